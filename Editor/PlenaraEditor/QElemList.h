@@ -1,0 +1,90 @@
+#pragma once
+
+// The list control of every tab, for a table's entries and for an entry's member lists. It speaks only in entry
+// indices: it shows the rows a tab hands it, announces the current entry and reports the user's intent (new,
+// delete, replace, up, down) by signals, and never touches the database. Signals are delivered synchronously; a
+// receiver of delElement/upElement/downElement/newElement changes the model and calls ElemUpdate before returning.
+
+#include "Indexable.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// One row: its text (UTF-8), the entry it stands for, and how often the database refers to that entry (member
+// lists may leave it 0).
+struct ElemListEntry
+{
+    std::string m_Text;
+    index_t m_Index = 0;
+    unsigned int m_ReferenceCount = 0;
+};
+
+class QElemList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // sorted: rows are stable-sorted by their bytes on every update. references: referenced rows are shown bold
+    // and blue, the count label reads "unreferenced/all" and "Delete Unreferenced" exists. upDown: "Up" and
+    // "Down" exist.
+    QElemList(QWidget* parent, bool sorted, bool references, bool upDown);
+
+    // Replaces all rows and makes the row of `active` current (the first row when it is not among them).
+    void ElemUpdate(const std::vector<ElemListEntry>& rows, index_t active);
+    void Clear() { ElemUpdate({}, 0); }
+    void SetActiveIndex(index_t active);
+    // The current row's index; 0 when no row is current.
+    index_t GetActiveIndex() const;
+    // The index shown in `row`; 0 when the row does not exist.
+    index_t GetActiveIndex(int row) const;
+    void UpdateListView();
+
+    const std::vector<ElemListEntry>& Rows() const { return m_Rows; }
+
+signals:
+    void newElement();
+    void delElement(index_t index);
+    void activeElement(index_t index);
+    void replaceElement(index_t index);
+    void upElement(index_t index);
+    void downElement(index_t index);
+
+private slots:
+    void addButtonPressed();
+    void delButtonPressed();
+    void upButtonPressed();
+    void downButtonPressed();
+    void delUnrefButtonPressed();
+    void currentRowChanged(int iRow);
+
+private:
+    void setupUi();
+    void SelectRowOf(index_t active);
+
+    std::vector<ElemListEntry> m_Rows;
+    const bool m_bSorted;
+    const bool m_bReferences;
+    const bool m_bUpDown;
+    index_t m_LastAnnounced = static_cast<index_t>(-1);
+    bool m_bClearing = false;
+
+    QVBoxLayout* m_GlobalVerticalLayout = nullptr;
+    QListWidget* m_ElementListWidget = nullptr;
+    QFrame* m_ButtonFrame = nullptr;
+    QHBoxLayout* m_ButtonHorizontalLayout = nullptr;
+    QToolButton* m_AddToolButton = nullptr;
+    QToolButton* m_DeleteToolButton = nullptr;
+    QToolButton* m_DelUnrefToolButton = nullptr;
+    QToolButton* m_UpToolButton = nullptr;
+    QToolButton* m_DownToolButton = nullptr;
+    QLabel* m_CountLabel = nullptr;
+};

@@ -1,0 +1,415 @@
+// The list control, driven as a user would: clicks on rows and tool buttons, questions answered through the
+// scripted seam (and a few through the real boxes).
+
+#include "DialogClicker.h"
+#include "QElemList.h"
+#include "ScriptedPrompts.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// A stand-in for a tab: owns rows, removes an entry on delElement and refreshes the list, like a real tab does.
+struct FakeTab
+{
+    FakeTab(QElemList& l, std::vector<ElemListEntry> r) : list(l), rows(std::move(r)) {}
+    QElemList& list;
+    std::vector<ElemListEntry> rows;
+    std::vector<index_t> deleted;
+    bool removeOnDelete = true;
+
+    void Refresh(index_t active) { list.ElemUpdate(rows, active); }
+    void Delete(index_t i)
+    {
+        deleted.push_back(i);
+        if (removeOnDelete)
+            std::erase_if(rows, [i](const ElemListEntry& e) { return e.m_Index == i; });
+        Refresh(i);
+    }
+};
+
+std::vector<ElemListEntry> Rows(const QStringList& texts, const std::vector<unsigned int>& counts = {})
+{
+    std::vector<ElemListEntry> rows;
+    for (int i = 0; i < texts.size(); ++i) {
+        unsigned int refs = static_cast<size_t>(i) < counts.size() ? counts[static_cast<size_t>(i)] : 0;
+        rows.push_back({texts[i].toStdString(), static_cast<index_t>(i + 1), refs});
+    }
+    return rows;
+}
+
+QStringList Shown(QElemList& list)
+{
+    auto* w = list.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    QStringList texts;
+    for (int i = 0; i < w->count(); ++i)
+        texts << w->item(i)->text();
+    return texts;
+}
+
+QToolButton* Button(QElemList& list, const char* name)
+{
+    return list.findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+void ClickRow(QElemList& list, int row)
+{
+    auto* w = list.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    QRect r = w->visualItemRect(w->item(row));
+    QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+QString Count(QElemList& list)
+{
+    return list.findChild<QLabel*>(QStringLiteral("m_CountLabel"))->text();
+}
+} // namespace
+
+class TestQElemList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void sorting_data();
+    void sorting();
+    void activeRowAndAnnouncements();
+    void emptyingAnnouncesZeroAndDisablesButtons();
+    void countLabelAndHighlighting();
+    void upDownFollowTheCurrentRow();
+    void deleteProtection_data();
+    void deleteProtection();
+    void deleteUnreferenced();
+    void deleteUnreferencedStopsOnStubbornReceiver();
+    void realReplaceQuestion_data();
+    void realReplaceQuestion();
+};
+
+void TestQElemList::initialState()
+{
+    QElemList full(nullptr, true, true, true);
+    QCOMPARE(Count(full), QStringLiteral("0/0"));
+    QVERIFY(Button(full, "m_AddToolButton")->isEnabled());
+    for (const char* name : {"m_DeleteToolButton", "m_DelUnrefToolButton", "m_UpToolButton", "m_DownToolButton"})
+        QVERIFY2(!Button(full, name)->isEnabled(), name);
+    QCOMPARE(Button(full, "m_AddToolButton")->text(), QStringLiteral("Add New Entry"));
+    QCOMPARE(Button(full, "m_DelUnrefToolButton")->text(), QStringLiteral("Delete Unreferenced"));
+    QCOMPARE(full.GetActiveIndex(), index_t(0));
+
+    // Without the flags the optional buttons do not exist at all.
+    QElemList plain(nullptr, false, false, false);
+    QVERIFY(!Button(plain, "m_DelUnrefToolButton"));
+    QVERIFY(!Button(plain, "m_UpToolButton"));
+    QVERIFY(!Button(plain, "m_DownToolButton"));
+    plain.ElemUpdate(Rows({"x", "y"}), 0);
+    QCOMPARE(Count(plain), QStringLiteral("2"));
+}
+
+void TestQElemList::sorting_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<index_t>>("indices");
+
+    QTest::newRow("capitals first") << true << QStringList{"b", "B", "a"} << QStringList{"B", "a", "b"}
+                                    << QList<index_t>{2, 3, 1};
+    QTest::newRow("prefix first") << true << QStringList{"ab", "a", "abc"} << QStringList{"a", "ab", "abc"}
+                                  << QList<index_t>{2, 1, 3};
+    QTest::newRow("equal texts keep their order")
+        << true << QStringList{"x", "same", "same", "a", "same"} << QStringList{"a", "same", "same", "same", "x"}
+        << QList<index_t>{4, 2, 3, 5, 1};
+    // Byte order of UTF-8: every non-ASCII letter sorts after every ASCII one.
+    QTest::newRow("utf-8 bytes") << true << QStringList{"Ärger", "Zoo", "zoo", "éa"}
+                                 << QStringList{"Zoo", "zoo", "Ärger", "éa"} << QList<index_t>{2, 3, 1, 4};
+    QTest::newRow("unsorted keeps the tab's order")
+        << false << QStringList{"b", "B", "a"} << QStringList{"b", "B", "a"} << QList<index_t>{1, 2, 3};
+}
+
+void TestQElemList::sorting()
+{
+    QFETCH(bool, sorted);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<index_t>, indices);
+
+    QElemList list(nullptr, sorted, false, false);
+    list.ElemUpdate(Rows(given), 0);
+    QCOMPARE(Shown(list), shown);
+    QList<index_t> got;
+    for (int r = 0; r < shown.size(); ++r)
+        got << list.GetActiveIndex(r);
+    QCOMPARE(got, indices);
+    QCOMPARE(list.GetActiveIndex(shown.size()), index_t(0));
+    QCOMPARE(list.GetActiveIndex(-1), index_t(0));
+}
+
+void TestQElemList::activeRowAndAnnouncements()
+{
+    QElemList list(nullptr, true, true, false);
+    QSignalSpy active(&list, &QElemList::activeElement);
+
+    // The given index is current wherever sorting puts it.
+    list.ElemUpdate(Rows({"c", "a", "b"}), 1);
+    QCOMPARE(list.GetActiveIndex(), index_t(1));
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.takeFirst().at(0).value<index_t>(), index_t(1));
+
+    // Same entry current again: no second announcement, although the rows were rebuilt.
+    list.ElemUpdate(Rows({"c", "a", "b"}), 1);
+    QCOMPARE(active.size(), 0);
+
+    // An index that is not among the rows: the first row (by sorted text) becomes current and is announced.
+    list.ElemUpdate(Rows({"c", "a", "b"}), 99);
+    QCOMPARE(list.GetActiveIndex(), index_t(2));
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.takeFirst().at(0).value<index_t>(), index_t(2));
+
+    // A user's click announces the row's entry and enables the delete buttons.
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    ClickRow(list, 2); // "c", index 1
+    QCOMPARE(list.GetActiveIndex(), index_t(1));
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.takeFirst().at(0).value<index_t>(), index_t(1));
+    QVERIFY(Button(list, "m_DeleteToolButton")->isEnabled());
+    QVERIFY(Button(list, "m_DelUnrefToolButton")->isEnabled());
+
+    // SetActiveIndex moves the current row without touching the rows.
+    list.SetActiveIndex(3);
+    QCOMPARE(list.GetActiveIndex(), index_t(3));
+    QCOMPARE(Shown(list), (QStringList{"a", "b", "c"}));
+    QCOMPARE(active.size(), 1);
+}
+
+void TestQElemList::emptyingAnnouncesZeroAndDisablesButtons()
+{
+    QElemList list(nullptr, false, true, true);
+    QSignalSpy active(&list, &QElemList::activeElement);
+    list.ElemUpdate(Rows({"a", "b"}), 2);
+    QVERIFY(Button(list, "m_UpToolButton")->isEnabled());
+    active.clear();
+
+    list.Clear();
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.takeFirst().at(0).value<index_t>(), index_t(0));
+    QCOMPARE(list.GetActiveIndex(), index_t(0));
+    for (const char* name : {"m_DeleteToolButton", "m_DelUnrefToolButton", "m_UpToolButton", "m_DownToolButton"})
+        QVERIFY2(!Button(list, name)->isEnabled(), name);
+    QCOMPARE(Count(list), QStringLiteral("0/0"));
+
+    // 0 was the last announced index: emptying again says nothing.
+    list.Clear();
+    QCOMPARE(active.size(), 0);
+
+    // Refilling a list whose rows are replaced wholesale never passes through "no entry".
+    list.ElemUpdate(Rows({"a", "b"}), 1);
+    active.clear();
+    list.ElemUpdate(Rows({"c", "d"}), 0);
+    QCOMPARE(active.size(), 0); // index 1 stands in the first row again
+    list.ElemUpdate(Rows({"d"}, {}), 5);
+    QCOMPARE(active.size(), 0);
+}
+
+void TestQElemList::countLabelAndHighlighting()
+{
+    QElemList list(nullptr, false, true, false);
+    list.ElemUpdate(Rows({"r1", "u1", "r2", "u2", "r3"}, {1, 0, 7, 0, 2}), 0);
+    QCOMPARE(Count(list), QStringLiteral("2/5"));
+
+    auto* w = list.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    for (int i = 0; i < w->count(); ++i) {
+        QListWidgetItem* item = w->item(i);
+        const bool referenced = item->text().startsWith(QLatin1Char('r'));
+        QCOMPARE(item->font().bold(), referenced);
+        QCOMPARE(item->foreground().color() == QColor(Qt::blue), referenced);
+    }
+
+    // A member list (no references flag) never highlights and counts all rows.
+    QElemList members(nullptr, false, false, false);
+    members.ElemUpdate(Rows({"a", "b", "c"}, {4, 4, 4}), 0);
+    QCOMPARE(Count(members), QStringLiteral("3"));
+    auto* mw = members.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    QVERIFY(!mw->item(0)->font().bold());
+}
+
+void TestQElemList::upDownFollowTheCurrentRow()
+{
+    QElemList list(nullptr, false, false, true);
+    QSignalSpy up(&list, &QElemList::upElement);
+    QSignalSpy down(&list, &QElemList::downElement);
+    list.ElemUpdate(Rows({"a", "b", "c"}), 1);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QToolButton* upButton = Button(list, "m_UpToolButton");
+    QToolButton* downButton = Button(list, "m_DownToolButton");
+
+    QVERIFY(!upButton->isEnabled());
+    QVERIFY(downButton->isEnabled());
+    ClickRow(list, 2);
+    QVERIFY(upButton->isEnabled());
+    QVERIFY(!downButton->isEnabled());
+    ClickRow(list, 1);
+    QVERIFY(upButton->isEnabled());
+    QVERIFY(downButton->isEnabled());
+
+    QTest::mouseClick(upButton, Qt::LeftButton);
+    QTest::mouseClick(downButton, Qt::LeftButton);
+    QCOMPARE(up.size(), 1);
+    QCOMPARE(up.at(0).at(0).value<index_t>(), index_t(2));
+    QCOMPARE(down.at(0).at(0).value<index_t>(), index_t(2));
+    // The list reorders nothing itself; the tab does.
+    QCOMPARE(Shown(list), (QStringList{"a", "b", "c"}));
+}
+
+void TestQElemList::deleteProtection_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<unsigned int>("refs");
+    QTest::addColumn<bool>("replaceReceiver");
+    QTest::addColumn<QString>("answer"); // empty: OK of a warning
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("replaced");
+
+    const QString once = QStringLiteral("Entry cannot be deleted, it is referenced once.");
+    const QString offer = QStringLiteral(" Do you want to replace it by another reference?");
+    const QStringList question{"Replace", "Abort"};
+    QTest::newRow("referenced once, only row")
+        << 1 << 1u << true << QString() << once << int(QMessageBox::Warning) << QStringList{"OK"} << false;
+    QTest::newRow("referenced 3 times, nobody can replace")
+        << 2 << 3u << false << QString() << QStringLiteral("Entry cannot be deleted, it is referenced 3 times.")
+        << int(QMessageBox::Warning) << QStringList{"OK"} << false;
+    QTest::newRow("replace chosen") << 2 << 1u << true << QStringLiteral("Replace") << once + offer
+                                    << int(QMessageBox::Question) << question << true;
+    QTest::newRow("abort chosen") << 3 << 2u << true << QStringLiteral("Abort")
+                                  << QStringLiteral("Entry cannot be deleted, it is referenced 2 times.") + offer
+                                  << int(QMessageBox::Question) << question << false;
+}
+
+void TestQElemList::deleteProtection()
+{
+    QFETCH(int, rows);
+    QFETCH(unsigned int, refs);
+    QFETCH(bool, replaceReceiver);
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, replaced);
+
+    QElemList list(nullptr, false, true, false);
+    QStringList texts;
+    std::vector<unsigned int> counts;
+    for (int i = 0; i < rows; ++i) {
+        texts << QStringLiteral("row %1").arg(i);
+        counts.push_back(refs);
+    }
+    list.ElemUpdate(Rows(texts, counts), 1);
+    QSignalSpy del(&list, &QElemList::delElement);
+    std::vector<index_t> replacements;
+    if (replaceReceiver)
+        connect(&list, &QElemList::replaceElement, this, [&](index_t i) { replacements.push_back(i); });
+
+    ScriptedPrompts prompts;
+    if (answer.isEmpty())
+        prompts.AnswerMessage(QMessageBox::Ok);
+    else if (answer == QLatin1String("Abort"))
+        prompts.AnswerMessage(QMessageBox::Abort);
+    else
+        prompts.AnswerMessage(answer);
+    QTest::mouseClick(Button(list, "m_DeleteToolButton"), Qt::LeftButton);
+
+    QCOMPARE(prompts.Asked().size(), size_t(1));
+    const PromptRecord& r = prompts.Asked()[0];
+    QCOMPARE(r.text, text);
+    QCOMPARE(int(r.icon), icon);
+    QCOMPARE(r.buttons, buttons);
+    QCOMPARE(r.title, QString());
+    QCOMPARE(del.size(), 0);
+    QCOMPARE(replacements, replaced ? std::vector<index_t>{1} : std::vector<index_t>{});
+}
+
+void TestQElemList::deleteUnreferenced()
+{
+    QElemList list(nullptr, false, true, false);
+    FakeTab tab{list, Rows({"a", "b", "c", "d"}, {0, 0, 3, 0})};
+    connect(&list, &QElemList::delElement, this, [&tab](index_t i) { tab.Delete(i); });
+    tab.Refresh(0);
+
+    // "Delete Entry" on an unreferenced row asks nothing and emits at once; the first row becomes current.
+    ScriptedPrompts prompts;
+    tab.rows.push_back({"e", 5, 0});
+    tab.Refresh(5);
+    QTest::mouseClick(Button(list, "m_DeleteToolButton"), Qt::LeftButton);
+    QCOMPARE(tab.deleted, std::vector<index_t>{5});
+    QCOMPARE(list.GetActiveIndex(), index_t(1));
+
+    QTest::mouseClick(Button(list, "m_DelUnrefToolButton"), Qt::LeftButton);
+    QCOMPARE(tab.deleted, (std::vector<index_t>{5, 1, 2, 4}));
+    QCOMPARE(Shown(list), QStringList{"c"});
+    QCOMPARE(Count(list), QStringLiteral("0/1"));
+    QVERIFY(prompts.Asked().empty());
+}
+
+void TestQElemList::deleteUnreferencedStopsOnStubbornReceiver()
+{
+    // A receiver that leaves the entry in place must not make the scan ask for it forever.
+    QElemList list(nullptr, false, true, false);
+    FakeTab tab{list, Rows({"a", "b", "c"}, {0, 5, 0})};
+    tab.removeOnDelete = false;
+    connect(&list, &QElemList::delElement, this, [&tab](index_t i) { tab.Delete(i); });
+    tab.Refresh(0);
+    QTest::mouseClick(Button(list, "m_DelUnrefToolButton"), Qt::LeftButton);
+    QCOMPARE(tab.deleted, (std::vector<index_t>{1, 3}));
+
+    // Nor one that does not refresh the list at all.
+    QElemList silent(nullptr, false, true, false);
+    silent.ElemUpdate(Rows({"a", "b"}, {0, 0}), 0);
+    QSignalSpy del(&silent, &QElemList::delElement);
+    QTest::mouseClick(Button(silent, "m_DelUnrefToolButton"), Qt::LeftButton);
+    QCOMPARE(del.size(), 2);
+}
+
+void TestQElemList::realReplaceQuestion_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Replace") << false << QStringLiteral("Replace") << true;
+    QTest::newRow("Abort") << false << QStringLiteral("Abort") << false;
+    QTest::newRow("Escape") << true << QString() << false;
+}
+
+void TestQElemList::realReplaceQuestion()
+{
+    QFETCH(bool, escape);
+    QFETCH(QString, button);
+    QFETCH(bool, replaced);
+
+    QElemList list(nullptr, true, true, false);
+    list.ElemUpdate(Rows({"a", "b"}, {2, 0}), 1);
+    int replacements = 0;
+    connect(&list, &QElemList::replaceElement, this, [&](index_t i) {
+        QCOMPARE(i, index_t(1));
+        ++replacements;
+    });
+    DialogClicker clicker({escape ? DialogClicker::PressEscape() : DialogClicker::Click(button)});
+    QTest::mouseClick(Button(list, "m_DeleteToolButton"), Qt::LeftButton);
+    QVERIFY(clicker.Done());
+    const SeenDialog& seen = clicker.Seen(0);
+    QCOMPARE(seen.text, QStringLiteral("Entry cannot be deleted, it is referenced 2 times. Do you want to replace it "
+                                       "by another reference?"));
+    QCOMPARE(seen.icon, QMessageBox::Question);
+    QVERIFY(seen.buttons.contains(QStringLiteral("Replace")));
+    QVERIFY(seen.buttons.contains(QStringLiteral("Abort")));
+    QCOMPARE(seen.buttons.size(), 2);
+    QCOMPARE(replacements, replaced ? 1 : 0);
+}
+
+QTEST_MAIN(TestQElemList)
+#include "tst_QElemList.moc"
