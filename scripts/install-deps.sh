@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks for building, testing and running the editor.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [run|test|fuzz]
 set -euo pipefail
 mode="${1:-test}"
 
-pkgs=(cmake make g++ pkg-config qt6-base-dev libquazip1-qt6-dev zlib1g-dev libgl-dev
-      libbenchmark-dev clang libclang-rt-14-dev util-linux)
-if [ "$mode" = "run" ]; then
-    pkgs+=(qt6-qpa-plugins)
+# Build and test: compiler, CMake, Qt 6 Widgets (with its platform plugins, offscreen among them), QuaZip.
+# util-linux brings unshare and mount for the full-disk save test.
+pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev zlib1g-dev libgl-dev util-linux)
+if [ "$mode" = "fuzz" ]; then
+    pkgs+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
