@@ -85,16 +85,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
 
 bool ReadWholeFile(const std::string& path, std::string& out)
 {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    // Non-blocking open, so that a FIFO given as the path fails below instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    // Only regular files: a device such as /dev/zero would never end.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
     std::string data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
+    if (st.st_size > 0)
         data.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {

@@ -9,5 +9,5 @@
 // and false is returned. An existing target keeps its permission bits.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
-// Reads a whole file into `out`; false when it cannot be opened or read.
+// Reads a whole regular file into `out`; false when it cannot be opened or read, or is not a regular file.
 bool ReadWholeFile(const std::string& path, std::string& out);

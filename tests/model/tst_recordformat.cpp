@@ -392,6 +392,11 @@ private slots:
         QCOMPARE(r.u, 8u);
         QVERIFY(!r.DeserializeFile(dir.filePath("missing.db").toStdString()));
         QVERIFY(!r.DeserializeFile(dir.path().toStdString()));
+        // Not regular files: neither endless devices nor a FIFO without a writer may hang the reader.
+        QVERIFY(!r.DeserializeFile("/dev/zero"));
+        const QString fifo = dir.filePath("fifo");
+        QVERIFY(QProcess::execute("mkfifo", {fifo}) == 0);
+        QVERIFY(!r.DeserializeFile(fifo.toStdString()));
     }
 
     void saveFailures_data()
