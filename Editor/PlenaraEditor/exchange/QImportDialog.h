@@ -1,0 +1,83 @@
+#pragma once
+
+// The column-mapping dialog of every CSV import. The importing tab passes the names of the properties it reads;
+// exec() asks for the file, shows its raw text and a live preview of the records as the import will read them,
+// and the tab then reads the mapping (GetChoices, GetOffset, RemoveWhitespaces) and parses the file itself. The
+// dialog never touches the database. Created on the stack, run once (exec builds the widgets for the chosen file).
+//
+// Tabs do not use it directly: RunCsvImport (CsvImport.h) runs it as part of the whole import.
+
+#include <QByteArray>
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QVBoxLayout;
+
+class QImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `properties`: UTF-8 names, in the order in which the caller reads GetChoices().
+    QImportDialog(const std::vector<std::string>& properties, QWidget* parent);
+
+    // The chosen path (UTF-8); empty before exec, after a cancelled file choice and after "Cancel".
+    std::string GetFilename() const;
+    // Number of header rows to skip ("Skip Rows").
+    int GetOffset() const;
+    // One element per property, in property order: the 0-based column when the property is checked, -1 when it is
+    // not. Empty after "Cancel".
+    std::vector<int> GetChoices() const;
+    // Whether "Remove leading and trailing whitespaces" is checked.
+    bool RemoveWhitespaces() const;
+
+public slots:
+    // Asks for the file (through the dialog seam), then builds and runs the dialog modally. 1 after "OK", 0
+    // otherwise, including a cancelled file choice (then nothing else is shown).
+    int exec() override;
+
+private slots:
+    void okPressed();
+    void cancelPressed();
+    void dataChanged();
+    void checkInput();
+
+private:
+    void setupUi();
+
+    std::vector<std::string> m_Properties;
+    QString m_FileName;
+    QByteArray m_Content; // the file as read once when the dialog was built; preview and check parse this
+
+    std::vector<QCheckBox*> m_PropertyChecks;
+    std::vector<QSpinBox*> m_ColumnSpins;
+
+    QVBoxLayout* m_pVerticalLayout = nullptr;
+    QGroupBox* m_pPreviewBox = nullptr;
+    QGridLayout* m_pPreviewLayout = nullptr;
+    QLabel* m_pInputLabel = nullptr;
+    QPlainTextEdit* m_pInputView = nullptr;
+    QLabel* m_pOutputLabel = nullptr;
+    QListWidget* m_pOutputList = nullptr;
+    QLabel* m_pRowSkipLabel = nullptr;
+    QSpinBox* m_pRowSkipSpin = nullptr;
+    QCheckBox* m_pRemoveWhitespaceCheck = nullptr;
+    QGroupBox* m_pSetupBox = nullptr;
+    QGridLayout* m_pSetupLayout = nullptr;
+    QFrame* m_pButtonFrame = nullptr;
+    QHBoxLayout* m_pButtonLayout = nullptr;
+    QPushButton* m_pOkButton = nullptr;
+    QPushButton* m_pCancelButton = nullptr;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// The Affiliations tab: the list of the database's affiliations, the name and address of the current one, adding,
+// deleting, merging a referenced affiliation into another ("replace") and importing from a CSV file. People list
+// their affiliations, so every change here refreshes the People tab.
+//
+// It is the plainest entity tab and shows the shape the others share: the page is a splitter with a list frame
+// (import button above a QElemList) and an edit frame; the list speaks in entry indices and every slot looks the
+// entry up anew in the current database through the EditorContext.
+
+#include "Indexable.h"
+
+#include <QWidget>
+
+#include <string>
+
+class Affiliation;
+class EditorContext;
+class QElemList;
+class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+
+// The row text: the name alone when the address is empty, else name, " - " and address.
+std::string AffiliationToString(const Affiliation* a);
+
+class AffiliationsTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the page "m_tabAffiliations", adds it to `tabs` and registers UpdateAffUI with the context (whose
+    // owner clears the operations before the tabs go).
+    AffiliationsTab(EditorContext& ctx, QTabWidget* tabs);
+
+    // Rebuilds the rows from the database and makes the row of `active` current (the first row when it is gone).
+    void UpdateAffUI(index_t active);
+
+private slots:
+    void affImportCSV();
+    void affDataChanged();
+    void affNewElement();
+    void affDelElement(index_t index);
+    void affReplaceElement(index_t index);
+    void affActiveElement(index_t index);
+
+private:
+    void setupUi();
+
+    EditorContext& m_Ctx;
+
+    QHBoxLayout* m_pPageLayout = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    QFrame* m_AffListFrame = nullptr;
+    QGridLayout* m_gridLayoutAffList = nullptr;
+    QPushButton* m_pImportButton = nullptr;
+    QElemList* m_AffList = nullptr;
+    QFrame* m_AffEditFrame = nullptr;
+    QGridLayout* m_gridLayoutAff = nullptr;
+    QLabel* m_AffNameLabel = nullptr;
+    QLineEdit* m_AffNameEdit = nullptr;
+    QLabel* m_AffAddressLabel = nullptr;
+    QLineEdit* m_AffAddressEdit = nullptr;
+};

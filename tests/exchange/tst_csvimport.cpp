@@ -1,0 +1,258 @@
+// The import contract shared by every tab's CSV import: the order of its steps, that it stops without a change at
+// every cancel, that the records it hands over are exactly those the preview showed, and that a field is read
+// only where the record has one (else the property's default).
+
+#include "ConferenceDB.h"
+#include "CsvImport.h"
+#include "ImportDialogDriver.h"
+#include "ScriptedPrompts.h"
+#include "TabTestHost.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QTest>
+
+#include <climits>
+
+namespace {
+QString Fixture(const char* name)
+{
+    return QStringLiteral(PLENARA_FIXTURES "/csv/") + QLatin1String(name);
+}
+} // namespace
+
+class TestCsvImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fieldAccess_data();
+    void fieldAccess();
+    void leadingInt_data();
+    void leadingInt();
+    void leadingNumber_data();
+    void leadingNumber();
+    void importReadsWhatThePreviewShowed();
+    void stopsWithoutChange_data();
+    void stopsWithoutChange();
+    void questionMayChangeTheProperties();
+    void unreadableFileStillRefreshes();
+};
+
+void TestCsvImport::fieldAccess_data()
+{
+    QTest::addColumn<QList<int>>("choices");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<bool>("has");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("number");
+
+    // The record is {"7", "x", " -3km"}; the default text is "def", the default number 1.
+    QTest::newRow("mapped") << QList<int>{0, 2} << 0 << true << "7" << 7;
+    QTest::newRow("mapped, leading blanks and sign") << QList<int>{0, 2} << 1 << true << " -3km" << -3;
+    QTest::newRow("field without digits") << QList<int>{1} << 0 << true << "x" << 0;
+    QTest::newRow("not mapped") << QList<int>{-1, 2} << 0 << false << "def" << 1;
+    QTest::newRow("column beyond the record") << QList<int>{3} << 0 << false << "def" << 1;
+    QTest::newRow("far beyond the record") << QList<int>{INT_MAX} << 0 << false << "def" << 1;
+    QTest::newRow("property the dialog did not return") << QList<int>{0} << 1 << false << "def" << 1;
+}
+
+void TestCsvImport::fieldAccess()
+{
+    QFETCH(QList<int>, choices);
+    QFETCH(int, property);
+    QFETCH(bool, has);
+    QFETCH(QString, text);
+    QFETCH(int, number);
+
+    const CSFParser::Record fields{"7", "x", " -3km"};
+    const std::vector<int> c(choices.begin(), choices.end());
+    const CsvRecord record(fields, c);
+    QCOMPARE(record.Has(property), has);
+    QCOMPARE(QString::fromStdString(record.Text(property, "def")), text);
+    QCOMPARE(record.Int(property, 1), number);
+}
+
+void TestCsvImport::leadingInt_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::newRow("digits") << "2011" << 2011;
+    QTest::newRow("trailing text") << "12th" << 12;
+    QTest::newRow("white space and plus") << " \t+9" << 9;
+    QTest::newRow("minus") << "-45" << -45;
+    QTest::newRow("sign only") << "-" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("text first") << "Sept 12" << 0;
+    QTest::newRow("blank inside") << "1 2" << 1;
+    QTest::newRow("too large saturates") << "99999999999999999999" << INT_MAX;
+    QTest::newRow("too small saturates") << "-99999999999999999999" << INT_MIN;
+    QTest::newRow("smallest int") << "-2147483648" << INT_MIN;
+}
+
+void TestCsvImport::leadingInt()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QCOMPARE(CsvRecord::LeadingInt(field.toStdString()), value);
+}
+
+void TestCsvImport::leadingNumber_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("value");
+    QTest::newRow("decimal") << "48.2082" << 48.2082;
+    QTest::newRow("negative with text") << "-16.37 E" << -16.37;
+    QTest::newRow("white space and plus") << "  +2.5" << 2.5;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("exponent") << "3e2" << 300.0;
+    QTest::newRow("decimal comma stops") << "48,2" << 48.0;
+    QTest::newRow("text") << "north" << 0.0;
+    QTest::newRow("inf is no number") << "inf" << 0.0;
+    QTest::newRow("nan is no number") << "nan" << 0.0;
+    QTest::newRow("out of range") << "1e999" << 0.0;
+    QTest::newRow("point alone") << "." << 0.0;
+}
+
+void TestCsvImport::leadingNumber()
+{
+    QFETCH(QString, field);
+    QFETCH(double, value);
+    QCOMPARE(CsvRecord::LeadingNumber(field.toStdString()), value);
+}
+
+void TestCsvImport::importReadsWhatThePreviewShowed()
+{
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(Fixture("affiliations.csv"));
+    QStringList preview;
+    prompts.AnswerDialog([&](QDialog& d) {
+        ImportDialogDriver driver(d);
+        driver.Map(0, 1);
+        driver.Map(1, 9); // beyond every record
+        driver.Map(2, 2);
+        driver.SetSkip(3);
+        driver.SetTrim(true);
+        preview = driver.PreviewRows();
+        return driver.PressOK();
+    });
+
+    QStringList read;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name", "Code", "Street"};
+    request.addRecord = [&](const CsvRecord& r) {
+        QVERIFY(!r.Has(1));
+        read << QStringLiteral("Name=\"%1\" Street=\"%2\"")
+                    .arg(QString::fromStdString(r.Text(0)), QString::fromStdString(r.Text(2)));
+    };
+    QVERIFY(RunCsvImport(host.Ctx(), request));
+
+    QCOMPARE(host.saveChecks, QStringList{"importing things from CSV file"});
+    QCOMPARE(read, preview);
+    QCOMPARE(read.size(), 4);
+    QCOMPARE(read.last(), QStringLiteral("Name=\"Uni Gamma\" Street=\"Ring 3\""));
+    QVERIFY(host.Ctx().IsModified());
+    QCOMPARE(host.updates, 1);
+}
+
+void TestCsvImport::stopsWithoutChange_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("save question") << "save";
+    QTest::newRow("own question") << "ask";
+    QTest::newRow("file dialog") << "file";
+    QTest::newRow("mapping dialog") << "dialog";
+    QTest::newRow("mapping dialog closed") << "escape";
+}
+
+void TestCsvImport::stopsWithoutChange()
+{
+    QFETCH(QString, step);
+
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    host.saveCheckAnswer = step != "save";
+    if (step == "file")
+        prompts.AnswerOpenFile(QString());
+    if (step == "dialog" || step == "escape") {
+        prompts.AnswerOpenFile(Fixture("affiliations.csv"));
+        prompts.AnswerDialog([&](QDialog& d) {
+            ImportDialogDriver driver(d);
+            driver.Map(0, 1);
+            if (step == "dialog")
+                return driver.PressCancel();
+            QTest::keyClick(&d, Qt::Key_Escape); // closed without a button: rejected too
+            return d.result();
+        });
+    }
+
+    int asked = 0, records = 0;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name"};
+    request.ask = [&](std::vector<std::string>&) {
+        ++asked;
+        return step != "ask";
+    };
+    request.addRecord = [&](const CsvRecord&) { ++records; };
+    QVERIFY(!RunCsvImport(host.Ctx(), request));
+
+    QCOMPARE(asked, step == "save" ? 0 : 1);
+    QCOMPARE(records, 0);
+    QVERIFY(!host.Ctx().IsModified());
+    QCOMPARE(host.updates, 0);
+    QVERIFY(prompts.AllAnswered());
+}
+
+void TestCsvImport::questionMayChangeTheProperties()
+{
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(Fixture("affiliations.csv"));
+    QStringList offered;
+    prompts.AnswerDialog([&](QDialog& d) {
+        ImportDialogDriver driver(d);
+        for (int i = 0; d.findChild<QObject*>(QStringLiteral("checkBox_setup_%1").arg(i)); ++i)
+            offered << driver.PropertyCheck(i)->text();
+        driver.Map(2, 4);
+        driver.SetSkip(1);
+        return driver.PressOK();
+    });
+
+    QStringList third;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing talks from CSV file");
+    request.properties = {"Title", "Start Minutes"};
+    request.ask = [](std::vector<std::string>& properties) {
+        properties.push_back("Abstract");
+        return true;
+    };
+    request.addRecord = [&](const CsvRecord& r) { third << QString::fromStdString(r.Text(2)); };
+    QVERIFY(RunCsvImport(host.Ctx(), request));
+    QCOMPARE(offered, (QStringList{"Title", "Start Minutes", "Abstract"}));
+    QCOMPARE(third, (QStringList{"AT", "DE", "BE", "AT", "AT", "GR"}));
+}
+
+void TestCsvImport::unreadableFileStillRefreshes()
+{
+    // A file that cannot be read imports nothing, and the window is refreshed and marked all the same.
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(Fixture("no_such_file.csv"));
+    prompts.AnswerMessage(QMessageBox::Ok); // "Only one line detected ..."
+    prompts.AnswerDialog(MapAndAccept({1}));
+    int records = 0;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name"};
+    request.addRecord = [&](const CsvRecord&) { ++records; };
+    QVERIFY(RunCsvImport(host.Ctx(), request));
+    QCOMPARE(records, 0);
+    QVERIFY(host.Ctx().IsModified());
+    QCOMPARE(host.updates, 1);
+}
+
+QTEST_MAIN(TestCsvImport)
+#include "tst_csvimport.moc"
