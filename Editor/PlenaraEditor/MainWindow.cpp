@@ -1,7 +1,274 @@
 #include "MainWindow.h"
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+#include "ConferenceDB.h"
+#include "DatabaseDiagnosis.h"
+#include "DemoDBGenerator.h"
+#include "GeneralTab.h"
+#include "Prompts.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The compiled-in resources (the room pin) live in a static library, so they are registered explicitly while the
+// program starts and unregistered when it ends.
+static void InitEditorResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+static void CleanupEditorResources()
+{
+    Q_CLEANUP_RESOURCE(resources);
+}
+
+namespace {
+struct ResourceRegistration
+{
+    ResourceRegistration() { InitEditorResources(); }
+    ~ResourceRegistration() { CleanupEditorResources(); }
+} g_ResourceRegistration;
+
+const QString kVersion = QStringLiteral("1.25");
+const QString kFileFilter = QStringLiteral("Conference Databases (*.db *.txt)");
+
+std::string ToModelPath(const QString& path)
+{
+    return path.toUtf8().toStdString();
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent, Qt::WindowFlags()), m_pConfDB(new ConferenceDB()), m_Ctx(*this, this)
+{
+    setupUi();
+}
+
+MainWindow::~MainWindow()
+{
+    // The tabs go first, while the database and the context they use still exist.
+    m_Ctx.ClearOperations();
+    delete m_pTabWidget;
+    delete m_pConfDB;
+}
+
+void MainWindow::setupUi()
 {
     resize(900, 600);
-    setWindowTitle(QStringLiteral("Agendarium DB Editor 1.25 [*]"));
+    m_GlobalLayout = new QVBoxLayout(this);
+    m_pTabWidget = new QTabWidget(this);
+    m_pTabWidget->setObjectName(QStringLiteral("m_TabWidget"));
+    setupDataTabs();
+
+    auto makeButton = [this](const char* name, const char* text) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(text));
+        return b;
+    };
+    m_NewButton = makeButton("m_NewButton", "New");
+    m_CleanupButton = makeButton("m_CleanupButton", "Cleanup");
+    m_GenDemoButton = makeButton("m_GenDemoButton", "Generate Demo");
+    m_OpenButton = makeButton("m_OpenButton", "Open");
+    m_SaveButton = makeButton("m_SaveButton", "Save");
+    m_SaveAsButton = makeButton("m_SaveAsButton", "Save as ...");
+    m_DeployButton = makeButton("m_DeployButton", "Deploy");
+    m_SpecialImportButton = makeButton("m_SpecialImportButton", "Special Import");
+    m_QuitButton = makeButton("m_QuitButton", "Quit");
+
+    m_ButtonLayout = new QHBoxLayout();
+    m_ButtonLayout->setObjectName(QStringLiteral("ButtonLayout"));
+    for (QPushButton* b : {m_NewButton, m_CleanupButton, m_GenDemoButton, m_OpenButton, m_SaveButton, m_SaveAsButton,
+                           m_DeployButton, m_SpecialImportButton, m_QuitButton})
+        m_ButtonLayout->addWidget(b);
+
+    m_GlobalLayout->setObjectName(QStringLiteral("GlobalLayout"));
+    m_GlobalLayout->addWidget(m_pTabWidget);
+    m_GlobalLayout->addLayout(m_ButtonLayout, 0);
+
+    connect(m_NewButton, &QPushButton::clicked, this, &MainWindow::newDB);
+    connect(m_CleanupButton, &QPushButton::clicked, this, &MainWindow::cleanup);
+    connect(m_GenDemoButton, &QPushButton::clicked, this, &MainWindow::genDemoDB);
+    connect(m_OpenButton, &QPushButton::clicked, this, &MainWindow::openDB);
+    connect(m_SaveButton, &QPushButton::clicked, this, qOverload<>(&MainWindow::saveDB));
+    connect(m_SaveAsButton, &QPushButton::clicked, this, &MainWindow::saveDBAs);
+    connect(m_DeployButton, &QPushButton::clicked, this, &MainWindow::deployDB);
+    connect(m_SpecialImportButton, &QPushButton::clicked, this, &MainWindow::specialImportDB);
+    connect(m_QuitButton, &QPushButton::clicked, this, &MainWindow::quit);
+}
+
+void MainWindow::setupDataTabs()
+{
+    SetTitle();
+    // One line per tab, in this order: General, Affiliations, People, Publications, Talks, Buildings, Rooms,
+    // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
+    new GeneralTab(m_Ctx, m_pTabWidget);
+}
+
+void MainWindow::SetTitle()
+{
+    if (m_FileName.isEmpty())
+        setWindowTitle(QStringLiteral("Agendarium DB Editor %1 [*]").arg(kVersion));
+    else
+        setWindowTitle(
+            QStringLiteral("Agendarium DB Editor %1 - %2 [*]").arg(kVersion, QFileInfo(m_FileName).fileName()));
+}
+
+void MainWindow::UpdateUI()
+{
+    SetTitle();
+    // A tab that does not exist yet has registered nothing, and its refresh does nothing.
+    m_Ctx.UpdateGeneralUI();
+    m_Ctx.UpdateAffUI(0);
+    m_Ctx.UpdatePeopleUI(0);
+    m_Ctx.UpdatePublicationUI();
+    m_Ctx.UpdateTalksUI(0);
+    m_Ctx.UpdateBuildingsUI(0);
+    m_Ctx.UpdateRoomsUI();
+    m_Ctx.UpdateSessionsUI(0);
+    m_Ctx.UpdateTracksUI(0);
+    m_Ctx.UpdateDaysUI(0);
+}
+
+bool MainWindow::SaveCheck(const QString& what)
+{
+    if (!m_pConfDB || !isWindowModified())
+        return true;
+    MessageBoxRequest box;
+    box.text = QStringLiteral("The database has been modified.");
+    box.informativeText = QStringLiteral("Do you want to save your changes before %1?").arg(what);
+    box.buttons = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    box.defaultButton = QMessageBox::Save;
+    MessageBoxResult answer = Prompts::Get().Message(box);
+    if (answer.Is(QMessageBox::Save))
+        return saveDB();
+    return answer.Is(QMessageBox::Discard);
+}
+
+bool MainWindow::saveDB(const QString& path)
+{
+    if (!m_pConfDB || path.isEmpty())
+        return false;
+    if (!m_pConfDB->SerializeFile(ToModelPath(path))) {
+        Prompts::Get().Critical(this, QStringLiteral("The database failed to save!"));
+        return false;
+    }
+    SetModifyState(false);
+    m_FileName = path;
+    SetTitle();
+    return true;
+}
+
+bool MainWindow::saveDB()
+{
+    if (m_FileName.isEmpty())
+        return saveDBAs();
+    return saveDB(m_FileName);
+}
+
+bool MainWindow::saveDBAs()
+{
+    QString path =
+        Prompts::Get().GetSaveFileName(this, QStringLiteral("Store to a conference database"), QString(), kFileFilter);
+    return saveDB(path);
+}
+
+void MainWindow::InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified)
+{
+    delete m_pConfDB;
+    m_pConfDB = db ? db.release() : new ConferenceDB();
+    m_FileName = fileName;
+    SetModifyState(modified);
+    UpdateUI();
+}
+
+void MainWindow::openDB()
+{
+    if (!SaveCheck(QStringLiteral("opening another database")))
+        return;
+    QString path =
+        Prompts::Get().GetOpenFileName(this, QStringLiteral("Choose a conference database"), QString(), kFileFilter);
+    if (path.isEmpty())
+        return;
+    auto db = std::make_unique<ConferenceDB>(ToModelPath(path));
+    if (!db->m_bOK) {
+        db.reset();
+        MessageBoxRequest box;
+        box.parent = this;
+        box.icon = QMessageBox::Critical;
+        box.text = QStringLiteral("The database failed to load!");
+        // Why it failed, for whoever repairs the file.
+        box.informativeText = QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(path)));
+        Prompts::Get().Message(box);
+        return;
+    }
+    InstallDB(std::move(db), path, false);
+}
+
+void MainWindow::newDB()
+{
+    if (!SaveCheck(QStringLiteral("starting a new database")))
+        return;
+    InstallDB(std::make_unique<ConferenceDB>(), QString(), false);
+}
+
+std::unique_ptr<ConferenceDB> MainWindow::CreateDemoDB()
+{
+    return DemoDBGenerator::GenDemoDB("Orrery Symposium 2011", "Orr '11");
+}
+
+void MainWindow::genDemoDB()
+{
+    if (!SaveCheck(QStringLiteral("starting a new database")))
+        return;
+    std::unique_ptr<ConferenceDB> demo = CreateDemoDB();
+    // Should the sample ever fail to build, the window keeps a new empty database rather than a broken one.
+    const bool built = demo != nullptr;
+    InstallDB(std::move(demo), QString(), built);
+}
+
+void MainWindow::cleanup()
+{
+    // Removing an entry can leave others unreferenced, so passes repeat until one removes nothing.
+    unsigned int total = 0;
+    while (unsigned int removed = m_pConfDB->RemoveUnusedEntries())
+        total += removed;
+    if (total > 0) {
+        SetModifyState(true);
+        UpdateUI();
+    }
+    QString text;
+    if (total == 0)
+        text = QStringLiteral("No unreferenced entries found.");
+    else if (total == 1)
+        text = QStringLiteral("One unreferenced entry was removed from the database.");
+    else
+        text = QStringLiteral("%1 unreferenced entries were removed from the database.").arg(total);
+    Prompts::Get().Information(this, text);
+}
+
+void MainWindow::quit()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (SaveCheck(QStringLiteral("closing the application")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::deployDB()
+{
+    // Deployment to a server directory plugs in here.
+}
+
+void MainWindow::specialImportDB()
+{
+    // The import of author, paper and poster lists plugs in here.
 }

@@ -1,11 +1,84 @@
 #pragma once
 
-#include <QMainWindow>
+// The editor's one window: the tab widget with one page per table, the row of command buttons, the file commands
+// (New, Open, Save, Save as, Cleanup, Generate Demo, Quit), the save question, the title and the modified marker.
+// It owns the database; the tabs reach it through the EditorContext (see EditorContext.h).
 
-class MainWindow : public QMainWindow
+#include "EditorContext.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class ConferenceDB;
+class QCloseEvent;
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+class MainWindow : public QWidget, public EditorHost
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Returns the blocker's previous value and sets it; EndEditBlocker restores that value.
+    bool StartEditBlocker() { return m_Ctx.StartEditBlocker(); }
+    void EndEditBlocker(bool previous) { m_Ctx.EndEditBlocker(previous); }
+    void SetModifyState(bool modified) { m_Ctx.SetModifyState(modified); }
+    void SetTitle();
+    // Refreshes the title and every tab from the current database.
+    void UpdateUI() override;
+    // Asks whether to save unsaved changes before `what`; true means the caller may go on.
+    bool SaveCheck(const QString& what) override;
+    // Writes the database to `path`; on success it becomes the current file and the window is unmodified.
+    bool saveDB(const QString& path);
+
+    ConferenceDB* GetDB() const override { return m_pConfDB; }
+    QString GetFileName() const override { return m_FileName; }
+    EditorContext& Context() { return m_Ctx; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The database that "Generate Demo" installs; null when it could not be built.
+    virtual std::unique_ptr<ConferenceDB> CreateDemoDB();
+
+private slots:
+    void newDB();
+    void cleanup();
+    void openDB();
+    bool saveDB() override;
+    bool saveDBAs();
+    void genDemoDB();
+    void quit();
+    void conferenceDataChanged() { m_Ctx.conferenceDataChanged(); }
+    void deployDB();
+    void specialImportDB();
+
+private:
+    void setupUi();
+    void setupDataTabs();
+    // Replaces the database (never null) and resets file name and modified state.
+    void InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified);
+
+    ConferenceDB* m_pConfDB = nullptr;
+    QString m_FileName;
+    EditorContext m_Ctx;
+
+    QVBoxLayout* m_GlobalLayout = nullptr;
+    QHBoxLayout* m_ButtonLayout = nullptr;
+    QTabWidget* m_pTabWidget = nullptr;
+    QPushButton* m_NewButton = nullptr;
+    QPushButton* m_CleanupButton = nullptr;
+    QPushButton* m_GenDemoButton = nullptr;
+    QPushButton* m_OpenButton = nullptr;
+    QPushButton* m_SaveButton = nullptr;
+    QPushButton* m_SaveAsButton = nullptr;
+    QPushButton* m_DeployButton = nullptr;
+    QPushButton* m_SpecialImportButton = nullptr;
+    QPushButton* m_QuitButton = nullptr;
 };
