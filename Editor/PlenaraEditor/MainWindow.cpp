@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AffiliationsTab.h"
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "DemoDBGenerator.h"
@@ -106,6 +107,7 @@ void MainWindow::setupDataTabs()
     // One line per tab, in this order: General, Affiliations, People, Publications, Talks, Buildings, Rooms,
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
+    new AffiliationsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()

@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -176,9 +177,15 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
+    // The pages that exist, in tab order.
+    const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
+                            "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
-    QCOMPARE(tabs->widget(0)->objectName(), QStringLiteral("m_tabGeneral"));
-    QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+    QVERIFY(tabs->count() >= 2);
+    for (int i = 0; i < tabs->count(); ++i) {
+        QCOMPARE(tabs->tabText(i), order.at(i));
+        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
+    }
 
     // Nothing is filled at start-up, although the fresh database holds its defaults.
     QCOMPARE(DB().m_Name, std::string("Unnamed Conference"));
@@ -463,7 +470,11 @@ void TestMainWindow::demoIsModifiedAndRoundTrips()
     QVERIFY(Window().isWindowModified());
     QVERIFY(ShownTitle().contains(QLatin1Char('*')));
     QCOMPARE(DB().m_Sessions.GetEntryCount(), size_t(13));
+    // Every tab that exists was refreshed: the General form and the affiliations list (all seven referenced).
     QCOMPARE(Edit("m_ShortNameEdit")->text(), QStringLiteral("Orr '11"));
+    auto* affList = Window().findChild<QWidget*>(QStringLiteral("m_AffList"));
+    QVERIFY(affList);
+    QCOMPARE(affList->findChild<QLabel*>(QStringLiteral("m_CountLabel"))->text(), QStringLiteral("0/7"));
 
     const QString path = m_pDir->filePath(QStringLiteral("demo.db"));
     m_pPrompts->AnswerSaveFile(path);
