@@ -104,12 +104,15 @@ void QImportDialog::setupUi()
     // Columns of a CSV file line up only in a fixed-width font, and long lines stay lines.
     m_pInputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_pInputView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long property list must not squeeze the file and the preview to a line each: the dialog grows instead.
+    m_pInputView->setMinimumHeight(6 * m_pInputView->fontMetrics().lineSpacing());
     m_pPreviewLayout->addWidget(m_pInputView, 1, 0, 1, 2);
     m_pOutputLabel = new QLabel(QStringLiteral("Output"), m_pPreviewBox);
     m_pOutputLabel->setObjectName(QStringLiteral("label_preview_Output"));
     m_pPreviewLayout->addWidget(m_pOutputLabel, 2, 0, 1, 2);
     m_pOutputList = new QListWidget(m_pPreviewBox);
     m_pOutputList->setObjectName(QStringLiteral("listWidget_preview"));
+    m_pOutputList->setMinimumHeight(6 * m_pOutputList->fontMetrics().lineSpacing());
     m_pPreviewLayout->addWidget(m_pOutputList, 3, 0, 1, 2);
     m_pRowSkipLabel = new QLabel(QStringLiteral("Skip Rows"), m_pPreviewBox);
     m_pRowSkipLabel->setObjectName(QStringLiteral("label_rowSkip"));

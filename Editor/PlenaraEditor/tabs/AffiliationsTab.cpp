@@ -110,6 +110,11 @@ void AffiliationsTab::setupUi()
     m_gridLayoutAff->addWidget(m_AffAddressEdit, 1, 1);
     m_gridLayoutAff->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
     m_pSplitter->addWidget(m_AffEditFrame);
+    // Half and half: rows and fields both show long names and addresses, and both panes grow with the window. The
+    // splitter shares its width in the ratio of these sizes (each at least its pane's minimum).
+    m_pSplitter->setStretchFactor(0, 1);
+    m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setSizes({100000, 100000});
 }
 
 void AffiliationsTab::UpdateAffUI(index_t active)
