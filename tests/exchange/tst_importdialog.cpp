@@ -204,9 +204,10 @@ void TestImportDialog::checkingEnablesTheColumn()
     prompts.AnswerOpenFile(Fixture("affiliations.csv"));
     auto check = [&](QDialog& d) {
         ImportDialogDriver driver(d);
-        // Nothing is imported yet, so no column is to be chosen.
-        QVERIFY(!driver.ColumnSpin(0)->isEnabled());
-        QVERIFY(!driver.ColumnSpin(1)->isEnabled());
+        // Until the first change of a setting every column box is enabled and the preview is empty.
+        QVERIFY(driver.ColumnSpin(0)->isEnabled());
+        QVERIFY(driver.ColumnSpin(1)->isEnabled());
+        QCOMPARE(driver.PreviewRows(), QStringList());
 
         driver.Toggle(1);
         QVERIFY(driver.ColumnSpin(1)->isEnabled());

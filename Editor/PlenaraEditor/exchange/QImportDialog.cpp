@@ -148,8 +148,7 @@ void QImportDialog::setupUi()
         spin->setObjectName(QStringLiteral("spinBox_setup_%1").arg(i));
         spin->setRange(1, 99);
         spin->setValue(1);
-        // A column is chosen for a property only once the property is to be imported.
-        spin->setEnabled(false);
+        // Every column box starts enabled; the first change of a setting enables exactly the checked ones.
         m_pSetupLayout->addWidget(spin, row, 1);
         m_PropertyChecks.push_back(check);
         m_ColumnSpins.push_back(spin);
