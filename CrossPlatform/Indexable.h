@@ -38,8 +38,7 @@ public:
 protected:
     index_t m_Index = 0;
 
-    template <typename, typename>
-    friend class IndexTable;
+    template <typename, typename> friend class IndexTable;
 };
 
 class IndexGenerator : public Serializable
@@ -49,8 +48,7 @@ public:
     explicit IndexGenerator(unsigned int last) : m_Last(last) {}
     explicit IndexGenerator(std::istream& is) { m_bOK = DeserializeValues(is); }
     // The largest index among the entries of a range of Indexable pointers; 0 for an empty range.
-    template <typename It>
-    IndexGenerator(It first, It last)
+    template <typename It> IndexGenerator(It first, It last)
     {
         for (; first != last; ++first)
             m_Last = std::max<unsigned int>(m_Last, (*first)->GetIndex());
@@ -74,10 +72,8 @@ private:
 
 // An ordered, owning table of polymorphic entries of base T; Fac writes and recreates them by class tag.
 //
-// Entries keep insertion order. Lookup by index uses binary search while the indices are ascending (always the
-// case for tables this system writes) and a hash of first occurrences otherwise.
-template <typename T, typename Fac>
-class IndexTable : public Serializable
+// Entries keep insertion order. Lookup by index goes through a table of first occurrences (see BuildLookup).
+template <typename T, typename Fac> class IndexTable : public Serializable
 {
 public:
     static constexpr size_t npos = static_cast<size_t>(-1);
@@ -99,14 +95,13 @@ public:
     {
         Clear();
         bool ok = m_Generator.DeserializeValues(is) && DeserializeVectorWithFactory<T, Fac>(is, db);
-        RecheckOrder();
+        m_bLookupValid = false;
         return ok;
     }
 
     // Issues the next index, writes it into `e` and appends a copy of `e`. Returns the new index, or 0 (and
     // changes nothing) when the table's counter is exhausted.
-    template <typename U>
-    index_t AddEntry(U& e)
+    template <typename U> index_t AddEntry(U& e)
     {
         static_assert(std::is_base_of_v<T, U>, "entry of another table");
         index_t i = m_Generator.Next();
@@ -118,8 +113,7 @@ public:
     }
 
     // Returns the index of the first entry equal to `e` (by `U::IsUniqueEqual`), or adds `e` like AddEntry.
-    template <typename U>
-    index_t AddUniqueEntry(U& e)
+    template <typename U> index_t AddUniqueEntry(U& e)
     {
         for (const T* x : db)
             if (e.IsUniqueEqual(*x))
@@ -155,17 +149,10 @@ public:
     {
         if (i == 0 || db.empty())
             return npos;
-        if (m_bAscending) {
-            auto it = std::lower_bound(db.begin(), db.end(), i,
-                                       [](const T* e, index_t v) { return e->GetIndex() < v; });
-            return (it != db.end() && (*it)->GetIndex() == i) ? static_cast<size_t>(it - db.begin()) : npos;
-        }
-        if (!m_bLookupValid) {
-            m_Lookup.clear();
-            for (size_t p = 0; p < db.size(); ++p)
-                m_Lookup.emplace(db[p]->GetIndex(), p);
-            m_bLookupValid = true;
-        }
+        if (!m_bLookupValid)
+            BuildLookup();
+        if (m_bDense)
+            return i < m_Dense.size() ? m_Dense[i] : npos;
         auto it = m_Lookup.find(i);
         return it == m_Lookup.end() ? npos : it->second;
     }
@@ -178,7 +165,15 @@ public:
             return;
         delete db[p];
         db.erase(db.begin() + static_cast<std::ptrdiff_t>(p));
-        m_bLookupValid = false;
+        if (m_bDense && m_bUnique) {
+            // The lookup follows the entries that moved up, without visiting them.
+            m_Dense[i] = npos;
+            for (size_t& q : m_Dense)
+                if (q != npos && q > p)
+                    --q;
+        } else {
+            m_bLookupValid = false;
+        }
     }
 
     // One pass: removes every entry whose reference count in `conf` is 0, each counted against the current
@@ -214,20 +209,56 @@ public:
     const IndexGenerator& GetGenerator() const { return m_Generator; }
 
 private:
-    void Append(T* e)
+    // The lookup maps an index to the position of its first entry: a direct table while the indices are
+    // compact (tables this system writes always are), a hash otherwise. It is built on the first lookup after
+    // entries moved, and kept in step by appending.
+    static size_t DenseLimit(size_t entries) { return 4 * entries + 1024; }
+
+    void BuildLookup() const
     {
-        if (!db.empty() && e->GetIndex() < db.back()->GetIndex())
-            m_bAscending = false;
-        db.push_back(e);
-        if (m_bLookupValid)
-            m_Lookup.emplace(e->GetIndex(), db.size() - 1);
+        index_t largest = 0;
+        for (const T* e : db)
+            largest = std::max(largest, e->GetIndex());
+        m_Dense.clear();
+        m_Lookup.clear();
+        m_bDense = largest <= DenseLimit(db.size());
+        m_bUnique = true;
+        if (m_bDense) {
+            m_Dense.assign(static_cast<size_t>(largest) + 1, npos);
+            for (size_t p = 0; p < db.size(); ++p) {
+                size_t& slot = m_Dense[db[p]->GetIndex()];
+                if (slot == npos)
+                    slot = p;
+                else
+                    m_bUnique = false;
+            }
+        } else {
+            for (size_t p = 0; p < db.size(); ++p)
+                m_Lookup.emplace(db[p]->GetIndex(), p);
+        }
+        m_bLookupValid = true;
     }
 
-    void RecheckOrder()
+    void Append(T* e)
     {
-        m_bAscending = std::is_sorted(db.begin(), db.end(),
-                                      [](const T* a, const T* b) { return a->GetIndex() < b->GetIndex(); });
-        m_bLookupValid = false;
+        db.push_back(e);
+        if (!m_bLookupValid)
+            return;
+        const index_t i = e->GetIndex();
+        const size_t p = db.size() - 1;
+        if (!m_bDense) {
+            m_Lookup.emplace(i, p);
+        } else if (i < m_Dense.size()) {
+            if (m_Dense[i] == npos)
+                m_Dense[i] = p;
+            else
+                m_bUnique = false;
+        } else if (i <= DenseLimit(db.size())) {
+            m_Dense.resize(static_cast<size_t>(i) + 1, npos);
+            m_Dense[i] = p;
+        } else {
+            m_bLookupValid = false;
+        }
     }
 
     void Clear()
@@ -235,13 +266,14 @@ private:
         for (T* e : db)
             delete e;
         db.clear();
-        m_bAscending = true;
         m_bLookupValid = false;
     }
 
     IndexGenerator m_Generator;
     std::vector<T*> db;
-    bool m_bAscending = true;
     mutable bool m_bLookupValid = false;
+    mutable bool m_bDense = true;
+    mutable bool m_bUnique = true; // no index occurs twice (known only while the lookup is valid)
+    mutable std::vector<size_t> m_Dense;
     mutable std::unordered_map<index_t, size_t> m_Lookup;
 };
