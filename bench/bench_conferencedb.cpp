@@ -99,7 +99,7 @@ void RunSize(const SyntheticSize& size, int reps, const std::string& dir)
     const double serializeMs = TimeMedian(
         reps, [&] { text.clear(); },
         [&] {
-            text = "<";
+            text.assign(1, '<');
             db.SerializeValues(text);
             Serializable::EndSerialization(text);
         });
