@@ -104,7 +104,8 @@ std::vector<unsigned int> ConferenceDB::GetTalkReferenceCounts() const
 
 std::vector<unsigned int> ConferenceDB::GetPublicationReferenceCounts() const
 {
-    // Papers are counted by the paper talks presenting them, posters by their poster-session occurrences.
+    // Papers are counted by the paper talks presenting them, posters by their poster-session occurrences and
+    // the paper talks presenting them.
     RefTally byTalks(m_Publications);
     RefTally byPosterSessions(m_Publications);
     for (const Talk* t : m_Talks.Entries())
@@ -119,7 +120,7 @@ std::vector<unsigned int> ConferenceDB::GetPublicationReferenceCounts() const
         if (dynamic_cast<const Paper*>(w))
             r[p] = byTalks.At(p);
         else if (dynamic_cast<const Poster*>(w))
-            r[p] = byPosterSessions.At(p);
+            r[p] = byPosterSessions.At(p) + byTalks.At(p);
         else
             r[p] = w->GetReferenceCount(this);
     }

@@ -146,6 +146,11 @@ unsigned int Poster::GetReferenceCount(const ConferenceDB* db) const
     for (const Session* s : db->m_Sessions.Entries())
         if (auto* ps = dynamic_cast<const PosterSession*>(s))
             count += CountOf(ps->m_Posters, m_Index);
+    // A paper talk may present a poster (its paper may name a publication of either kind); that reference must
+    // keep the poster, or removing it would leave the talk dangling and the saved file unloadable.
+    for (const Talk* t : db->m_Talks.Entries())
+        if (auto* pt = dynamic_cast<const PaperTalk*>(t); pt && pt->m_Paper == m_Index)
+            ++count;
     return count;
 }
 

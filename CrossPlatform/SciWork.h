@@ -77,7 +77,8 @@ public:
     Poster(const Poster&) = default;
     Poster& operator=(const Poster&) = default;
 
-    // The number of occurrences of this poster in the lists of all poster sessions.
+    // The number of occurrences of this poster in the lists of all poster sessions, plus the paper talks
+    // presenting it.
     unsigned int GetReferenceCount(const ConferenceDB* db) const override;
     std::string GetWorkType() const override;
     std::string GetClassNameViaObject() const override;

@@ -264,6 +264,25 @@ private slots:
         }
     }
 
+    // A paper talk may present a publication of either kind; a poster it presents is referenced, so cleanup
+    // keeps it and the database stays loadable.
+    void cleanupKeepsPosterOfPaperTalk()
+    {
+        ConferenceDB db;
+        BuildRichConference(db);
+        PaperTalk pitch("Poster pitch", 700, 710);
+        pitch.m_Paper = 2; // the poster
+        db.m_Talks.AddEntry(pitch);
+        dynamic_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(1))->m_Talks.push_back(pitch.GetIndex());
+        dynamic_cast<PosterSession*>(db.m_Sessions.GetEntryByIndex(2))->m_Posters.clear();
+        QVERIFY(db.Validate());
+        QCOMPARE(db.m_Publications.GetEntryByIndex(2)->GetReferenceCount(&db), 1u);
+        CompareAllCounts(db);
+        CleanupUntilDone(db);
+        QVERIFY(db.m_Publications.GetEntryByIndex(2));
+        QVERIFY(db.Validate());
+    }
+
     // The whole-table counts and cleanup against their per-entry definitions, on randomly linked databases
     // that also hold dangling, zero and repeated references.
     void onePassCountsMatchEntries_data()
