@@ -7,15 +7,15 @@
 class StringList
 {
 public:
-    static const std::string strAnd;
-    static const std::string strKeynote;
-    static const std::string strCapstone;
-    static const std::string strPaperTalks;
-    static const std::string strPanel;
-    static const std::string strTutorial;
-    static const std::string strPosterSession;
-    static const std::string strPaper;
-    static const std::string strPoster;
+    static inline const std::string strAnd = "and";
+    static inline const std::string strKeynote = "Keynote";
+    static inline const std::string strCapstone = "Capstone";
+    static inline const std::string strPaperTalks = "Paper Talks";
+    static inline const std::string strPanel = "Panel";
+    static inline const std::string strTutorial = "Tutorial";
+    static inline const std::string strPosterSession = "Poster Session";
+    static inline const std::string strPaper = "Paper";
+    static inline const std::string strPoster = "Poster";
 
     // Joins the names of a reference list the way every list of names is shown: "A", "A, and B",
     // "A, B, and C". nameOf(pos, out) writes the name of list element `pos` to `out`, or returns false when that

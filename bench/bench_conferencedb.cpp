@@ -4,6 +4,7 @@
 //
 // usage: bench_conferencedb [repetitions] [directory for the files]
 // Prints the medians of each operation per size and the ratio load / floor.
+#include "AtomicFile.h"
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 
@@ -72,9 +73,11 @@ void RunSize(const SyntheticSize& size, int reps, const std::string& dir)
 
     // Warm the page cache, then time the floor: the same file into memory and its double quotes counted.
     size_t quotes = 0;
+    // It reads the file the way loading does.
     auto floor = [&] {
-        std::ifstream in(path, std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string data;
+        if (!ReadWholeFile(path, data))
+            Fail("cannot read the test file");
         quotes = static_cast<size_t>(std::count(data.begin(), data.end(), '"'));
     };
     floor();
