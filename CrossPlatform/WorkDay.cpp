@@ -48,13 +48,12 @@ std::string WorkDay::GetClassNameViaObject() const
 
 void WorkDay::GetStatistics(unsigned int& tracks, unsigned int& sessions, const ConferenceDB* db) const
 {
-    tracks = 0;
+    // Every element counts as a track; only tracks that resolve can contribute sessions.
+    tracks = static_cast<unsigned int>(m_Tracks.size());
     sessions = 0;
     for (index_t i : m_Tracks)
-        if (const Track* t = db->m_Tracks.GetEntryByIndex(i)) {
-            ++tracks;
+        if (const Track* t = db->m_Tracks.GetEntryByIndex(i))
             sessions += static_cast<unsigned int>(t->m_Sessions.size());
-        }
 }
 
 unsigned int WorkDay::ReplaceTrack(const Track& from, const Track& to)

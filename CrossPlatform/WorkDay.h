@@ -31,8 +31,8 @@ public:
     unsigned int GetReferenceCount(const ConferenceDB* db) const override;
     virtual std::string GetClassNameViaObject() const;
 
-    // The number of tracks and the sum of their session list lengths. Track elements that do not resolve
-    // are skipped in both.
+    // The number of elements of the track list and the sum of their session list lengths; a track element that
+    // does not resolve adds no sessions.
     void GetStatistics(unsigned int& tracks, unsigned int& sessions, const ConferenceDB* db) const;
     unsigned int ReplaceTrack(const Track& from, const Track& to);
     void DelTrack(index_t t);

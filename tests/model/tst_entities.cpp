@@ -476,8 +476,8 @@ private slots:
         WorkDay day(24, 13, 2011, {full.GetIndex(), two.GetIndex(), 77});
         unsigned int tracks = 0, sessions = 0;
         day.GetStatistics(tracks, sessions, &db);
-        QCOMPARE(tracks, 2u); // track 77 does not resolve and is skipped
-        QCOMPARE(sessions, 5u);
+        QCOMPARE(tracks, 3u); // every element of the list, also track 77 that does not resolve
+        QCOMPARE(sessions, 5u);   // which contributes no sessions
         QVERIFY(!day.Validate(&db));
         day.DelTrack(77);
         QVERIFY(day.Validate(&db)); // month 13 is not checked
