@@ -83,21 +83,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize)
 {
+    out.clear();
     // Non-blocking open, so that a FIFO given as the path fails below instead of waiting for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
     struct stat st {};
-    // Only regular files: a device such as /dev/zero would never end.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxSize) {
         ::close(fd);
-        return false;
+        return FileReadResult::Unreadable;
     }
     std::string data;
-    if (st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
+    data.reserve(static_cast<size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
         ssize_t r = ::read(fd, buf, sizeof buf);
@@ -105,13 +104,22 @@ bool ReadWholeFile(const std::string& path, std::string& out)
             if (errno == EINTR)
                 continue;
             ::close(fd);
-            return false;
+            return FileReadResult::Unreadable;
         }
         if (r == 0)
             break;
+        if (static_cast<size_t>(r) > maxSize - data.size()) {
+            ::close(fd);
+            return FileReadResult::Unreadable;
+        }
         data.append(buf, static_cast<size_t>(r));
     }
     ::close(fd);
     out.swap(data);
-    return true;
+    return FileReadResult::Read;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out)
+{
+    return ReadRegularFile(path, out) == FileReadResult::Read;
 }

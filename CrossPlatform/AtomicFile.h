@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,12 @@
 // and false is returned. An existing target keeps its permission bits.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
-// Reads a whole regular file into `out`; false when it cannot be opened or read, or is not a regular file.
+enum class FileReadResult { Read, Missing, Unreadable };
+
+// Reads a whole regular file of at most `maxSize` bytes into `out` (left empty on failure). Missing: the path
+// names nothing; Unreadable: it cannot be opened or read, is not a regular file (a FIFO or a device would
+// block or never end), or is larger than `maxSize`, also when it grows while being read.
+FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize = SIZE_MAX);
+
+// ReadRegularFile without a size bound, as a yes or no.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -1,50 +1,15 @@
 #include "MetaDB.h"
 
+#include "AtomicFile.h"
 #include "MD5.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 MetaLoadResult ReadMetaFile(const std::string& path, std::string& out)
 {
-    out.clear();
-    // O_NONBLOCK: opening a pipe must not wait for a writer; a regular file ignores it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? MetaLoadResult::Missing : MetaLoadResult::Unreadable;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        static_cast<unsigned long long>(st.st_size) > kMaxMetaFileSize) {
-        ::close(fd);
-        return MetaLoadResult::Unreadable;
+    switch (ReadRegularFile(path, out, kMaxMetaFileSize)) {
+    case FileReadResult::Read: return MetaLoadResult::Loaded;
+    case FileReadResult::Missing: return MetaLoadResult::Missing;
+    default: return MetaLoadResult::Unreadable;
     }
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return MetaLoadResult::Unreadable;
-        }
-        if (r == 0)
-            break;
-        // The file may grow while it is read; the bound holds for what is read, not only for what stat said.
-        if (data.size() + static_cast<size_t>(r) > kMaxMetaFileSize) {
-            ::close(fd);
-            return MetaLoadResult::Unreadable;
-        }
-        data.append(buf, static_cast<size_t>(r));
-    }
-    ::close(fd);
-    out.swap(data);
-    return MetaLoadResult::Loaded;
 }
 
 // ---- ServerConferenceFileMD
