@@ -70,88 +70,60 @@ void ScriptedPrompts::Fail(const QString& why)
     QTest::qFail(qPrintable(why), __FILE__, __LINE__);
 }
 
+ScriptedPrompts::Answer& ScriptedPrompts::Queue(PromptKind kind)
+{
+    m_Answers.push_back(Answer(kind));
+    return m_Answers.back();
+}
+
 void ScriptedPrompts::AnswerMessage(QMessageBox::StandardButton button)
 {
-    Answer a{PromptKind::Message};
-    a.button = button;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Message).button = button;
 }
-
 void ScriptedPrompts::AnswerMessage(const QString& customButtonText)
 {
-    Answer a{PromptKind::Message};
-    a.text = customButtonText;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Message).text = customButtonText;
 }
-
 void ScriptedPrompts::AnswerItem(const QString& text)
 {
-    Answer a{PromptKind::Item};
-    a.text = text;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Item).text = text;
 }
-
 void ScriptedPrompts::CancelItem()
 {
-    Answer a{PromptKind::Item};
-    a.cancel = true;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Item).cancel = true;
 }
-
 void ScriptedPrompts::AnswerText(const QString& text)
 {
-    Answer a{PromptKind::Text};
-    a.text = text;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Text).text = text;
 }
-
 void ScriptedPrompts::CancelText()
 {
-    Answer a{PromptKind::Text};
-    a.cancel = true;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Text).cancel = true;
 }
-
 void ScriptedPrompts::AnswerInt(int value)
 {
-    Answer a{PromptKind::Int};
-    a.value = value;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Int).value = value;
 }
-
 void ScriptedPrompts::CancelInt()
 {
-    Answer a{PromptKind::Int};
-    a.cancel = true;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Int).cancel = true;
 }
-
 void ScriptedPrompts::AnswerOpenFile(const QString& path)
 {
-    Answer a{PromptKind::OpenFile};
-    a.text = path;
-    m_Answers.push_back(a);
+    Queue(PromptKind::OpenFile).text = path;
 }
-
 void ScriptedPrompts::AnswerSaveFile(const QString& path)
 {
-    Answer a{PromptKind::SaveFile};
-    a.text = path;
-    m_Answers.push_back(a);
+    Queue(PromptKind::SaveFile).text = path;
 }
-
 void ScriptedPrompts::AnswerDirectory(const QString& path)
 {
-    Answer a{PromptKind::Directory};
-    a.text = path;
-    m_Answers.push_back(a);
+    Queue(PromptKind::Directory).text = path;
 }
 
 void ScriptedPrompts::AnswerDialog(std::function<int(QDialog&)> handler)
 {
-    Answer a{PromptKind::Dialog};
-    a.handler = std::move(handler);
-    m_Answers.push_back(a);
+    Queue(PromptKind::Dialog).handler = std::move(handler);
 }
 
 QStringList ScriptedPrompts::MessageTexts() const

@@ -113,6 +113,8 @@ private:
         std::function<int(QDialog&)> handler;
     };
 
+    // Appends an answer of the given kind to the queue and returns it for filling in.
+    Answer& Queue(PromptKind kind);
     // Records the question and takes the next answer if it is of the same kind; otherwise reports a failure.
     std::optional<Answer> Take(PromptRecord record);
     void Fail(const QString& why);
