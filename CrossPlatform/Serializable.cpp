@@ -3,6 +3,8 @@
 #include "AtomicFile.h"
 
 #include <charconv>
+#include <cstring>
+#include <typeinfo>
 #include <limits>
 
 namespace {
@@ -193,6 +195,38 @@ bool Serializable::SerializeFile(const std::string& path) const
 
 // ---- reading
 
+// ReadQuoted over bytes in memory: the same rules, with whole runs of bytes found by memchr and appended at once.
+static bool ReadQuotedInMemory(std::istream& is, MemoryStreamBuf& buf, std::string& out)
+{
+    const char* p = buf.Current();
+    const char* end = buf.End();
+    const char* open = p < end ? static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p))) : nullptr;
+    if (!open) {
+        buf.SkipTo(end);
+        is.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    out.clear();
+    p = open + 1;
+    for (;;) {
+        const char* q = p;
+        while (q < end && *q != '"' && *q != '\\')
+            ++q;
+        out.append(p, static_cast<size_t>(q - p));
+        if (q == end || (*q == '\\' && q + 1 == end)) {
+            buf.SkipTo(end);
+            is.setstate(std::ios::eofbit | std::ios::failbit);
+            return false;
+        }
+        if (*q == '"') {
+            buf.SkipTo(q + 1);
+            return true;
+        }
+        out.push_back(q[1]); // an escaped byte, whatever it is
+        p = q + 2;
+    }
+}
+
 bool Serializable::ReadQuoted(std::istream& is, std::string& out)
 {
     if (!is.good())
@@ -202,6 +236,8 @@ bool Serializable::ReadQuoted(std::istream& is, std::string& out)
         is.setstate(std::ios::badbit);
         return false;
     }
+    if (typeid(*sb) == typeid(MemoryStreamBuf))
+        return ReadQuotedInMemory(is, *static_cast<MemoryStreamBuf*>(sb), out);
     using traits = std::streambuf::traits_type;
     const auto eof = traits::eof();
     // Skip everything up to the opening quote.

@@ -158,18 +158,30 @@ bool Serializable::DeserializeValue(std::istream& is, T& v)
     }
 }
 
-// An std::istream over bytes in memory, without copying them; reading through it never refills a buffer.
+// The stream buffer of MemoryInStream: bytes in memory, never refilled. The record reader recognises it and
+// scans its bytes directly instead of taking them one call at a time.
+class MemoryStreamBuf final : public std::streambuf
+{
+public:
+    explicit MemoryStreamBuf(std::string_view d)
+    {
+        char* p = const_cast<char*>(d.data());
+        setg(p, p, p + d.size());
+    }
+    const char* Current() const { return gptr(); }
+    const char* End() const { return egptr(); }
+    void SkipTo(const char* p) { setg(eback(), const_cast<char*>(p), egptr()); }
+};
+
+// An std::istream over bytes in memory, without copying them.
 class MemoryInStream : public std::istream
 {
 public:
     explicit MemoryInStream(std::string_view data) : std::istream(nullptr), m_Buf(data) { rdbuf(&m_Buf); }
+    // The bytes are not copied: a temporary string would be gone before the first read.
+    explicit MemoryInStream(std::string&&) = delete;
+    explicit MemoryInStream(const char* text) : MemoryInStream(std::string_view(text)) {}
 
 private:
-    struct Buf : std::streambuf {
-        explicit Buf(std::string_view d)
-        {
-            char* p = const_cast<char*>(d.data());
-            setg(p, p, p + d.size());
-        }
-    } m_Buf;
+    MemoryStreamBuf m_Buf;
 };

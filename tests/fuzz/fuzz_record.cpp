@@ -2,6 +2,7 @@
 #include "Indexable.h"
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -83,7 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     FuzzRecord r;
     MemoryInStream is(bytes);
-    if (r.DeserializeValues(is)) {
+    const bool ok = r.DeserializeValues(is);
+    // Any other stream reads the same bytes the same way as the in-memory fast path.
+    FuzzRecord viaStream;
+    std::istringstream iss{std::string(bytes)};
+    if (viaStream.DeserializeValues(iss) != ok)
+        __builtin_trap();
+    if (ok) {
+        std::string a = "<", b = "<";
+        r.SerializeValues(a);
+        viaStream.SerializeValues(b);
+        if (a != b)
+            __builtin_trap();
+    }
+    if (ok) {
         // What was read must write and read back to the same text.
         std::string once = "<";
         r.SerializeValues(once);

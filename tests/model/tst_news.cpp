@@ -177,7 +177,8 @@ void TestNews::loadFailures()
     QVERIFY(db.m_Items.empty());
     QCOMPARE(db.m_Path, path);
 
-    MemoryInStream is(content.toStdString());
+    const std::string text = content.toStdString();
+    MemoryInStream is(text);
     NewsDB fromStream(is);
     QVERIFY(!fromStream.m_bOK);
     QVERIFY(fromStream.m_Items.empty());
