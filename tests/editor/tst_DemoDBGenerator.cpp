@@ -4,6 +4,8 @@
 #include "ConferenceDB.h"
 #include "DemoDBGenerator.h"
 
+#include "TestFiles.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,13 +15,6 @@
 namespace {
 using Ids = std::vector<index_t>;
 
-std::string ReadFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
 
 template <typename T, typename Table> const T* Entry(const Table& table, index_t i)
 {

@@ -6,6 +6,8 @@
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
 
+#include "TestFiles.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,13 +29,6 @@ const std::vector<std::pair<const char*, Field>> kEdits{
     {"m_TwitterNameEdit", &ConferenceDB::m_TwitterTag},
 };
 
-std::string ReadFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
 } // namespace
 
 class TestGeneralTab : public QObject

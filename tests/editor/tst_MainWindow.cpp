@@ -7,6 +7,8 @@
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
 
+#include "TestFiles.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
@@ -23,19 +25,6 @@
 namespace {
 const QString kSaveQuestion = QStringLiteral("The database has been modified.");
 
-std::string ReadFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
-void WriteFile(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-}
 
 // A window that says the demo could not be built.
 class NoDemoWindow : public MainWindow

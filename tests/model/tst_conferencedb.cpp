@@ -3,6 +3,8 @@
 #include "model/RandomConference.h"
 #include "model/RichConference.h"
 
+#include "TestFiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,19 +15,6 @@ namespace {
 
 const QString kFixtures = QStringLiteral(PLENARA_FIXTURES "/model/");
 
-std::string ReadFile(const QString& path)
-{
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
-void WriteFile(const QString& path, const std::string& bytes)
-{
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-}
 
 std::string Text(const ConferenceDB& db)
 {

@@ -3,6 +3,8 @@
 #include "MD5.h"
 #include "MetaDB.h"
 
+#include "TestFiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,18 +17,6 @@ namespace {
 std::string Fixture(const char* name)
 {
     return std::string(PLENARA_FIXTURES "/meta/") + name;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
 }
 
 const char* kRecordA =

@@ -1,24 +1,14 @@
 // The news store: its record, the visible and unread counts, merging received items, and saving.
 #include "NewsDB.h"
 
+#include "TestFiles.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-}
 
 NewsItem Item(int index, bool read, bool visible, const std::string& title = "t")
 {

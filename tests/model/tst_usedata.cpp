@@ -3,6 +3,8 @@
 #include "ConferenceDB.h"
 #include "ConferenceUsedata.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,18 +14,6 @@
 #include <memory>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
-}
 
 // A small programme. Day table order differs from date order on purpose:
 //   day 1: 1 Feb 2012 -> track "Feb" -> session "Morning" (9:00) with talks A (9:30), B (9:00), C (9:30)

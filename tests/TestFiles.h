@@ -1,0 +1,33 @@
+#pragma once
+
+// Whole-file reading and writing for the tests, which compare saved files byte for byte.
+
+#include <QString>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Replaces the file's content with `data`.
+inline void WriteAll(const std::string& path, const std::string& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+inline std::string ReadFile(const QString& path)
+{
+    return ReadAll(path.toStdString());
+}
+
+inline void WriteFile(const QString& path, const std::string& bytes)
+{
+    WriteAll(path.toStdString(), bytes);
+}
