@@ -23,8 +23,12 @@
 //   written before the tabs it refreshes.
 // - Providing operations: in the constructor, fill in the tab's own entries of Operations(), e.g.
 //       ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
-//   MainWindow::UpdateUI() calls the ten whole-tab refreshes through the context, in tab order, so a new tab needs
-//   no change there. An operation that is missing below is added here as one member plus one forwarding call.
+//   UpdateAllTabs() calls the ten whole-tab refreshes in tab order, so a new tab needs no change there. An
+//   operation that is missing below is added here as one member plus one forwarding call.
+// - Call every refresh through the context, the tab's own too (m_Ctx.UpdatePeopleUI(i), not UpdatePeopleUI(i)):
+//   the test host records the calls, and tab tests assert the refresh order the user's action must produce.
+// - Member lists and "Replace": tabs/MemberPicker.h runs the whole choosing sequence; the tab supplies its
+//   candidates, its rule and its texts, then changes the model and refreshes.
 
 #include "Indexable.h"
 
@@ -63,17 +67,21 @@ public:
         std::function<void(index_t)> UpdateAffUI;
         std::function<void(index_t)> UpdatePeopleUI;
         std::function<void()> UpdatePublicationUI; // keeps the current publication
+        std::function<void(index_t)> UpdatePublicationUIAt;
         std::function<void()> UpdatePublicationUIEdits;
         std::function<void(index_t)> UpdateTalksUI;
         std::function<void()> UpdateTalksUIEdits;
         std::function<void(index_t)> UpdateBuildingsUI;
         std::function<void()> UpdateBuildingsFloorplans; // of the selected building
         std::function<void()> UpdateRoomsUI;             // keeps the current room
+        std::function<void(index_t)> UpdateRoomsUIAt;
         std::function<void()> RoomsFillCBoxes;
         std::function<void(index_t)> UpdateSessionsUI;
         std::function<void()> SessionsFillChairCB; // of the selected session
         std::function<void()> UpdateSessionLists;  // of the selected session
-        std::function<void()> UpdateStartEnd;      // of the selected session
+        std::function<void(index_t)> UpdateSessionListsOf;
+        std::function<void()> UpdateStartEnd; // of the selected session
+        std::function<void(index_t)> UpdateStartEndOf;
         std::function<void(index_t)> UpdateTracksUI;
         std::function<void(index_t)> UpdateDaysUI;
         std::function<void()> UpdateDayTrackList; // of the selected day
@@ -96,44 +104,76 @@ public:
 
     bool SaveCheck(const QString& what) { return m_Host.SaveCheck(what); }
     bool saveDB() { return m_Host.saveDB(); }
-    void UpdateUI() { m_Host.UpdateUI(); }
+    void UpdateUI();
+    // The whole-tab refreshes of UpdateUI, in tab order: General, Affiliations, People, Publications, Talks,
+    // Buildings, Rooms, Sessions, Tracks, Days. The window's UpdateUI sets the title and calls this.
+    void UpdateAllTabs();
+
+    // Tests: `recorder` receives every refresh operation, UpdateUI() and conferenceDataChanged() called through
+    // the context, as "UpdateSessionsUI(4)" or "UpdateRoomsUI()", except those called from within another
+    // recorded call (UpdateUI's own refreshes are not listed under it).
+    void SetRecorder(std::function<void(const QString&)> recorder) { m_Recorder = std::move(recorder); }
 
     TabOperations& Operations() { return m_Ops; }
     // Forgets every registered operation (the window does this before its tabs are destroyed).
     void ClearOperations() { m_Ops = TabOperations(); }
 
-    void UpdateGeneralUI() { Call(m_Ops.UpdateGeneralUI); }
-    void UpdateAffUI(index_t active) { Call(m_Ops.UpdateAffUI, active); }
-    void UpdatePeopleUI(index_t active) { Call(m_Ops.UpdatePeopleUI, active); }
-    void UpdatePublicationUI() { Call(m_Ops.UpdatePublicationUI); }
-    void UpdatePublicationUIEdits() { Call(m_Ops.UpdatePublicationUIEdits); }
-    void UpdateTalksUI(index_t active) { Call(m_Ops.UpdateTalksUI, active); }
-    void UpdateTalksUIEdits() { Call(m_Ops.UpdateTalksUIEdits); }
-    void UpdateBuildingsUI(index_t active) { Call(m_Ops.UpdateBuildingsUI, active); }
-    void UpdateBuildingsFloorplans() { Call(m_Ops.UpdateBuildingsFloorplans); }
-    void UpdateRoomsUI() { Call(m_Ops.UpdateRoomsUI); }
-    void RoomsFillCBoxes() { Call(m_Ops.RoomsFillCBoxes); }
-    void UpdateSessionsUI(index_t active) { Call(m_Ops.UpdateSessionsUI, active); }
-    void SessionsFillChairCB() { Call(m_Ops.SessionsFillChairCB); }
-    void UpdateSessionLists() { Call(m_Ops.UpdateSessionLists); }
-    void UpdateStartEnd() { Call(m_Ops.UpdateStartEnd); }
-    void UpdateTracksUI(index_t active) { Call(m_Ops.UpdateTracksUI, active); }
-    void UpdateDaysUI(index_t active) { Call(m_Ops.UpdateDaysUI, active); }
-    void UpdateDayTrackList() { Call(m_Ops.UpdateDayTrackList); }
+    void UpdateGeneralUI() { Call("UpdateGeneralUI", m_Ops.UpdateGeneralUI); }
+    void UpdateAffUI(index_t active) { Call("UpdateAffUI", m_Ops.UpdateAffUI, active); }
+    void UpdatePeopleUI(index_t active) { Call("UpdatePeopleUI", m_Ops.UpdatePeopleUI, active); }
+    void UpdatePublicationUI() { Call("UpdatePublicationUI", m_Ops.UpdatePublicationUI); }
+    void UpdatePublicationUI(index_t active) { Call("UpdatePublicationUI", m_Ops.UpdatePublicationUIAt, active); }
+    void UpdatePublicationUIEdits() { Call("UpdatePublicationUIEdits", m_Ops.UpdatePublicationUIEdits); }
+    void UpdateTalksUI(index_t active) { Call("UpdateTalksUI", m_Ops.UpdateTalksUI, active); }
+    void UpdateTalksUIEdits() { Call("UpdateTalksUIEdits", m_Ops.UpdateTalksUIEdits); }
+    void UpdateBuildingsUI(index_t active) { Call("UpdateBuildingsUI", m_Ops.UpdateBuildingsUI, active); }
+    void UpdateBuildingsFloorplans() { Call("UpdateBuildingsFloorplans", m_Ops.UpdateBuildingsFloorplans); }
+    void UpdateRoomsUI() { Call("UpdateRoomsUI", m_Ops.UpdateRoomsUI); }
+    void UpdateRoomsUI(index_t active) { Call("UpdateRoomsUI", m_Ops.UpdateRoomsUIAt, active); }
+    void RoomsFillCBoxes() { Call("RoomsFillCBoxes", m_Ops.RoomsFillCBoxes); }
+    void UpdateSessionsUI(index_t active) { Call("UpdateSessionsUI", m_Ops.UpdateSessionsUI, active); }
+    void SessionsFillChairCB() { Call("SessionsFillChairCB", m_Ops.SessionsFillChairCB); }
+    void UpdateSessionLists() { Call("UpdateSessionLists", m_Ops.UpdateSessionLists); }
+    void UpdateSessionLists(index_t session) { Call("UpdateSessionLists", m_Ops.UpdateSessionListsOf, session); }
+    void UpdateStartEnd() { Call("UpdateStartEnd", m_Ops.UpdateStartEnd); }
+    void UpdateStartEnd(index_t session) { Call("UpdateStartEnd", m_Ops.UpdateStartEndOf, session); }
+    void UpdateTracksUI(index_t active) { Call("UpdateTracksUI", m_Ops.UpdateTracksUI, active); }
+    void UpdateDaysUI(index_t active) { Call("UpdateDaysUI", m_Ops.UpdateDaysUI, active); }
+    void UpdateDayTrackList() { Call("UpdateDayTrackList", m_Ops.UpdateDayTrackList); }
 
 public slots:
     // Marks the database modified unless the edit blocker is set.
     void conferenceDataChanged();
 
 private:
-    template <typename F, typename... A> static void Call(const F& f, A... args)
+    // Counts the depth of recorded calls, so that only the outermost is recorded.
+    class RecordScope
     {
+    public:
+        RecordScope(EditorContext& ctx, const char* name, const QString& args);
+        ~RecordScope() { --m_Ctx.m_RecordDepth; }
+
+    private:
+        EditorContext& m_Ctx;
+    };
+
+    template <typename F> void Call(const char* name, const F& f)
+    {
+        RecordScope scope(*this, name, QString());
         if (f)
-            f(args...);
+            f();
+    }
+    template <typename F> void Call(const char* name, const F& f, index_t arg)
+    {
+        RecordScope scope(*this, name, QString::number(arg));
+        if (f)
+            f(arg);
     }
 
     EditorHost& m_Host;
     QWidget* m_pWindow;
     bool m_bEditBlocker = false;
     TabOperations m_Ops;
+    std::function<void(const QString&)> m_Recorder;
+    int m_RecordDepth = 0;
 };

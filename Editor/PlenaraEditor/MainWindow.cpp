@@ -1,11 +1,12 @@
 #include "MainWindow.h"
 
-#include "AffiliationsTab.h"
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "DemoDBGenerator.h"
-#include "GeneralTab.h"
 #include "Prompts.h"
+#include "Utf8.h"
+#include "tabs/AffiliationsTab.h"
+#include "tabs/GeneralTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -33,17 +34,18 @@ struct ResourceRegistration
     ~ResourceRegistration() { CleanupEditorResources(); }
 } g_ResourceRegistration;
 
-const QString kVersion = QStringLiteral("1.25");
+// From the project's version in CMake.
+const QString kVersion = QStringLiteral(PLENARA_VERSION);
 const QString kFileFilter = QStringLiteral("Conference Databases (*.db *.txt)");
 
 std::string ToModelPath(const QString& path)
 {
-    return path.toUtf8().toStdString();
+    return ToUtf8(path);
 }
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QWidget(parent, Qt::WindowFlags()), m_pConfDB(new ConferenceDB()), m_Ctx(*this, this)
+    : QWidget(parent, Qt::WindowFlags()), m_pConfDB(std::make_unique<ConferenceDB>()), m_Ctx(*this, this)
 {
     setupUi();
 }
@@ -53,7 +55,6 @@ MainWindow::~MainWindow()
     // The tabs go first, while the database and the context they use still exist.
     m_Ctx.ClearOperations();
     delete m_pTabWidget;
-    delete m_pConfDB;
 }
 
 void MainWindow::setupUi()
@@ -123,16 +124,7 @@ void MainWindow::UpdateUI()
 {
     SetTitle();
     // A tab that does not exist yet has registered nothing, and its refresh does nothing.
-    m_Ctx.UpdateGeneralUI();
-    m_Ctx.UpdateAffUI(0);
-    m_Ctx.UpdatePeopleUI(0);
-    m_Ctx.UpdatePublicationUI();
-    m_Ctx.UpdateTalksUI(0);
-    m_Ctx.UpdateBuildingsUI(0);
-    m_Ctx.UpdateRoomsUI();
-    m_Ctx.UpdateSessionsUI(0);
-    m_Ctx.UpdateTracksUI(0);
-    m_Ctx.UpdateDaysUI(0);
+    m_Ctx.UpdateAllTabs();
 }
 
 bool MainWindow::SaveCheck(const QString& what)
@@ -180,8 +172,7 @@ bool MainWindow::saveDBAs()
 
 void MainWindow::InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified)
 {
-    delete m_pConfDB;
-    m_pConfDB = db ? db.release() : new ConferenceDB();
+    m_pConfDB = db ? std::move(db) : std::make_unique<ConferenceDB>();
     m_FileName = fileName;
     SetModifyState(modified);
     UpdateUI();

@@ -38,7 +38,7 @@ public:
     // Writes the database to `path`; on success it becomes the current file and the window is unmodified.
     bool saveDB(const QString& path);
 
-    ConferenceDB* GetDB() const override { return m_pConfDB; }
+    ConferenceDB* GetDB() const override { return m_pConfDB.get(); }
     QString GetFileName() const override { return m_FileName; }
     EditorContext& Context() { return m_Ctx; }
 
@@ -65,7 +65,7 @@ private:
     // Replaces the database (never null) and resets file name and modified state.
     void InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified);
 
-    ConferenceDB* m_pConfDB = nullptr;
+    std::unique_ptr<ConferenceDB> m_pConfDB;
     QString m_FileName;
     EditorContext m_Ctx;
 

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaMethod>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,19 +20,19 @@ bool comp(const ElemListEntry& a, const ElemListEntry& b)
 }
 } // namespace
 
-QElemList::QElemList(QWidget* parent, bool sorted, bool references, bool upDown)
-    : QWidget(parent), m_bSorted(sorted), m_bReferences(references), m_bUpDown(upDown)
+QElemList::QElemList(QWidget* parent) : QWidget(parent)
 {
     setupUi();
     connect(m_AddToolButton, &QToolButton::clicked, this, &QElemList::addButtonPressed);
     connect(m_DeleteToolButton, &QToolButton::clicked, this, &QElemList::delButtonPressed);
-    if (m_DelUnrefToolButton)
-        connect(m_DelUnrefToolButton, &QToolButton::clicked, this, &QElemList::delUnrefButtonPressed);
-    if (m_UpToolButton)
-        connect(m_UpToolButton, &QToolButton::clicked, this, &QElemList::upButtonPressed);
-    if (m_DownToolButton)
-        connect(m_DownToolButton, &QToolButton::clicked, this, &QElemList::downButtonPressed);
     connect(m_ElementListWidget, &QListWidget::currentRowChanged, this, &QElemList::currentRowChanged);
+}
+
+QElemList::QElemList(QWidget* parent, bool sorted, bool references, bool upDown) : QElemList(parent)
+{
+    setSorted(sorted);
+    setReferences(references);
+    setUpDown(upDown);
 }
 
 void QElemList::setupUi()
@@ -57,22 +56,9 @@ void QElemList::setupUi()
     m_ButtonHorizontalLayout->setSpacing(6);
     m_ButtonHorizontalLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto makeButton = [this](const char* name, const char* text, bool enabled) {
-        auto* b = new QToolButton(m_ButtonFrame);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(QString::fromLatin1(text));
-        b->setEnabled(enabled);
-        m_ButtonHorizontalLayout->addWidget(b);
-        return b;
-    };
-    m_AddToolButton = makeButton("m_AddToolButton", "Add New Entry", true);
-    m_DeleteToolButton = makeButton("m_DeleteToolButton", "Delete Entry", false);
-    if (m_bReferences)
-        m_DelUnrefToolButton = makeButton("m_DelUnrefToolButton", "Delete Unreferenced", false);
-    if (m_bUpDown) {
-        m_UpToolButton = makeButton("m_UpToolButton", "Up", false);
-        m_DownToolButton = makeButton("m_DownToolButton", "Down", false);
-    }
+    m_AddToolButton = MakeButton("m_AddToolButton", "Add New Entry", 0);
+    m_AddToolButton->setEnabled(true);
+    m_DeleteToolButton = MakeButton("m_DeleteToolButton", "Delete Entry", 1);
     m_CountLabel = new QLabel(m_ButtonFrame);
     m_CountLabel->setObjectName(QStringLiteral("m_CountLabel"));
     m_CountLabel->setText(QStringLiteral("0/0"));
@@ -80,6 +66,49 @@ void QElemList::setupUi()
     m_ButtonHorizontalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     m_GlobalVerticalLayout->addWidget(m_ButtonFrame);
+}
+
+// The buttons stand in the order Add, Delete, Delete Unreferenced, Up, Down, then the count label.
+QToolButton* QElemList::MakeButton(const char* name, const char* text, int position)
+{
+    auto* b = new QToolButton(m_ButtonFrame);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromLatin1(text));
+    b->setEnabled(false);
+    m_ButtonHorizontalLayout->insertWidget(position, b);
+    return b;
+}
+
+void QElemList::setReferences(bool references)
+{
+    m_bReferences = references;
+    if (references && !m_DelUnrefToolButton) {
+        m_DelUnrefToolButton = MakeButton("m_DelUnrefToolButton", "Delete Unreferenced", 2);
+        connect(m_DelUnrefToolButton, &QToolButton::clicked, this, &QElemList::delUnrefButtonPressed);
+    } else if (!references && m_DelUnrefToolButton) {
+        delete m_DelUnrefToolButton;
+        m_DelUnrefToolButton = nullptr;
+    }
+    if (!m_Rows.empty())
+        UpdateListView();
+    UpdateButtons();
+}
+
+void QElemList::setUpDown(bool upDown)
+{
+    m_bUpDown = upDown;
+    if (upDown && !m_UpToolButton) {
+        const int position = m_DelUnrefToolButton ? 3 : 2;
+        m_UpToolButton = MakeButton("m_UpToolButton", "Up", position);
+        m_DownToolButton = MakeButton("m_DownToolButton", "Down", position + 1);
+        connect(m_UpToolButton, &QToolButton::clicked, this, &QElemList::upButtonPressed);
+        connect(m_DownToolButton, &QToolButton::clicked, this, &QElemList::downButtonPressed);
+    } else if (!upDown && m_UpToolButton) {
+        delete m_UpToolButton;
+        delete m_DownToolButton;
+        m_UpToolButton = m_DownToolButton = nullptr;
+    }
+    UpdateButtons();
 }
 
 void QElemList::ElemUpdate(const std::vector<ElemListEntry>& rows, index_t active)
@@ -158,6 +187,11 @@ void QElemList::currentRowChanged(int iRow)
         emit activeElement(index);
     }
     // The receiver of activeElement may have refreshed the list; the buttons follow the row that is current now.
+    UpdateButtons();
+}
+
+void QElemList::UpdateButtons()
+{
     int row = m_ElementListWidget->currentRow();
     m_DeleteToolButton->setEnabled(row >= 0);
     if (m_DelUnrefToolButton)
@@ -198,8 +232,7 @@ void QElemList::delButtonPressed()
     box.text = entry.m_ReferenceCount == 1
                    ? QStringLiteral("Entry cannot be deleted, it is referenced once.")
                    : QStringLiteral("Entry cannot be deleted, it is referenced %1 times.").arg(entry.m_ReferenceCount);
-    const bool canReplace =
-        m_Rows.size() >= 2 && isSignalConnected(QMetaMethod::fromSignal(&QElemList::replaceElement));
+    const bool canReplace = m_bReplaceOffered && m_Rows.size() >= 2;
     if (!canReplace) {
         box.icon = QMessageBox::Warning;
         box.buttons = QMessageBox::Ok;

@@ -31,12 +31,27 @@ struct ElemListEntry
 class QElemList : public QWidget
 {
     Q_OBJECT
-
-public:
     // sorted: rows are stable-sorted by their bytes on every update. references: referenced rows are shown bold
     // and blue, the count label reads "unreferenced/all" and "Delete Unreferenced" exists. upDown: "Up" and
-    // "Down" exist.
+    // "Down" exist. All three are off by default; set them before the first update (a Designer form sets them as
+    // properties of the promoted widget right after construction).
+    Q_PROPERTY(bool sorted READ IsSorted WRITE setSorted)
+    Q_PROPERTY(bool references READ HasReferences WRITE setReferences)
+    Q_PROPERTY(bool upDown READ HasUpDown WRITE setUpDown)
+
+public:
+    explicit QElemList(QWidget* parent = nullptr);
     QElemList(QWidget* parent, bool sorted, bool references, bool upDown);
+
+    bool IsSorted() const { return m_bSorted; }
+    bool HasReferences() const { return m_bReferences; }
+    bool HasUpDown() const { return m_bUpDown; }
+    void setSorted(bool sorted) { m_bSorted = sorted; }
+    void setReferences(bool references);
+    void setUpDown(bool upDown);
+    // Whether deleting a referenced row offers "Replace" (emitting replaceElement) instead of only refusing. The
+    // tab that connects replaceElement switches it on.
+    void SetReplaceOffered(bool offered) { m_bReplaceOffered = offered; }
 
     // Replaces all rows and makes the row of `active` current (the first row when it is not among them).
     void ElemUpdate(const std::vector<ElemListEntry>& rows, index_t active);
@@ -68,12 +83,15 @@ private slots:
 
 private:
     void setupUi();
+    QToolButton* MakeButton(const char* name, const char* text, int position);
+    void UpdateButtons();
     void SelectRowOf(index_t active);
 
     std::vector<ElemListEntry> m_Rows;
-    const bool m_bSorted;
-    const bool m_bReferences;
-    const bool m_bUpDown;
+    bool m_bSorted = false;
+    bool m_bReferences = false;
+    bool m_bUpDown = false;
+    bool m_bReplaceOffered = false;
     index_t m_LastAnnounced = static_cast<index_t>(-1);
     bool m_bClearing = false;
 

@@ -33,6 +33,7 @@ class TestEditorContext : public QObject
 private slots:
     void blockerNestsAndGuardsModifiedState();
     void tabOperations();
+    void allTabsInOrderAndRecording();
 };
 
 void TestEditorContext::blockerNestsAndGuardsModifiedState()
@@ -95,6 +96,45 @@ void TestEditorContext::tabOperations()
     ctx.ClearOperations();
     ctx.UpdatePeopleUI(5);
     QCOMPARE(people.size(), 2);
+}
+
+void TestEditorContext::allTabsInOrderAndRecording()
+{
+    FakeHost host;
+    QWidget window;
+    EditorContext ctx(host, &window);
+    QStringList order; // what the tabs were asked to do
+    QStringList calls; // what the recorder saw
+    ctx.SetRecorder([&](const QString& c) { calls << c; });
+    auto& ops = ctx.Operations();
+    ops.UpdateGeneralUI = [&] { order << "General"; };
+    ops.UpdateAffUI = [&](index_t a) { order << QStringLiteral("Aff %1").arg(a); };
+    // A refresh that refreshes another tab in turn: only the outermost call is recorded.
+    ops.UpdatePeopleUI = [&](index_t a) {
+        order << QStringLiteral("People %1").arg(a);
+        ctx.UpdateSessionsUI(7);
+    };
+    ops.UpdatePublicationUI = [&] { order << "Publications"; };
+    ops.UpdateTalksUI = [&](index_t a) { order << QStringLiteral("Talks %1").arg(a); };
+    ops.UpdateBuildingsUI = [&](index_t a) { order << QStringLiteral("Buildings %1").arg(a); };
+    ops.UpdateRoomsUI = [&] { order << "Rooms"; };
+    ops.UpdateSessionsUI = [&](index_t a) { order << QStringLiteral("Sessions %1").arg(a); };
+    ops.UpdateTracksUI = [&](index_t a) { order << QStringLiteral("Tracks %1").arg(a); };
+    ops.UpdateDaysUI = [&](index_t a) { order << QStringLiteral("Days %1").arg(a); };
+
+    ctx.UpdateAllTabs();
+    QCOMPARE(order, QStringList({"General", "Aff 0", "People 0", "Sessions 7", "Publications", "Talks 0",
+                                 "Buildings 0", "Rooms", "Sessions 0", "Tracks 0", "Days 0"}));
+    QCOMPARE(calls, QStringList{"UpdateAllTabs()"});
+
+    calls.clear();
+    ctx.UpdatePeopleUI(4);
+    ctx.UpdateRoomsUI();
+    ctx.conferenceDataChanged();
+    ctx.UpdateUI();
+    ctx.UpdateDayTrackList(); // not registered: recorded all the same, since the tab asked for it
+    QCOMPARE(calls, QStringList({"UpdatePeopleUI(4)", "UpdateRoomsUI()", "conferenceDataChanged()", "UpdateUI()",
+                                 "UpdateDayTrackList()"}));
 }
 
 QTEST_MAIN(TestEditorContext)

@@ -6,6 +6,7 @@
 #include "ScriptedPrompts.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +75,8 @@ class TestQElemList : public QObject
 
 private slots:
     void initialState();
+    void propertiesAsInAForm_data();
+    void propertiesAsInAForm();
     void sorting_data();
     void sorting();
     void activeRowAndAnnouncements();
@@ -106,6 +109,56 @@ void TestQElemList::initialState()
     QVERIFY(!Button(plain, "m_DownToolButton"));
     plain.ElemUpdate(Rows({"x", "y"}), 0);
     QCOMPARE(Count(plain), QStringLiteral("2"));
+}
+
+namespace {
+// The names of the button row's widgets, left to right.
+QStringList ButtonRow(QElemList& list)
+{
+    auto* frame = list.findChild<QFrame*>(QStringLiteral("m_ButtonFrame"));
+    QStringList names;
+    for (int i = 0; i < frame->layout()->count(); ++i)
+        if (QWidget* w = frame->layout()->itemAt(i)->widget())
+            names << w->objectName();
+    return names;
+}
+} // namespace
+
+void TestQElemList::propertiesAsInAForm_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<bool>("references");
+    QTest::addColumn<bool>("upDown");
+    QTest::addColumn<QStringList>("buttons");
+    const QString add = "m_AddToolButton", del = "m_DeleteToolButton", unref = "m_DelUnrefToolButton",
+                  up = "m_UpToolButton", down = "m_DownToolButton", count = "m_CountLabel";
+    QTest::newRow("none") << false << false << false << QStringList{add, del, count};
+    QTest::newRow("references") << true << true << false << QStringList{add, del, unref, count};
+    QTest::newRow("up and down") << false << false << true << QStringList{add, del, up, down, count};
+    QTest::newRow("all") << true << true << true << QStringList{add, del, unref, up, down, count};
+}
+
+void TestQElemList::propertiesAsInAForm()
+{
+    QFETCH(bool, sorted);
+    QFETCH(bool, references);
+    QFETCH(bool, upDown);
+    QFETCH(QStringList, buttons);
+
+    // A Designer form constructs the promoted widget with its parent only and then sets the properties, in the
+    // order of the form; up/down first is the order that could misplace the buttons.
+    QElemList promoted(nullptr);
+    QVERIFY(promoted.setProperty("upDown", upDown));
+    QVERIFY(promoted.setProperty("references", references));
+    QVERIFY(promoted.setProperty("sorted", sorted));
+    QElemList flagged(nullptr, sorted, references, upDown);
+    QCOMPARE(ButtonRow(promoted), buttons);
+    QCOMPARE(ButtonRow(flagged), buttons);
+    QCOMPARE(Count(promoted), QStringLiteral("0/0"));
+
+    promoted.ElemUpdate(Rows({"b", "a"}, {1, 0}), 0);
+    QCOMPARE(Shown(promoted), sorted ? QStringList({"a", "b"}) : QStringList({"b", "a"}));
+    QCOMPARE(Count(promoted), references ? QStringLiteral("1/2") : QStringLiteral("2"));
 }
 
 void TestQElemList::sorting_data()
@@ -312,8 +365,10 @@ void TestQElemList::deleteProtection()
     list.ElemUpdate(Rows(texts, counts), 1);
     QSignalSpy del(&list, &QElemList::delElement);
     std::vector<index_t> replacements;
-    if (replaceReceiver)
+    if (replaceReceiver) {
+        list.SetReplaceOffered(true);
         connect(&list, &QElemList::replaceElement, this, [&](index_t i) { replacements.push_back(i); });
+    }
 
     ScriptedPrompts prompts;
     if (answer.isEmpty())
@@ -393,6 +448,7 @@ void TestQElemList::realReplaceQuestion()
 
     QElemList list(nullptr, true, true, false);
     list.ElemUpdate(Rows({"a", "b"}, {2, 0}), 1);
+    list.SetReplaceOffered(true);
     int replacements = 0;
     connect(&list, &QElemList::replaceElement, this, [&](index_t i) {
         QCOMPARE(i, index_t(1));

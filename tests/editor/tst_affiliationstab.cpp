@@ -2,8 +2,9 @@
 // referenced affiliation and merging it into another ("Replace"), and the CSV import with duplicates and unmapped
 // columns. Cancel at every question leaves the database as it was.
 
-#include "AffiliationsTab.h"
+#include "tabs/AffiliationsTab.h"
 #include "ConferenceDB.h"
+#include "ElemListDriver.h"
 #include "ImportDialogDriver.h"
 #include "QElemList.h"
 #include "ScriptedPrompts.h"
@@ -77,21 +78,10 @@ struct TabFixture
     QToolButton* Button(const char* name) { return List()->findChild<QToolButton*>(name); }
     QPushButton* ImportButton() { return tab->findChild<QPushButton*>("m_AffImportButton"); }
 
-    QStringList RowTexts()
-    {
-        QStringList texts;
-        for (int i = 0; i < Rows()->count(); ++i)
-            texts << Rows()->item(i)->text();
-        return texts;
-    }
-    QString CurrentRow() { return Rows()->currentItem() ? Rows()->currentItem()->text() : QString(); }
-    void Select(const QString& text)
-    {
-        const QList<QListWidgetItem*> found = Rows()->findItems(text, Qt::MatchExactly);
-        QVERIFY(!found.isEmpty());
-        QTest::mouseClick(Rows()->viewport(), Qt::LeftButton, {}, Rows()->visualItemRect(found.first()).center());
-        QCOMPARE(CurrentRow(), text);
-    }
+    ElemListDriver Driver() { return ElemListDriver(tab, "m_AffList"); }
+    QStringList RowTexts() { return Driver().Texts(); }
+    QString CurrentRow() { return Driver().Current(); }
+    void Select(const QString& text) { Driver().Select(text); }
     void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 };
 } // namespace
@@ -283,8 +273,11 @@ void TestAffiliationsTab::replaceMovesEveryReference()
     prompts.AnswerMessage(QStringLiteral("Replace"));
     prompts.AnswerItem(QStringLiteral("B"));
     f.Select("A - Old Street");
+    f.host.calls.clear();
     f.Click(f.Button("m_DeleteToolButton"));
     QVERIFY(prompts.AllAnswered());
+    QCOMPARE(f.host.calls,
+             QStringList({QStringLiteral("UpdateAffUI(%1)").arg(a), "UpdatePeopleUI(0)", "conferenceDataChanged()"}));
 
     const PromptRecord& choice = prompts.Asked().at(1);
     QCOMPARE(choice.kind, PromptKind::Item);

@@ -3,7 +3,7 @@
 // only where the record has one (else the property's default).
 
 #include "ConferenceDB.h"
-#include "CsvImport.h"
+#include "exchange/CsvImport.h"
 #include "ImportDialogDriver.h"
 #include "ScriptedPrompts.h"
 #include "TabTestHost.h"

@@ -4,7 +4,7 @@
 
 #include "DialogClicker.h"
 #include "ImportDialogDriver.h"
-#include "QImportDialog.h"
+#include "exchange/QImportDialog.h"
 #include "ScriptedPrompts.h"
 
 #include <QCheckBox>

@@ -8,12 +8,13 @@
 
 TabTestHost::TabTestHost() : m_pDB(std::make_unique<ConferenceDB>()), m_pWindow(std::make_unique<QWidget>())
 {
-    m_pWindow->setWindowTitle(QStringLiteral("Agendarium DB Editor 1.25 [*]"));
+    m_pWindow->setWindowTitle(QStringLiteral("Agendarium DB Editor " PLENARA_VERSION " [*]"));
     m_pWindow->resize(900, 600);
     auto* layout = new QVBoxLayout(m_pWindow.get());
     m_pTabs = new QTabWidget(m_pWindow.get());
     layout->addWidget(m_pTabs);
     m_pCtx = std::make_unique<EditorContext>(*this, m_pWindow.get());
+    m_pCtx->SetRecorder([this](const QString& call) { calls << call; });
 }
 
 TabTestHost::~TabTestHost()
@@ -31,6 +32,7 @@ void TabTestHost::SetDB(std::unique_ptr<ConferenceDB> db)
     m_pCtx->SetModifyState(false);
     UpdateUI();
     updates = 0;
+    calls.clear();
 }
 
 bool TabTestHost::SaveCheck(const QString& what)
@@ -42,15 +44,5 @@ bool TabTestHost::SaveCheck(const QString& what)
 void TabTestHost::UpdateUI()
 {
     ++updates;
-    EditorContext& c = *m_pCtx;
-    c.UpdateGeneralUI();
-    c.UpdateAffUI(0);
-    c.UpdatePeopleUI(0);
-    c.UpdatePublicationUI();
-    c.UpdateTalksUI(0);
-    c.UpdateBuildingsUI(0);
-    c.UpdateRoomsUI();
-    c.UpdateSessionsUI(0);
-    c.UpdateTracksUI(0);
-    c.UpdateDaysUI(0);
+    m_pCtx->UpdateAllTabs();
 }

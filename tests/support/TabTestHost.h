@@ -9,6 +9,11 @@
 //     host.SetDB(std::move(db));   // installs the database and runs UpdateUI, like Open
 //
 // UpdateUI() calls the whole-tab refreshes registered with the context, in tab order, as the main window does.
+// Every refresh a tab calls through the context is recorded in `calls`, so a test asserts the exact order:
+//
+//     host.calls.clear();
+//     QTest::mouseClick(...);
+//     QCOMPARE(host.calls, QStringList({"UpdateSessionsUI(4)", "UpdatePeopleUI(0)", "conferenceDataChanged()"}));
 
 #include "EditorContext.h"
 
@@ -43,6 +48,9 @@ public:
     QStringList saveChecks;
     bool saveCheckAnswer = true;
     int updates = 0;
+    // What the tabs called through the context, outermost calls only, in order: "UpdatePeopleUI(0)",
+    // "UpdateRoomsUI()", "conferenceDataChanged()", "UpdateUI()". Clear it before the action under test.
+    QStringList calls;
 
 private:
     std::unique_ptr<ConferenceDB> m_pDB;

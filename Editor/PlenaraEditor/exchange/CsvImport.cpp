@@ -1,7 +1,7 @@
-#include "CsvImport.h"
+#include "exchange/CsvImport.h"
 
 #include "EditorContext.h"
-#include "QImportDialog.h"
+#include "exchange/QImportDialog.h"
 
 #include <algorithm>
 #include <charconv>

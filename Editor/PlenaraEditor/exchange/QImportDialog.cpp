@@ -1,8 +1,10 @@
-#include "QImportDialog.h"
+#include "exchange/QImportDialog.h"
 
 #include "CSFParser.h"
 #include "PlenaraAssert.h"
 #include "Prompts.h"
+#include "Utf8.h"
+#include "ui_QImportDialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -22,11 +24,6 @@
 #include <sstream>
 
 namespace {
-QString FromUtf8(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // The same parse the import will make of the file, on the bytes the dialog read.
 CSFParser Parse(const QByteArray& content, int skip, bool trim)
 {
@@ -42,14 +39,16 @@ QImportDialog::QImportDialog(const std::vector<std::string>& properties, QWidget
 {
 }
 
+QImportDialog::~QImportDialog() = default;
+
 std::string QImportDialog::GetFilename() const
 {
-    return m_FileName.toStdString();
+    return ToUtf8(m_FileName);
 }
 
 int QImportDialog::GetOffset() const
 {
-    return m_pRowSkipSpin ? m_pRowSkipSpin->value() : 0;
+    return m_ui ? m_ui->spinBox_rowSkip->value() : 0;
 }
 
 std::vector<int> QImportDialog::GetChoices() const
@@ -64,7 +63,7 @@ std::vector<int> QImportDialog::GetChoices() const
 
 bool QImportDialog::RemoveWhitespaces() const
 {
-    return m_pRemoveWhitespaceCheck && m_pRemoveWhitespaceCheck->isChecked();
+    return m_ui && m_ui->checkBox_remWhitespace->isChecked();
 }
 
 int QImportDialog::exec()
@@ -79,99 +78,31 @@ int QImportDialog::exec()
 
 void QImportDialog::setupUi()
 {
-    PLENARA_ASSERT(!m_pVerticalLayout); // one dialog per import
+    PLENARA_ASSERT(!m_ui); // one dialog per import
 
-    setWindowTitle(QStringLiteral("Import Window"));
-    resize(500, 500);
-    m_pVerticalLayout = new QVBoxLayout(this);
-    m_pVerticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_pVerticalLayout->setSpacing(6);
-    m_pVerticalLayout->setContentsMargins(11, 11, 11, 11);
-
-    m_pPreviewBox = new QGroupBox(QStringLiteral("Preview"), this);
-    m_pPreviewBox->setObjectName(QStringLiteral("groupBox_preview"));
-    m_pPreviewLayout = new QGridLayout(m_pPreviewBox);
-    m_pPreviewLayout->setObjectName(QStringLiteral("gridLayout"));
-    m_pPreviewLayout->setSpacing(6);
-    m_pPreviewLayout->setContentsMargins(11, 11, 11, 11);
-
-    m_pInputLabel = new QLabel(QStringLiteral("Input"), m_pPreviewBox);
-    m_pInputLabel->setObjectName(QStringLiteral("label_preview_Input"));
-    m_pPreviewLayout->addWidget(m_pInputLabel, 0, 0, 1, 2);
-    m_pInputView = new QPlainTextEdit(m_pPreviewBox);
-    m_pInputView->setObjectName(QStringLiteral("plainTextEdit"));
-    m_pInputView->setReadOnly(true);
+    m_ui = std::make_unique<Ui::QImportDialog>();
+    m_ui->setupUi(this);
     // Columns of a CSV file line up only in a fixed-width font, and long lines stay lines.
-    m_pInputView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_pInputView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui->plainTextEdit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // A long property list must not squeeze the file and the preview to a line each: the dialog grows instead.
-    m_pInputView->setMinimumHeight(6 * m_pInputView->fontMetrics().lineSpacing());
-    m_pPreviewLayout->addWidget(m_pInputView, 1, 0, 1, 2);
-    m_pOutputLabel = new QLabel(QStringLiteral("Output"), m_pPreviewBox);
-    m_pOutputLabel->setObjectName(QStringLiteral("label_preview_Output"));
-    m_pPreviewLayout->addWidget(m_pOutputLabel, 2, 0, 1, 2);
-    m_pOutputList = new QListWidget(m_pPreviewBox);
-    m_pOutputList->setObjectName(QStringLiteral("listWidget_preview"));
-    m_pOutputList->setMinimumHeight(6 * m_pOutputList->fontMetrics().lineSpacing());
-    m_pPreviewLayout->addWidget(m_pOutputList, 3, 0, 1, 2);
-    m_pRowSkipLabel = new QLabel(QStringLiteral("Skip Rows"), m_pPreviewBox);
-    m_pRowSkipLabel->setObjectName(QStringLiteral("label_rowSkip"));
-    m_pPreviewLayout->addWidget(m_pRowSkipLabel, 4, 0, 1, 2);
-    m_pRowSkipSpin = new QSpinBox(m_pPreviewBox);
-    m_pRowSkipSpin->setObjectName(QStringLiteral("spinBox_rowSkip"));
-    m_pRowSkipSpin->setRange(0, 99999);
-    m_pRowSkipSpin->setValue(0);
-    m_pPreviewLayout->addWidget(m_pRowSkipSpin, 5, 0);
-    m_pRemoveWhitespaceCheck = new QCheckBox(QStringLiteral("Remove leading and trailing whitespaces"), m_pPreviewBox);
-    m_pRemoveWhitespaceCheck->setObjectName(QStringLiteral("checkBox_remWhitespace"));
-    m_pPreviewLayout->addWidget(m_pRemoveWhitespaceCheck, 5, 1);
-    m_pVerticalLayout->addWidget(m_pPreviewBox);
+    m_ui->plainTextEdit->setMinimumHeight(6 * m_ui->plainTextEdit->fontMetrics().lineSpacing());
+    m_ui->listWidget_preview->setMinimumHeight(6 * m_ui->listWidget_preview->fontMetrics().lineSpacing());
 
-    m_pSetupBox = new QGroupBox(QStringLiteral("Setup"), this);
-    m_pSetupBox->setObjectName(QStringLiteral("groupBox_setup"));
-    m_pSetupLayout = new QGridLayout(m_pSetupBox);
-    m_pSetupLayout->setObjectName(QStringLiteral("gridLayout_setup"));
-    m_pSetupLayout->setSpacing(6);
-    m_pSetupLayout->setContentsMargins(11, 11, 11, 11);
-    auto* propertyHeader = new QLabel(QStringLiteral("Property"), m_pSetupBox);
-    propertyHeader->setObjectName(QStringLiteral("label_property"));
-    m_pSetupLayout->addWidget(propertyHeader, 0, 0);
-    auto* columnHeader = new QLabel(QStringLiteral("Column in CSV-File"), m_pSetupBox);
-    columnHeader->setObjectName(QStringLiteral("label_column"));
-    m_pSetupLayout->addWidget(columnHeader, 0, 1);
+    // One row per property the importing tab reads.
     for (size_t i = 0; i < m_Properties.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
-        auto* check = new QCheckBox(FromUtf8(m_Properties[i]), m_pSetupBox);
+        auto* check = new QCheckBox(FromUtf8(m_Properties[i]), m_ui->groupBox_setup);
         check->setObjectName(QStringLiteral("checkBox_setup_%1").arg(i));
-        m_pSetupLayout->addWidget(check, row, 0);
-        auto* spin = new QSpinBox(m_pSetupBox);
+        m_ui->gridLayout_setup->addWidget(check, row, 0);
+        auto* spin = new QSpinBox(m_ui->groupBox_setup);
         spin->setObjectName(QStringLiteral("spinBox_setup_%1").arg(i));
         spin->setRange(1, 99);
         spin->setValue(1);
         // Every column box starts enabled; the first change of a setting enables exactly the checked ones.
-        m_pSetupLayout->addWidget(spin, row, 1);
+        m_ui->gridLayout_setup->addWidget(spin, row, 1);
         m_PropertyChecks.push_back(check);
         m_ColumnSpins.push_back(spin);
     }
-    m_pVerticalLayout->addWidget(m_pSetupBox);
-
-    m_pButtonFrame = new QFrame(this);
-    m_pButtonFrame->setObjectName(QStringLiteral("frame_btn"));
-    m_pButtonFrame->setFrameShape(QFrame::NoFrame);
-    m_pButtonFrame->setLineWidth(0);
-    m_pButtonLayout = new QHBoxLayout(m_pButtonFrame);
-    m_pButtonLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    m_pButtonLayout->setSpacing(6);
-    m_pButtonLayout->setContentsMargins(11, 11, 11, 11);
-    m_pButtonLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_pOkButton = new QPushButton(QStringLiteral("OK"), m_pButtonFrame);
-    m_pOkButton->setObjectName(QStringLiteral("pushButton_OK"));
-    m_pOkButton->setDefault(true);
-    m_pButtonLayout->addWidget(m_pOkButton);
-    m_pCancelButton = new QPushButton(QStringLiteral("Cancel"), m_pButtonFrame);
-    m_pCancelButton->setObjectName(QStringLiteral("pushButton_Cancel"));
-    m_pButtonLayout->addWidget(m_pCancelButton);
-    m_pVerticalLayout->addWidget(m_pButtonFrame);
 
     QFile file(m_FileName);
     if (file.open(QIODevice::ReadOnly))
@@ -179,23 +110,23 @@ void QImportDialog::setupUi()
     // The raw view stops at a NUL byte (a binary file is no CSV file anyway). The import stores the file's bytes as
     // UTF-8 text, so they are shown that way.
     const qsizetype nul = m_Content.indexOf('\0');
-    m_pInputView->setPlainText(QString::fromUtf8(nul < 0 ? m_Content : m_Content.left(nul)));
+    m_ui->plainTextEdit->setPlainText(QString::fromUtf8(nul < 0 ? m_Content : m_Content.left(nul)));
 
     for (size_t i = 0; i < m_Properties.size(); ++i) {
         connect(m_PropertyChecks[i], &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
         connect(m_ColumnSpins[i], &QSpinBox::valueChanged, this, &QImportDialog::dataChanged);
     }
-    connect(m_pRowSkipSpin, &QSpinBox::valueChanged, this, &QImportDialog::dataChanged);
-    connect(m_pRemoveWhitespaceCheck, &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
-    connect(m_pOkButton, &QPushButton::clicked, this, &QImportDialog::okPressed);
-    connect(m_pCancelButton, &QPushButton::clicked, this, &QImportDialog::cancelPressed);
+    connect(m_ui->spinBox_rowSkip, &QSpinBox::valueChanged, this, &QImportDialog::dataChanged);
+    connect(m_ui->checkBox_remWhitespace, &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
+    connect(m_ui->pushButton_OK, &QPushButton::clicked, this, &QImportDialog::okPressed);
+    connect(m_ui->pushButton_Cancel, &QPushButton::clicked, this, &QImportDialog::cancelPressed);
 
     checkInput();
 }
 
 void QImportDialog::checkInput()
 {
-    const CSFParser parser = Parse(m_Content, m_pRowSkipSpin->value(), false);
+    const CSFParser parser = Parse(m_Content, m_ui->spinBox_rowSkip->value(), false);
     if (parser.GetRecordCount() < 2)
         Prompts::Get().Information(parentWidget(),
                                    QStringLiteral("Only one line detected in the file! Maybe this is not a CSV File?"));
@@ -206,8 +137,9 @@ void QImportDialog::dataChanged()
     for (size_t i = 0; i < m_PropertyChecks.size(); ++i)
         m_ColumnSpins[i]->setEnabled(m_PropertyChecks[i]->isChecked());
 
-    m_pOutputList->clear();
-    const CSFParser parser = Parse(m_Content, m_pRowSkipSpin->value(), m_pRemoveWhitespaceCheck->isChecked());
+    m_ui->listWidget_preview->clear();
+    const CSFParser parser =
+        Parse(m_Content, m_ui->spinBox_rowSkip->value(), m_ui->checkBox_remWhitespace->isChecked());
     for (unsigned long r = 0; r < parser.GetRecordCount(); ++r) {
         const CSFParser::Record& record = parser.GetRecord(r);
         QString text;
@@ -223,7 +155,7 @@ void QImportDialog::dataChanged()
             text += FromUtf8(m_Properties[p]) + QStringLiteral("=\"") + FromUtf8(record[column]) + QLatin1Char('"');
         }
         if (!text.isEmpty())
-            m_pOutputList->addItem(text);
+            m_ui->listWidget_preview->addItem(text);
     }
 }
 

@@ -10,20 +10,16 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QCheckBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
 class QSpinBox;
-class QVBoxLayout;
+
+namespace Ui {
+class QImportDialog;
+}
 
 class QImportDialog : public QDialog
 {
@@ -32,6 +28,7 @@ class QImportDialog : public QDialog
 public:
     // `properties`: UTF-8 names, in the order in which the caller reads GetChoices().
     QImportDialog(const std::vector<std::string>& properties, QWidget* parent);
+    ~QImportDialog() override;
 
     // The chosen path (UTF-8); empty before exec, after a cancelled file choice and after "Cancel".
     std::string GetFilename() const;
@@ -64,20 +61,5 @@ private:
     std::vector<QCheckBox*> m_PropertyChecks;
     std::vector<QSpinBox*> m_ColumnSpins;
 
-    QVBoxLayout* m_pVerticalLayout = nullptr;
-    QGroupBox* m_pPreviewBox = nullptr;
-    QGridLayout* m_pPreviewLayout = nullptr;
-    QLabel* m_pInputLabel = nullptr;
-    QPlainTextEdit* m_pInputView = nullptr;
-    QLabel* m_pOutputLabel = nullptr;
-    QListWidget* m_pOutputList = nullptr;
-    QLabel* m_pRowSkipLabel = nullptr;
-    QSpinBox* m_pRowSkipSpin = nullptr;
-    QCheckBox* m_pRemoveWhitespaceCheck = nullptr;
-    QGroupBox* m_pSetupBox = nullptr;
-    QGridLayout* m_pSetupLayout = nullptr;
-    QFrame* m_pButtonFrame = nullptr;
-    QHBoxLayout* m_pButtonLayout = nullptr;
-    QPushButton* m_pOkButton = nullptr;
-    QPushButton* m_pCancelButton = nullptr;
+    std::unique_ptr<Ui::QImportDialog> m_ui; // built by exec() once the file is chosen
 };

@@ -1,33 +1,19 @@
-#include "AffiliationsTab.h"
+#include "tabs/AffiliationsTab.h"
 
 #include "ConferenceDB.h"
-#include "CsvImport.h"
 #include "EditorContext.h"
 #include "PlenaraAssert.h"
-#include "Prompts.h"
 #include "QElemList.h"
+#include "Utf8.h"
+#include "exchange/CsvImport.h"
+#include "tabs/MemberPicker.h"
+#include "ui_AffiliationsTab.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpacerItem>
-#include <QSplitter>
 #include <QTabWidget>
 
-#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
-
-namespace {
-QString FromUtf8(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-} // namespace
 
 std::string AffiliationToString(const Affiliation* a)
 {
@@ -36,86 +22,37 @@ std::string AffiliationToString(const Affiliation* a)
     return a->m_Name + " - " + a->m_Address;
 }
 
-AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs) : QWidget(tabs), m_Ctx(ctx)
+AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
+    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::AffiliationsTab>())
 {
-    setupUi();
-    tabs->addTab(this, QStringLiteral("Affiliations"));
+    m_ui->setupUi(this);
+    // Half and half: rows and fields both show long names and addresses, and both panes grow with the window. The
+    // splitter shares its width in the ratio of these sizes (each at least its pane's minimum).
+    m_ui->m_AffSplitter->setStretchFactor(0, 1);
+    m_ui->m_AffSplitter->setStretchFactor(1, 1);
+    m_ui->m_AffSplitter->setSizes({100000, 100000});
+    tabs->addTab(this, windowTitle());
 
-    for (QLineEdit* edit : {m_AffNameEdit, m_AffAddressEdit}) {
+    for (QLineEdit* edit : {m_ui->m_AffNameEdit, m_ui->m_AffAddressEdit}) {
         connect(edit, &QLineEdit::textEdited, this, &AffiliationsTab::affDataChanged);
         connect(edit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
     }
-    connect(m_AffList, &QElemList::newElement, this, &AffiliationsTab::affNewElement);
-    connect(m_AffList, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(m_AffList, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(m_AffList, &QElemList::delElement, this, &AffiliationsTab::affDelElement);
-    connect(m_AffList, &QElemList::activeElement, this, &AffiliationsTab::affActiveElement);
-    // This connection is what makes the list offer "Replace" for a referenced row.
-    connect(m_AffList, &QElemList::replaceElement, this, &AffiliationsTab::affReplaceElement);
-    connect(m_pImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
+    QElemList* list = m_ui->m_AffList;
+    connect(list, &QElemList::newElement, this, &AffiliationsTab::affNewElement);
+    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::delElement, this, &AffiliationsTab::affDelElement);
+    connect(list, &QElemList::activeElement, this, &AffiliationsTab::affActiveElement);
+    list->SetReplaceOffered(true);
+    connect(list, &QElemList::replaceElement, this, &AffiliationsTab::affReplaceElement);
+    connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
 
     m_Ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
 
     affActiveElement(0);
 }
 
-void AffiliationsTab::setupUi()
-{
-    setObjectName(QStringLiteral("m_tabAffiliations"));
-    setWindowTitle(QStringLiteral("Affiliations"));
-    m_pPageLayout = new QHBoxLayout(this);
-    m_pPageLayout->setSpacing(6);
-    m_pPageLayout->setContentsMargins(0, 0, 0, 0);
-    m_pSplitter = new QSplitter(Qt::Horizontal, this);
-    m_pSplitter->setObjectName(QStringLiteral("m_AffSplitter"));
-    m_pPageLayout->addWidget(m_pSplitter);
-
-    m_AffListFrame = new QFrame(m_pSplitter);
-    m_AffListFrame->setObjectName(QStringLiteral("m_AffListFrame"));
-    m_AffListFrame->setFrameShape(QFrame::NoFrame);
-    m_AffListFrame->setLineWidth(0);
-    m_gridLayoutAffList = new QGridLayout(m_AffListFrame);
-    m_gridLayoutAffList->setObjectName(QStringLiteral("m_gridLayoutAffList"));
-    m_gridLayoutAffList->setSpacing(6);
-    m_gridLayoutAffList->setContentsMargins(0, 0, 0, 0);
-    m_pImportButton = new QPushButton(QStringLiteral("Import Affiliations from CSV-File"), m_AffListFrame);
-    m_pImportButton->setObjectName(QStringLiteral("m_AffImportButton"));
-    m_gridLayoutAffList->addWidget(m_pImportButton, 0, 0);
-    m_AffList = new QElemList(m_AffListFrame, true, true, false);
-    m_AffList->setObjectName(QStringLiteral("m_AffList"));
-    m_gridLayoutAffList->addWidget(m_AffList, 1, 0);
-    m_pSplitter->addWidget(m_AffListFrame);
-
-    m_AffEditFrame = new QFrame(m_pSplitter);
-    m_AffEditFrame->setObjectName(QStringLiteral("m_AffEditFrame"));
-    m_AffEditFrame->setFrameShape(QFrame::NoFrame);
-    m_AffEditFrame->setLineWidth(0);
-    m_gridLayoutAff = new QGridLayout(m_AffEditFrame);
-    m_gridLayoutAff->setObjectName(QStringLiteral("m_gridLayoutAff"));
-    m_gridLayoutAff->setSpacing(6);
-    m_gridLayoutAff->setContentsMargins(0, 0, 0, 0);
-    m_AffNameLabel = new QLabel(QStringLiteral("Name"), m_AffEditFrame);
-    m_AffNameLabel->setObjectName(QStringLiteral("m_AffNameLabel"));
-    m_gridLayoutAff->addWidget(m_AffNameLabel, 0, 0);
-    m_AffNameEdit = new QLineEdit(m_AffEditFrame);
-    m_AffNameEdit->setObjectName(QStringLiteral("m_AffNameEdit"));
-    m_AffNameLabel->setBuddy(m_AffNameEdit);
-    m_gridLayoutAff->addWidget(m_AffNameEdit, 0, 1);
-    m_AffAddressLabel = new QLabel(QStringLiteral("Address"), m_AffEditFrame);
-    m_AffAddressLabel->setObjectName(QStringLiteral("m_AffAddressLabel"));
-    m_gridLayoutAff->addWidget(m_AffAddressLabel, 1, 0);
-    m_AffAddressEdit = new QLineEdit(m_AffEditFrame);
-    m_AffAddressEdit->setObjectName(QStringLiteral("m_AffAddressEdit"));
-    m_AffAddressLabel->setBuddy(m_AffAddressEdit);
-    m_gridLayoutAff->addWidget(m_AffAddressEdit, 1, 1);
-    m_gridLayoutAff->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
-    m_pSplitter->addWidget(m_AffEditFrame);
-    // Half and half: rows and fields both show long names and addresses, and both panes grow with the window. The
-    // splitter shares its width in the ratio of these sizes (each at least its pane's minimum).
-    m_pSplitter->setStretchFactor(0, 1);
-    m_pSplitter->setStretchFactor(1, 1);
-    m_pSplitter->setSizes({100000, 100000});
-}
+AffiliationsTab::~AffiliationsTab() = default;
 
 void AffiliationsTab::UpdateAffUI(index_t active)
 {
@@ -129,7 +66,7 @@ void AffiliationsTab::UpdateAffUI(index_t active)
             rows.push_back({AffiliationToString(entries[p]), entries[p]->GetIndex(), counts[p]});
     }
     const bool previous = m_Ctx.StartEditBlocker();
-    m_AffList->ElemUpdate(rows, active);
+    m_ui->m_AffList->ElemUpdate(rows, active);
     m_Ctx.EndEditBlocker(previous);
 }
 
@@ -138,10 +75,10 @@ void AffiliationsTab::affActiveElement(index_t index)
     const ConferenceDB* db = m_Ctx.GetDB();
     const Affiliation* a = (db && index != 0) ? db->m_Affiliations.GetEntryByIndex(index) : nullptr;
     const bool previous = m_Ctx.StartEditBlocker();
-    m_AffNameEdit->setText(a ? FromUtf8(a->m_Name) : QString());
-    m_AffAddressEdit->setText(a ? FromUtf8(a->m_Address) : QString());
-    m_AffNameEdit->setEnabled(a != nullptr);
-    m_AffAddressEdit->setEnabled(a != nullptr);
+    m_ui->m_AffNameEdit->setText(a ? FromUtf8(a->m_Name) : QString());
+    m_ui->m_AffAddressEdit->setText(a ? FromUtf8(a->m_Address) : QString());
+    m_ui->m_AffNameEdit->setEnabled(a != nullptr);
+    m_ui->m_AffAddressEdit->setEnabled(a != nullptr);
     m_Ctx.EndEditBlocker(previous);
 }
 
@@ -150,13 +87,13 @@ void AffiliationsTab::affDataChanged()
     if (m_Ctx.IsEditBlocked())
         return;
     ConferenceDB* db = m_Ctx.GetDB();
-    Affiliation* a = db ? db->m_Affiliations.GetEntryByIndex(m_AffList->GetActiveIndex()) : nullptr;
+    Affiliation* a = db ? db->m_Affiliations.GetEntryByIndex(m_ui->m_AffList->GetActiveIndex()) : nullptr;
     if (!a)
         return;
     // Both fields, whichever changed: the edits always show the current entry.
-    a->m_Name = m_AffNameEdit->text().toStdString();
-    a->m_Address = m_AffAddressEdit->text().toStdString();
-    UpdateAffUI(a->GetIndex());
+    a->m_Name = ToUtf8(m_ui->m_AffNameEdit->text());
+    a->m_Address = ToUtf8(m_ui->m_AffAddressEdit->text());
+    m_Ctx.UpdateAffUI(a->GetIndex());
     m_Ctx.UpdatePeopleUI(0);
 }
 
@@ -166,10 +103,10 @@ void AffiliationsTab::affNewElement()
     if (!db)
         return;
     Affiliation a("New", "New");
-    UpdateAffUI(db->m_Affiliations.AddEntry(a));
+    m_Ctx.UpdateAffUI(db->m_Affiliations.AddEntry(a));
     // The next thing a user does is type the name.
-    m_AffNameEdit->setFocus();
-    m_AffNameEdit->selectAll();
+    m_ui->m_AffNameEdit->setFocus();
+    m_ui->m_AffNameEdit->selectAll();
 }
 
 void AffiliationsTab::affDelElement(index_t index)
@@ -180,7 +117,7 @@ void AffiliationsTab::affDelElement(index_t index)
     PLENARA_ASSERT(a);
     PLENARA_ASSERT(a->GetReferenceCount(db) == 0);
     db->m_Affiliations.RemoveEntry(index);
-    UpdateAffUI(index);
+    m_Ctx.UpdateAffUI(index);
 }
 
 void AffiliationsTab::affReplaceElement(index_t index)
@@ -189,35 +126,21 @@ void AffiliationsTab::affReplaceElement(index_t index)
     const Affiliation* a = db->m_Affiliations.GetEntryByIndex(index);
     PLENARA_ASSERT(a);
 
-    QStringList candidates;
+    // Any other affiliation, found again by its text as the user saw it; never the one being replaced.
+    MemberCandidates candidates;
     for (const Affiliation* b : db->m_Affiliations.Entries())
-        if (b->GetIndex() != index)
-            candidates << FromUtf8(AffiliationToString(b));
-    if (candidates.isEmpty())
-        return;
-    candidates.sort(Qt::CaseSensitive);
-
-    const std::optional<QString> chosen =
-        Prompts::Get().GetItem(m_Ctx.GetWindow(), QStringLiteral("Select replacement Affiliation"),
-                               QStringLiteral("Available Affiliations:"), candidates, 0, false);
-    if (!chosen || chosen->isEmpty())
-        return;
-
-    // Found again by its text; two affiliations may read the same, and the one being replaced is never taken.
-    // Compared as decoded text, as the user saw it.
-    const Affiliation* replacement = nullptr;
-    for (const Affiliation* b : db->m_Affiliations.Entries()) {
-        if (b->GetIndex() != index && FromUtf8(AffiliationToString(b)) == *chosen) {
-            replacement = b;
-            break;
-        }
-    }
+        candidates.Add(b->GetIndex(), AffiliationToString(b), b->GetIndex() != index);
+    MemberPick pick;
+    pick.title = QStringLiteral("Select replacement Affiliation");
+    pick.label = QStringLiteral("Available Affiliations:");
+    const Affiliation* replacement =
+        db->m_Affiliations.GetEntryByIndex(PickMember(m_Ctx.GetWindow(), pick, candidates));
     if (!replacement)
         return;
 
     a->Replace(*replacement, db);
     db->m_Affiliations.RemoveEntry(index);
-    UpdateAffUI(index);
+    m_Ctx.UpdateAffUI(index);
     m_Ctx.UpdatePeopleUI(0);
     m_Ctx.conferenceDataChanged();
 }

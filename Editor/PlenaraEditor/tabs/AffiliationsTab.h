@@ -12,19 +12,16 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class Affiliation;
 class EditorContext;
-class QElemList;
-class QFrame;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSplitter;
 class QTabWidget;
+
+namespace Ui {
+class AffiliationsTab;
+}
 
 // The row text: the name alone when the address is empty, else name, " - " and address.
 std::string AffiliationToString(const Affiliation* a);
@@ -34,9 +31,10 @@ class AffiliationsTab : public QWidget
     Q_OBJECT
 
 public:
-    // Builds the page "m_tabAffiliations", adds it to `tabs` and registers UpdateAffUI with the context (whose
-    // owner clears the operations before the tabs go).
+    // Builds the page "m_tabAffiliations" from its form, adds it to `tabs` and registers UpdateAffUI with the
+    // context (whose owner clears the operations before the tabs go).
     AffiliationsTab(EditorContext& ctx, QTabWidget* tabs);
+    ~AffiliationsTab() override;
 
     // Rebuilds the rows from the database and makes the row of `active` current (the first row when it is gone).
     void UpdateAffUI(index_t active);
@@ -50,20 +48,6 @@ private slots:
     void affActiveElement(index_t index);
 
 private:
-    void setupUi();
-
     EditorContext& m_Ctx;
-
-    QHBoxLayout* m_pPageLayout = nullptr;
-    QSplitter* m_pSplitter = nullptr;
-    QFrame* m_AffListFrame = nullptr;
-    QGridLayout* m_gridLayoutAffList = nullptr;
-    QPushButton* m_pImportButton = nullptr;
-    QElemList* m_AffList = nullptr;
-    QFrame* m_AffEditFrame = nullptr;
-    QGridLayout* m_gridLayoutAff = nullptr;
-    QLabel* m_AffNameLabel = nullptr;
-    QLineEdit* m_AffNameEdit = nullptr;
-    QLabel* m_AffAddressLabel = nullptr;
-    QLineEdit* m_AffAddressEdit = nullptr;
+    std::unique_ptr<Ui::AffiliationsTab> m_ui;
 };

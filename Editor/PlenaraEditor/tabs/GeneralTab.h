@@ -5,19 +5,23 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class EditorContext;
-class QCheckBox;
-class QGridLayout;
-class QLineEdit;
 class QTabWidget;
+
+namespace Ui {
+class GeneralTab;
+}
 
 class GeneralTab : public QWidget
 {
     Q_OBJECT
 
 public:
-    // setupGeneralTab: builds the page "m_tabGeneral" and adds it to `tabs` as "General".
+    // setupGeneralTab: builds the page "m_tabGeneral" from its form and adds it to `tabs` as "General".
     GeneralTab(EditorContext& ctx, QTabWidget* tabs);
+    ~GeneralTab() override;
 
     // Fills the form from the database. Setting text in code emits no textEdited/clicked, so no blocker is needed.
     void UpdateGeneralUI();
@@ -27,15 +31,6 @@ private slots:
     void generalDataChanged();
 
 private:
-    QLineEdit* AddEdit(int row, const char* labelName, const char* label, const char* editName);
-
     EditorContext& m_Ctx;
-    QGridLayout* m_gridLayoutGeneral = nullptr;
-    QLineEdit* m_ConfNameEdit = nullptr;
-    QLineEdit* m_ShortNameEdit = nullptr;
-    QLineEdit* m_ContactEmailEdit = nullptr;
-    QLineEdit* m_WebUrlEdit = nullptr;
-    QLineEdit* m_NewsUrlEdit = nullptr;
-    QLineEdit* m_TwitterNameEdit = nullptr;
-    QCheckBox* m_SupportsSessionMails = nullptr;
+    std::unique_ptr<Ui::GeneralTab> m_ui;
 };
