@@ -1,7 +1,9 @@
 #include "ScriptedPrompts.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLocale>
 #include <QMetaObject>
 #include <QTest>
 
@@ -301,3 +303,12 @@ int ScriptedPrompts::RunDialog(QDialog& dialog)
     dialog.setResult(result);
     return result;
 }
+
+namespace {
+// Times and dates are formatted by locale; GUI tests see the C locale also when run outside CTest.
+void UseCLocale()
+{
+    QLocale::setDefault(QLocale::c());
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(UseCLocale)

@@ -156,4 +156,4 @@ void TestGeneralTab::utf8RoundTrip()
 }
 
 QTEST_MAIN(TestGeneralTab)
-#include "tst_GeneralTab.moc"
+#include "tst_generaltab.moc"

@@ -597,4 +597,4 @@ void TestMainWindow::realLoadFailureBox()
 }
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_MainWindow.moc"
+#include "tst_mainwindow.moc"

@@ -468,4 +468,4 @@ void TestQElemList::realReplaceQuestion()
 }
 
 QTEST_MAIN(TestQElemList)
-#include "tst_QElemList.moc"
+#include "tst_qelemlist.moc"

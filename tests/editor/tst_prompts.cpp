@@ -248,4 +248,4 @@ void TestPrompts::scriptedFailsOnUnusedAnswer()
 }
 
 QTEST_MAIN(TestPrompts)
-#include "tst_Prompts.moc"
+#include "tst_prompts.moc"

@@ -314,4 +314,4 @@ void TestDemoDBGenerator::cleanupRemovesOnlyTheUnusedCapstone()
 }
 
 QTEST_MAIN(TestDemoDBGenerator)
-#include "tst_DemoDBGenerator.moc"
+#include "tst_demodbgenerator.moc"

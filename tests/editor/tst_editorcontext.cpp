@@ -138,4 +138,4 @@ void TestEditorContext::allTabsInOrderAndRecording()
 }
 
 QTEST_MAIN(TestEditorContext)
-#include "tst_EditorContext.moc"
+#include "tst_editorcontext.moc"
