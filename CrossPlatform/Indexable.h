@@ -41,7 +41,7 @@ protected:
     template <typename, typename> friend class IndexTable;
 };
 
-class IndexGenerator : public Serializable
+class IndexGenerator final : public Serializable
 {
 public:
     IndexGenerator() = default;

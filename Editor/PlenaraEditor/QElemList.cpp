@@ -45,6 +45,8 @@ void QElemList::setupUi()
     m_ElementListWidget = new QListWidget(this);
     m_ElementListWidget->setObjectName(QStringLiteral("m_ElementListWidget"));
     m_ElementListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    // All rows are one line of one font: the view need not measure thousands of rows to lay them out.
+    m_ElementListWidget->setUniformItemSizes(true);
     m_GlobalVerticalLayout->addWidget(m_ElementListWidget);
 
     m_ButtonFrame = new QFrame(this);
@@ -134,6 +136,11 @@ void QElemList::SelectRowOf(index_t active)
         row = static_cast<int>(it - m_Rows.begin());
     else if (!m_Rows.empty())
         row = 0;
+    if (m_ElementListWidget->currentRow() == row) {
+        // The row stayed where it was, so the widget says nothing; the entry standing there may be another one now.
+        currentRowChanged(row);
+        return;
+    }
     m_ElementListWidget->setCurrentRow(row);
 }
 
@@ -149,32 +156,87 @@ index_t QElemList::GetActiveIndex(int row) const
     return m_Rows[static_cast<size_t>(row)].m_Index;
 }
 
+namespace {
+// What a row looks like: its text, and for lists with references whether it is shown referenced.
+struct RowLook
+{
+    const std::string& text;
+    bool referenced;
+    bool operator==(const RowLook& o) const { return referenced == o.referenced && text == o.text; }
+};
+} // namespace
+
+void QElemList::StyleItem(QListWidgetItem* item, bool referenced) const
+{
+    if (referenced) {
+        QFont f;
+        f.setWeight(QFont::Bold);
+        item->setFont(f);
+        item->setForeground(QColor(Qt::blue));
+    } else {
+        item->setData(Qt::FontRole, QVariant());
+        item->setData(Qt::ForegroundRole, QVariant());
+    }
+}
+
 void QElemList::UpdateListView()
 {
-    // Emptying a list that is about to get rows again must not announce "no entry" in between.
-    m_bClearing = !m_Rows.empty();
-    m_ElementListWidget->clear();
+    // A keystroke changes one row of thousands: only the rows between the unchanged head and the unchanged tail of
+    // the list are replaced, so the widget does work in proportion to what changed.
+    auto look = [this](const ElemListEntry& e) { return RowLook{e.m_Text, m_bReferences && e.m_ReferenceCount != 0}; };
+    const size_t oldCount = m_Shown.size();
+    const size_t newCount = m_Rows.size();
+    size_t head = 0;
+    while (head < oldCount && head < newCount && look(m_Shown[head]) == look(m_Rows[head]))
+        ++head;
+    size_t tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           look(m_Shown[oldCount - 1 - tail]) == look(m_Rows[newCount - 1 - tail]))
+        ++tail;
+    const int first = static_cast<int>(head);
+    const int removed = static_cast<int>(oldCount - head - tail);
+    const int inserted = static_cast<int>(newCount - head - tail);
+
+    // The rows are the new ones already while the widget changes: its moves of the current row in between mean
+    // nothing. The caller selects the row afterwards.
+    const bool hadCurrent = m_ElementListWidget->currentRow() >= 0;
+    m_bClearing = true;
+    if (removed == inserted) {
+        for (int i = 0; i < inserted; ++i) {
+            const ElemListEntry& e = m_Rows[head + static_cast<size_t>(i)];
+            QListWidgetItem* item = m_ElementListWidget->item(first + i);
+            item->setText(QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size())));
+            StyleItem(item, m_bReferences && e.m_ReferenceCount != 0);
+        }
+    } else {
+        if (removed > 0)
+            m_ElementListWidget->model()->removeRows(first, removed);
+        if (inserted > 0) {
+            QStringList texts;
+            texts.reserve(inserted);
+            for (size_t i = head; i < head + static_cast<size_t>(inserted); ++i)
+                texts << QString::fromUtf8(m_Rows[i].m_Text.data(), static_cast<qsizetype>(m_Rows[i].m_Text.size()));
+            m_ElementListWidget->insertItems(first, texts);
+            if (m_bReferences)
+                for (int i = 0; i < inserted; ++i)
+                    if (m_Rows[head + static_cast<size_t>(i)].m_ReferenceCount != 0)
+                        StyleItem(m_ElementListWidget->item(first + i), true);
+        }
+    }
     m_bClearing = false;
+    m_Shown = m_Rows;
 
     unsigned int unreferenced = 0;
-    for (const ElemListEntry& e : m_Rows) {
-        auto* item = new QListWidgetItem(QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size())));
-        if (m_bReferences) {
-            if (e.m_ReferenceCount != 0) {
-                QFont f = item->font();
-                f.setWeight(QFont::Bold);
-                item->setFont(f);
-                item->setForeground(QColor(Qt::blue));
-            } else {
-                ++unreferenced;
-            }
-        }
-        m_ElementListWidget->addItem(item);
-    }
+    for (const ElemListEntry& e : m_Rows)
+        if (e.m_ReferenceCount == 0)
+            ++unreferenced;
     if (m_bReferences)
         m_CountLabel->setText(QStringLiteral("%1/%2").arg(unreferenced).arg(m_Rows.size()));
     else
         m_CountLabel->setText(QString::number(m_Rows.size()));
+    // An emptied list announces that no entry is current.
+    if (m_Rows.empty() && hadCurrent)
+        currentRowChanged(-1);
 }
 
 void QElemList::currentRowChanged(int iRow)

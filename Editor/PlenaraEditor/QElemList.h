@@ -16,6 +16,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QToolButton;
 class QVBoxLayout;
 
@@ -86,8 +87,10 @@ private:
     QToolButton* MakeButton(const char* name, const char* text, int position);
     void UpdateButtons();
     void SelectRowOf(index_t active);
+    void StyleItem(QListWidgetItem* item, bool referenced) const;
 
     std::vector<ElemListEntry> m_Rows;
+    std::vector<ElemListEntry> m_Shown; // the rows as the widget shows them
     bool m_bSorted = false;
     bool m_bReferences = false;
     bool m_bUpDown = false;

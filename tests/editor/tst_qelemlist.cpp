@@ -89,6 +89,7 @@ private slots:
     void deleteUnreferencedStopsOnStubbornReceiver();
     void realReplaceQuestion_data();
     void realReplaceQuestion();
+    void updateKeepsUnchangedRows();
 };
 
 void TestQElemList::initialState()
@@ -465,6 +466,62 @@ void TestQElemList::realReplaceQuestion()
     QVERIFY(seen.buttons.contains(QStringLiteral("Abort")));
     QCOMPARE(seen.buttons.size(), 2);
     QCOMPARE(replacements, replaced ? 1 : 0);
+}
+
+void TestQElemList::updateKeepsUnchangedRows()
+{
+    QElemList list(nullptr, true, true, false);
+    auto* w = list.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    std::vector<ElemListEntry> rows = Rows({"a", "c", "e", "g", "i"}, {0, 1, 0, 0, 2});
+    list.ElemUpdate(rows, 3);
+    QSignalSpy active(&list, &QElemList::activeElement);
+    QListWidgetItem* firstItem = w->item(0);
+    QListWidgetItem* lastItem = w->item(4);
+
+    // Typing into entry 3 ("e" -> "ex"): one row changes, the others stay the very same items.
+    rows[2].m_Text = "ex";
+    list.ElemUpdate(rows, 3);
+    QCOMPARE(Shown(list), QStringList({"a", "c", "ex", "g", "i"}));
+    QCOMPARE(w->item(0), firstItem);
+    QCOMPARE(w->item(4), lastItem);
+    QCOMPARE(list.GetActiveIndex(), index_t(3));
+    QCOMPARE(active.size(), 0);
+
+    // Renamed past its neighbours: it moves, stays current, and nothing is announced for the rows it passed.
+    rows[2].m_Text = "h";
+    list.ElemUpdate(rows, 3);
+    QCOMPARE(Shown(list), QStringList({"a", "c", "g", "h", "i"}));
+    QCOMPARE(w->currentRow(), 3);
+    QCOMPARE(active.size(), 0);
+
+    // The references change the look of a row; the count label follows.
+    rows[0].m_ReferenceCount = 4;
+    list.ElemUpdate(rows, 3);
+    QVERIFY(w->item(0)->font().bold());
+    QCOMPARE(w->item(0)->foreground().color(), QColor(Qt::blue));
+    rows[0].m_ReferenceCount = 0;
+    list.ElemUpdate(rows, 3);
+    QVERIFY(!w->item(0)->font().bold());
+    QCOMPARE(Count(list), QStringLiteral("3/5"));
+
+    // The current entry deleted: the row that now stands in its place is another entry, and is announced.
+    list.ElemUpdate(rows, 1);
+    QCOMPARE(w->currentRow(), 0);
+    active.clear();
+    rows.erase(rows.begin());
+    list.ElemUpdate(rows, 1);
+    QCOMPARE(w->currentRow(), 0);
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(active.at(0).at(0).value<index_t>(), index_t(2));
+
+    // Rows inserted and removed in the middle, and the whole list replaced.
+    rows.insert(rows.begin() + 1, ElemListEntry{"d", 9, 0});
+    list.ElemUpdate(rows, 9);
+    QCOMPARE(Shown(list), QStringList({"c", "d", "g", "h", "i"}));
+    QCOMPARE(list.GetActiveIndex(), index_t(9));
+    list.ElemUpdate(Rows({"x", "y"}), 2);
+    QCOMPARE(Shown(list), QStringList({"x", "y"}));
+    QCOMPARE(list.GetActiveIndex(), index_t(2));
 }
 
 QTEST_MAIN(TestQElemList)

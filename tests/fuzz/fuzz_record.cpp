@@ -7,7 +7,7 @@
 
 namespace {
 
-struct FuzzEntry : Indexable {
+struct FuzzEntry final : Indexable {
     std::string name;
     std::vector<unsigned int> refs;
     FuzzEntry() = default;
@@ -47,7 +47,7 @@ struct FuzzFac {
     }
 };
 
-struct FuzzRecord : Serializable {
+struct FuzzRecord final : Serializable {
     int i = 0;
     unsigned int u = 0;
     unsigned long ul = 0;

@@ -12,7 +12,7 @@ namespace {
 // Reference counts of the test entries, set by each test; entries not listed count 0.
 std::map<index_t, unsigned int> g_Refs;
 
-struct Entry : Indexable {
+struct Entry final : Indexable {
     std::string name;
     std::vector<unsigned int> list;
     Entry() = default;

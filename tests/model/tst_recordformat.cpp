@@ -15,7 +15,7 @@
 
 namespace {
 
-struct Inner : Serializable {
+struct Inner final : Serializable {
     std::string a = "a", b = "b";
     void SerializeValues(std::string& s) const override
     {
@@ -27,7 +27,7 @@ struct Inner : Serializable {
 
 // The worked example: 7, a string with quotes and a backslash, 0.5, true, the vector (3, 12) and a nested
 // record of "a" and "b".
-struct Example : Serializable {
+struct Example final : Serializable {
     unsigned int u = 7;
     std::string text = "A \"B\" C\\D";
     float f = 0.5f;
@@ -53,18 +53,18 @@ struct Example : Serializable {
 const char* kExample = "<\"7\" \"A \\\"B\\\" C\\\\D\" \"0.5\" \"1\" \"2\" \"3\" \"12\" <\"a\" \"b\">>";
 
 // A record holding one string, of any size.
-struct Blob : Serializable {
+struct Blob final : Serializable {
     std::string data;
     void SerializeValues(std::string& s) const override { AddSerialization(s, data); }
     bool DeserializeValues(std::istream& is) override { return DeserializeValue(is, data); }
 };
 
 // A record whose first item is a nested record, like an empty table.
-struct Gen : Serializable {
+struct Gen final : Serializable {
     void SerializeValues(std::string& s) const override { AddSerialization(s, 0u); }
     bool DeserializeValues(std::istream&) override { return true; }
 };
-struct EmptyTable : Serializable {
+struct EmptyTable final : Serializable {
     Gen g;
     void SerializeValues(std::string& s) const override
     {
@@ -351,7 +351,7 @@ private slots:
         }
         // Records by value: a failing record stops the read.
         {
-            struct Item : Serializable {
+            struct Item final : Serializable {
                 int x = 0;
                 Item() = default;
                 explicit Item(std::istream& is) { m_bOK = DeserializeValues(is); }

@@ -1,0 +1,105 @@
+// A keystroke in a name field with 20,000 entries in the list: the Affiliations tab writes the name into the
+// entry, rebuilds its rows and the list repaints. Timed from the key press until the list has painted, on an
+// offscreen window. In the same run it times the same update done as a full refill of the list (emptied, then
+// filled), which is what every keystroke cost before rows were updated in place.
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_gui_keystroke [rows] [repetitions]
+#include "ConferenceDB.h"
+#include "EditorContext.h"
+#include "QElemList.h"
+#include "tabs/AffiliationsTab.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+class Host : public EditorHost
+{
+public:
+    ConferenceDB* GetDB() const override { return db.get(); }
+    QString GetFileName() const override { return QString(); }
+    bool SaveCheck(const QString&) override { return true; }
+    bool saveDB() override { return true; }
+    void UpdateUI() override { ctx->UpdateAllTabs(); }
+
+    std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>();
+    EditorContext* ctx = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int reps = argc > 2 ? std::atoi(argv[2]) : 41;
+
+    Host host;
+    for (int i = 0; i < rows; ++i) {
+        Affiliation a("Institute " + std::to_string(i * 7919 % rows), "Street " + std::to_string(i));
+        host.db->m_Affiliations.AddEntry(a);
+    }
+    QWidget window;
+    window.resize(1000, 700);
+    QTabWidget tabs(&window);
+    tabs.resize(1000, 700);
+    EditorContext ctx(host, &window);
+    host.ctx = &ctx;
+    auto* tab = new AffiliationsTab(ctx, &tabs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    host.UpdateUI();
+
+    auto* list = tab->findChild<QElemList*>(QStringLiteral("m_AffList"));
+    auto* name = tab->findChild<QLineEdit*>(QStringLiteral("m_AffNameEdit"));
+    // An entry in the middle of the sorted list, so that its row has neighbours on both sides.
+    list->SetActiveIndex(static_cast<index_t>(rows / 2));
+    name->setFocus();
+    name->end(false);
+    QApplication::processEvents();
+
+    std::vector<double> keystroke, refill;
+    const char keys[] = "abcdefghij";
+    for (int i = 0; i < reps; ++i) {
+        auto t0 = Clock::now();
+        QTest::keyClick(name, keys[i % 10]);
+        list->repaint();
+        keystroke.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+        const std::vector<ElemListEntry> shown = list->Rows();
+        const index_t active = list->GetActiveIndex();
+        t0 = Clock::now();
+        const bool previous = ctx.StartEditBlocker();
+        list->ElemUpdate({}, 0);
+        list->ElemUpdate(shown, active);
+        ctx.EndEditBlocker(previous);
+        list->repaint();
+        refill.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    const double k = Median(keystroke), r = Median(refill);
+    std::printf("rows %d, repetitions %d\nkeystroke until painted: median %.2f ms\nfull refill of the same rows: "
+                "median %.2f ms\nratio refill / keystroke: %.1f\n",
+                rows, reps, k, r, r / k);
+    return 0;
+}
