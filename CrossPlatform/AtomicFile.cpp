@@ -38,17 +38,23 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view data)
+bool WriteFileAtomically(const std::string& path, std::string_view data, int* error)
 {
-    if (path.empty() || path.back() == '/')
+    int cause = 0;
+    auto fail = [&](int why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    if (path.empty() || path.back() == '/')
+        return fail(EISDIR);
 
     std::string tmpl = path + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
     if (fd < 0)
-        return false;
+        return fail(errno);
 
     // mkstemp creates the file private to the owner; give it the target's mode, or the usual mode of a new file.
     struct stat st {};
@@ -57,7 +63,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
             ::unlink(name.data());
-            return false;
+            return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         }
         mode = st.st_mode & 07777;
     } else {
@@ -66,13 +72,22 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
         mode = 0666 & ~mask;
     }
 
+    errno = 0;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(name.data(), path.c_str()) == 0;
+    if (!ok)
+        cause = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        cause = errno;
+    }
+    if (ok && ::rename(name.data(), path.c_str()) != 0) {
+        ok = false;
+        cause = errno;
+    }
     if (!ok) {
         ::unlink(name.data());
-        return false;
+        // A write that stored nothing and set no errno: the device took no more bytes.
+        return fail(cause ? cause : ENOSPC);
     }
     // Make the rename itself durable; a failure here does not undo a completed replacement.
     int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);

@@ -7,8 +7,9 @@
 // Replaces the file at `path` with `data` so that a reader sees either the old or the new content, never a
 // mix: the bytes go to a temporary file in the same directory, every write is checked, the file is synced and
 // then renamed over the target. On any failure the temporary file is removed, the old file stays untouched
-// and false is returned. An existing target keeps its permission bits.
-bool WriteFileAtomically(const std::string& path, std::string_view data);
+// and false is returned, with the cause as an errno value in `error` when it is given. An existing target keeps
+// its permission bits.
+bool WriteFileAtomically(const std::string& path, std::string_view data, int* error = nullptr);
 
 enum class FileReadResult { Read, Missing, Unreadable };
 

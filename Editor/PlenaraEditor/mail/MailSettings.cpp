@@ -1,0 +1,17 @@
+#include "mail/MailSettings.h"
+
+#include "MailScript.h"
+
+#include <QSettings>
+
+MailSettings MailSettings::Load()
+{
+    QSettings settings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
+    settings.beginGroup(QStringLiteral("mail"));
+    MailSettings s;
+    s.sampleFrom = settings.value(QStringLiteral("sampleFrom"), QStringLiteral("organizers@example.org")).toString();
+    s.sampleTo = settings.value(QStringLiteral("sampleTo"), QStringLiteral("author@example.org")).toString();
+    s.smtpHost = settings.value(QStringLiteral("smtpHost"), QString::fromUtf8(kDefaultMailSmtpHost)).toString();
+    s.appWebPage = settings.value(QStringLiteral("appWebPage"), QString::fromUtf8(kDefaultAppWebPage)).toString();
+    return s;
+}

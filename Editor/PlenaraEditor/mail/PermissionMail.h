@@ -1,0 +1,13 @@
+#pragma once
+
+// The "Generate permission mails" command of the People tab: asks for the script file and the mail sender's
+// parameters, then writes one mail command per person with an e-mail address (MailScript.h).
+
+class ConferenceDB;
+class Prompts;
+class QWidget;
+
+// Does nothing for a missing database or one without people. `parent` parents the file question and the mail
+// dialog. Returns true when the script was written; false when there was nothing to do, the user cancelled, or the
+// file could not be written (then the user has been told why, and an existing file is left as it was).
+bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts);

@@ -1,0 +1,194 @@
+// agendarium mail-script: the script it writes, run for real, and its failures.
+#include "MailConference.h"
+#include "MailScript.h"
+#include "MailScriptRun.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out, err;
+};
+
+Run Agendarium(const QStringList& args, const QString& workDir = QString())
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(AGENDARIUM_EXE), args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Saves the hostile conference as `path`.
+bool SaveHostile(const QString& path)
+{
+    ConferenceDB db;
+    BuildHostileConference(db);
+    return db.SerializeFile(path.toStdString());
+}
+
+} // namespace
+
+class TestMailCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The defaults of the mail dialog where nothing is given; each option replaces its own part only. The script
+    // is executable and, run by a shell, hands every database value to the sender unchanged.
+    void writesRunnableScript_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QList<QByteArray>>("head"); // the arguments before the recipient's address
+        QTest::addColumn<QByteArray>("toParam");
+        QTest::addColumn<QByteArray>("bodyParam");
+
+        ConferenceDB db;
+        BuildHostileConference(db);
+        const QByteArray contact = Bytes(db.m_ContactEmail), name = Bytes(db.m_Name);
+        QTest::newRow("defaults") << QStringList()
+                                  << QList<QByteArray>{"-s", "smtp.example.org", "-f", contact, "-u", name}
+                                  << QByteArray("-t") << QByteArray("-m");
+        QTest::newRow("all given") << QStringList{"--command", "sendEmail", "--from",
+                                                  "--sender",  "--to",      "--rcpt",
+                                                  "--subject", "-S",        "--body",
+                                                  "--text",    "--extra",   "-o tls=yes -s mail.example.org"}
+                                   << QList<QByteArray>{"-o",       "tls=yes", "-s", "mail.example.org",
+                                                        "--sender", contact,   "-S", name}
+                                   << QByteArray("--rcpt") << QByteArray("--text");
+        QTest::newRow("empty extra") << QStringList{"--extra", ""} << QList<QByteArray>{"-f", contact, "-u", name}
+                                     << QByteArray("-t") << QByteArray("-m");
+    }
+    void writesRunnableScript()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QList<QByteArray>, head);
+        QFETCH(QByteArray, toParam);
+        QFETCH(QByteArray, bodyParam);
+
+        QTemporaryDir tmp;
+        MailScriptRun run(tmp.path());
+        const QString dbPath = tmp.filePath("conf.db");
+        QVERIFY(SaveHostile(dbPath));
+        const Run r = Agendarium(QStringList{"mail-script", dbPath, run.ScriptPath()} + options);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("Wrote 3 mail commands (people without an e-mail address: 1).\n"));
+        QVERIFY(QFileInfo(run.ScriptPath()).isExecutable());
+
+        ConferenceDB db;
+        BuildHostileConference(db);
+        QList<SenderCall> intended;
+        for (size_t i = 0; i < db.m_People.GetEntryCount(); ++i) {
+            const SciPerson* p = db.m_People.GetEntryByPos(i);
+            if (p->m_Email.empty())
+                continue;
+            intended << (head + QList<QByteArray>{toParam, Bytes(p->m_Email), bodyParam,
+                                                  Bytes(PermissionMessage(*p, db, kDefaultAppWebPage))});
+        }
+        QVERIFY2(run.RunAsCommand(), run.Errors().constData());
+        QCOMPARE(run.Errors(), QByteArray());
+        QCOMPARE(run.Calls(), intended);
+        QCOMPARE(run.WorkEntries(), (QStringList{"mail.sh", "sendEmail"}));
+        QVERIFY(QDir(run.Home()).isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("db");  // relative to the temporary directory
+        QTest::addColumn<QString>("out"); // relative to the temporary directory
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("database missing") << "missing.db"
+                                          << "out.sh" << QStringList() << 1 << "The database failed to load!";
+        QTest::newRow("database damaged") << "plain.txt"
+                                          << "out.sh" << QStringList() << 1 << "The database failed to load!";
+        QTest::newRow("output under a file") << "conf.db"
+                                             << "plain.txt/out.sh" << QStringList() << 2 << "Not a directory";
+        QTest::newRow("output is a directory") << "conf.db"
+                                               << "adir" << QStringList() << 2 << "Is a directory";
+        QTest::newRow("unknown option") << "conf.db"
+                                        << "out.sh" << QStringList{"--cc", "x"} << 64 << "usage:";
+        QTest::newRow("option without value") << "conf.db"
+                                              << "out.sh" << QStringList{"--from"} << 64 << "usage:";
+    }
+    void failures()
+    {
+        QFETCH(QString, db);
+        QFETCH(QString, out);
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir tmp;
+        QVERIFY(SaveHostile(tmp.filePath("conf.db")));
+        WriteFile(tmp.filePath("plain.txt"), "keep");
+        QVERIFY(QDir(tmp.path()).mkdir("adir"));
+        const auto filter = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        const QStringList before = QDir(tmp.path()).entryList(filter);
+
+        const Run r = Agendarium(QStringList{"mail-script", tmp.filePath(db), tmp.filePath(out)} + options);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(QDir(tmp.path()).entryList(filter), before);
+        QCOMPARE(ReadFile(tmp.filePath("plain.txt")), std::string("keep"));
+        QVERIFY(QDir(tmp.filePath("adir")).isEmpty());
+    }
+
+    // A disk that fills up while the script is written: reported with exit 2, and the old script stays as it was.
+    // Runs in a private mount namespace on a tiny tmpfs; skipped where mounting is not allowed.
+    void fullDisk()
+    {
+        const QString unshare = QStandardPaths::findExecutable("unshare");
+        if (unshare.isEmpty())
+            QSKIP("unshare is not available");
+        QTemporaryDir tmp;
+        ConferenceDB db;
+        BuildHostileConference(db);
+        for (int i = 0; i < 200; ++i) {
+            SciPerson p("Person", "", std::to_string(i), "p" + std::to_string(i) + "@example.org", "", "", "");
+            db.m_People.AddEntry(p);
+        }
+        QVERIFY(db.SerializeFile(tmp.filePath("big.db").toStdString()));
+        QVERIFY(QDir(tmp.path()).mkdir("disk"));
+
+        QProcess p;
+        p.start(unshare, {"-m", "--propagation", "private", "sh", "-c",
+                          "mount -t tmpfs -o size=64k plenara \"$1\" || exit 77\n"
+                          "printf 'old script\\n' > \"$1/out.sh\" || exit 78\n"
+                          "\"$2\" mail-script \"$3\" \"$1/out.sh\"; rc=$?\n"
+                          "echo \"rc=$rc\"; cat \"$1/out.sh\"; ls -A \"$1\"",
+                          "sh", tmp.filePath("disk"), QStringLiteral(AGENDARIUM_EXE), tmp.filePath("big.db")});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        if (p.exitCode() == 77 || (p.exitCode() == 1 && err.contains("unshare")))
+            QSKIP("mounting a tmpfs is not permitted here");
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(out, QByteArray("rc=2\nold script\nout.sh\n"));
+        QVERIFY2(err.contains("No space left on device"), err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailCommand)
+#include "tst_mailcommand.moc"
