@@ -6,6 +6,7 @@
 #include "DemoDBGenerator.h"
 #include "GeneralTab.h"
 #include "Prompts.h"
+#include "exchange/SpecialImportDB.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -272,5 +273,5 @@ void MainWindow::deployDB()
 
 void MainWindow::specialImportDB()
 {
-    // The import of author, paper and poster lists plugs in here.
+    ::specialImportDB(m_Ctx);
 }
