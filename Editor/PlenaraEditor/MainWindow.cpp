@@ -7,6 +7,7 @@
 #include "GeneralTab.h"
 #include "Prompts.h"
 #include "exchange/SpecialImportDB.h"
+#include "exchange/SubmissionImportDB.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -100,6 +101,11 @@ void MainWindow::setupUi()
     connect(m_DeployButton, &QPushButton::clicked, this, &MainWindow::deployDB);
     connect(m_SpecialImportButton, &QPushButton::clicked, this, &MainWindow::specialImportDB);
     connect(m_QuitButton, &QPushButton::clicked, this, &MainWindow::quit);
+
+    // The import from submission systems sits beside the tabs: the button row is full at the window's width.
+    auto* submissionImport = makeButton("m_SubmissionImportButton", "Import from Submission System...");
+    m_pTabWidget->setCornerWidget(submissionImport, Qt::TopRightCorner);
+    connect(submissionImport, &QPushButton::clicked, this, [this] { submissionImportDB(m_Ctx); });
 }
 
 void MainWindow::setupDataTabs()
