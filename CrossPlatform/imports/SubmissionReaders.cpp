@@ -36,7 +36,7 @@ bool OpenSheet(const SubmissionFile& file, Sheet& sheet, std::string& error)
     return true;
 }
 
-// Finds a required column by any of its names; the message names the first.
+// Finds a required column by any of its names; the refusal names them all and the file.
 bool Require(const Sheet& sheet, const CsvHeader& header, std::initializer_list<std::string_view> names, int& column,
              std::string& error)
 {
