@@ -5,6 +5,8 @@
 #include "DemoDBGenerator.h"
 #include "Prompts.h"
 #include "Utf8.h"
+#include "exchange/SpecialImportDB.h"
+#include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
 #include "tabs/GeneralTab.h"
 
@@ -100,6 +102,11 @@ void MainWindow::setupUi()
     connect(m_DeployButton, &QPushButton::clicked, this, &MainWindow::deployDB);
     connect(m_SpecialImportButton, &QPushButton::clicked, this, &MainWindow::specialImportDB);
     connect(m_QuitButton, &QPushButton::clicked, this, &MainWindow::quit);
+
+    // The import from submission systems sits beside the tabs: the button row is full at the window's width.
+    auto* submissionImport = makeButton("m_SubmissionImportButton", "Import from Submission System...");
+    m_pTabWidget->setCornerWidget(submissionImport, Qt::TopRightCorner);
+    connect(submissionImport, &QPushButton::clicked, this, [this] { submissionImportDB(m_Ctx); });
 }
 
 void MainWindow::setupDataTabs()
@@ -263,5 +270,5 @@ void MainWindow::deployDB()
 
 void MainWindow::specialImportDB()
 {
-    // The import of author, paper and poster lists plugs in here.
+    ::specialImportDB(m_Ctx);
 }

@@ -181,9 +181,8 @@ void TestMainWindow::startUp()
     QVERIFY(Edit("m_ConfNameEdit")->text().isEmpty());
     QVERIFY(Window().findChild<QCheckBox*>(QStringLiteral("m_SupportsSessionMails"))->isChecked());
 
-    // Deploy and Special Import do nothing yet: no question, no change.
+    // Deploy does nothing yet: no question, no change. (Special Import: tests/exchange/tst_specialimport.cpp.)
     Click("m_DeployButton");
-    Click("m_SpecialImportButton");
     QVERIFY(m_pPrompts->Asked().empty());
     QVERIFY(!Window().isWindowModified());
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+// The special import: accepted authors, papers and posters from three CSV files in a fixed layout, without a
+// column mapping. Read with CSFParser, no header skipped, every field trimmed.
+//
+//   author file         ID, first name, middle name, last name, affiliation, affiliation, ...
+//                       (only the lines with the fewest fields are read)
+//   paper/poster file   title, abstract, author ID, author ID, ..., one trailing value that is not an author
+//
+// Existing entries are reused: an affiliation of the same name with an empty address, a person equal in all texts
+// and affiliations, a publication equal in all texts and authors (paper or poster alike). Running the same files
+// twice therefore adds nothing the second time.
+
+#include <string>
+#include <vector>
+
+class ConferenceDB;
+
+struct SpecialImportCounts
+{
+    unsigned int affiliations = 0;
+    unsigned int people = 0;
+    unsigned int papers = 0;
+    unsigned int posters = 0;
+};
+
+// The fields from position `first` on that are not empty, each read as a leading decimal integer (0 when there is
+// none, saturated at the range of int), in field order.
+std::vector<int> GetIDs(const std::vector<std::string>& record, unsigned long first);
+
+// Imports the three files' contents into `db` and returns what was added. An empty text imports nothing from that
+// file; lines too short for the layout (authors below four fields, papers and posters below two) are skipped.
+SpecialImportCounts SpecialImport(ConferenceDB& db, const std::string& authorsCsv, const std::string& papersCsv,
+                                  const std::string& postersCsv);

@@ -1,0 +1,26 @@
+#pragma once
+
+// Text helpers for files that come from outside: encodings, and the keys by which imported names are compared.
+
+#include <string>
+#include <string_view>
+
+// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view s);
+
+// Windows-1252 bytes as UTF-8. The five bytes that code page leaves undefined become the C1 controls of the same
+// value, as web browsers read them.
+std::string Windows1252ToUtf8(std::string_view s);
+
+// The text of a file as UTF-8: a UTF-8 byte-order mark is dropped; a file that is not valid UTF-8 is read as
+// Windows-1252 and `converted` is set.
+std::string DecodeImportedText(std::string_view bytes, bool& converted);
+
+// `s` without spaces, tabs, CR and LF at both ends, and with every run of them inside made one space.
+std::string CollapseSpaces(std::string_view s);
+
+// CollapseSpaces with ASCII letters in lower case: the key by which column names and titles are compared.
+std::string FoldKey(std::string_view s);
+
+// Whether `key` (lower case) occurs in `s`, ignoring the case of ASCII letters.
+bool ContainsFolded(std::string_view s, std::string_view key);

@@ -1,0 +1,26 @@
+#pragma once
+
+// Runs the agendarium binary for the end-to-end tests of its commands.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct ToolRun
+{
+    int code = -1; // -1 when the tool did not finish normally
+    QString out, err;
+};
+
+inline ToolRun RunAgendarium(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(AGENDARIUM_EXE), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
