@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <tuple>
+#include <type_traits>
 
 namespace {
 
@@ -15,22 +17,53 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 // ---- texts
 
-std::string Quoted(const std::string& s)
+// A title in double quotes.
+struct Q
 {
-    return "\"" + s + "\"";
-}
+    const std::string& text;
+};
+// A time of day, "09:30"; minutes outside the day are not shown this way.
+struct At
+{
+    int minutes;
+};
+// "09:30–11:00"
+struct Span
+{
+    int start, end;
+};
 
-std::string Time(int minutes)
+// Messages are written for every problem after every edit, thousands of them in a large programme, so they are
+// appended to one buffer that keeps its capacity, and each leaves it as a string of its own length.
+class Msg
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes / 60, minutes % 60);
-    return buf;
-}
+public:
+    explicit Msg(std::string& buffer) : m_Text(buffer) { m_Text.clear(); }
+    Msg& operator<<(std::string_view s)
+    {
+        m_Text.append(s);
+        return *this;
+    }
+    Msg& operator<<(Q q)
+    {
+        m_Text += '"';
+        m_Text += q.text;
+        m_Text += '"';
+        return *this;
+    }
+    Msg& operator<<(At t)
+    {
+        const char digits[] = {char('0' + t.minutes / 600), char('0' + t.minutes / 60 % 10), ':',
+                               char('0' + t.minutes % 60 / 10), char('0' + t.minutes % 10)};
+        m_Text.append(digits, sizeof digits);
+        return *this;
+    }
+    Msg& operator<<(Span s) { return *this << At{s.start} << "\xE2\x80\x93" << At{s.end}; } // en dash
+    std::string Take() const { return m_Text; }
 
-std::string Span(int start, int end)
-{
-    return Time(start) + "\xE2\x80\x93" + Time(end); // en dash
-}
+private:
+    std::string& m_Text;
+};
 
 // Days since 1970-01-01 of a proleptic Gregorian date.
 long long DaysFromCivil(long long y, unsigned m, unsigned d)
@@ -81,11 +114,6 @@ bool BrokenSpan(int start, int end)
     return start < 0 || start > kMinutesPerDay || end < 0 || end > kMinutesPerDay || end <= start;
 }
 
-bool Overlap(int s1, int e1, int s2, int e2)
-{
-    return s1 < e2 && s2 < e1;
-}
-
 // One occupation of a room or a person on one day, for the sweeps.
 struct Booking
 {
@@ -96,18 +124,21 @@ struct Booking
     uint32_t holder; // the talk's session position; the poster flag (0 or 1) of a room booking
 };
 
-bool BookingLess(const Booking& a, const Booking& b)
+struct BookingLess
 {
-    return std::tie(a.date, a.owner, a.start, a.item, a.holder) < std::tie(b.date, b.owner, b.start, b.item, b.holder);
-}
+    bool operator()(const Booking& a, const Booking& b) const
+    {
+        return std::tie(a.date, a.owner, a.start, a.item, a.holder) <
+               std::tie(b.date, b.owner, b.start, b.item, b.holder);
+    }
+};
 
-// Sorts the bookings and hands each one that overlaps an earlier one of the same owner and day to
+// Hands each booking (sorted by BookingLess) that overlaps an earlier one of the same owner and day to
 // report(earlier, later), paired with the earlier booking that ends last (so every booking in a conflict is
 // reported at least once, and a crowd of k overlapping bookings gives k - 1 reports, not k²). With `posterHall`
 // two bookings whose holder flags are both 1 may overlap.
-template <typename Report> void Sweep(std::vector<Booking>& all, bool posterHall, Report report)
+template <typename Report> void Sweep(const std::vector<Booking>& all, bool posterHall, Report report)
 {
-    std::sort(all.begin(), all.end(), BookingLess);
     for (size_t from = 0; from < all.size();) {
         size_t to = from;
         while (to < all.size() && all[to].date == all[from].date && all[to].owner == all[from].owner)
@@ -151,12 +182,14 @@ private:
         ScheduleProblem problem;
         uint32_t date; // kNone: on no day
         int time;
-        std::vector<std::pair<int, size_t>> order; // (table, position) of each entry
+        uint64_t first, second; // table and position of the first two entries
     };
 
-    static constexpr uint32_t Pos(size_t p) { return p == static_cast<size_t>(-1) ? kNone : static_cast<uint32_t>(p); }
+    static uint32_t Pos(size_t p) { return p == static_cast<size_t>(-1) ? kNone : static_cast<uint32_t>(p); }
     const Session& SessionAt(uint32_t p) const { return *m_Db.m_Sessions.GetEntryByPos(p); }
     const Talk& TalkAt(uint32_t p) const { return *m_Db.m_Talks.GetEntryByPos(p); }
+    static ProblemEntry SessionEntry(const Session& s) { return {ProblemTable::Sessions, s.GetIndex()}; }
+    static ProblemEntry TalkEntry(const Talk& t) { return {ProblemTable::Talks, t.GetIndex()}; }
 
     // The first date of a session, kNone when it has none.
     uint32_t FirstDate(uint32_t session) const
@@ -164,14 +197,14 @@ private:
         return m_SessionDates[session].empty() ? kNone : m_SessionDates[session].front();
     }
 
-    void Add(ProblemSeverity severity, ProblemKind kind, std::string message, std::vector<ProblemEntry> entries,
+    void Add(ProblemSeverity severity, ProblemKind kind, Msg& message, std::vector<ProblemEntry> entries,
              uint32_t date = kNone, int time = 0)
     {
-        m_Found.push_back({{severity, kind, std::move(message), std::move(entries)}, date, time, {}});
+        m_Found.push_back({{severity, kind, message.Take(), std::move(entries)}, date, time, 0, 0});
     }
 
-    // Who refers to whom, by position: the tracks of each session, the days of each track, the dates of each
-    // session and the sessions holding each talk. Each list names an entry once, in table order.
+    // Who refers to whom, by position: the days of each track, the tracks and dates of each session and the
+    // sessions holding each talk. Each list names an entry once, in table order.
     void MapProgramme()
     {
         const auto& days = m_Db.m_Days.Entries();
@@ -181,13 +214,13 @@ private:
         std::vector<std::tuple<int, unsigned, unsigned>> unique = dates;
         std::sort(unique.begin(), unique.end());
         unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-        for (const auto& date : dates)
-            m_DayDate.push_back(
-                static_cast<uint32_t>(std::lower_bound(unique.begin(), unique.end(), date) - unique.begin()));
         m_DateText.resize(unique.size());
-        for (uint32_t d = 0; d < days.size(); ++d)
+        for (uint32_t d = 0; d < days.size(); ++d) {
+            m_DayDate.push_back(
+                static_cast<uint32_t>(std::lower_bound(unique.begin(), unique.end(), dates[d]) - unique.begin()));
             if (m_DateText[m_DayDate[d]].empty())
                 m_DateText[m_DayDate[d]] = DateText(*days[d]);
+        }
 
         m_TrackDays.resize(m_Db.m_Tracks.GetEntryCount());
         for (uint32_t d = 0; d < days.size(); ++d)
@@ -212,106 +245,114 @@ private:
 
         const auto& sessions = m_Db.m_Sessions.Entries();
         m_TalkHolders.resize(m_Db.m_Talks.GetEntryCount());
-        for (uint32_t s = 0; s < sessions.size(); ++s)
+        m_Poster.resize(sessions.size());
+        for (uint32_t s = 0; s < sessions.size(); ++s) {
+            m_Poster[s] = dynamic_cast<const PosterSession*>(sessions[s]) != nullptr;
             if (const std::vector<index_t>* talks = sessions[s]->GetTalkList())
                 for (index_t t : *talks)
                     if (uint32_t p = Pos(m_Db.m_Talks.GetPosOfIndex(t)); p != kNone && !Has(m_TalkHolders[p], s))
                         m_TalkHolders[p].push_back(s);
+        }
     }
 
-    // Lists are short and filled in table order, so a repeat can only be the last element.
+    // Lists are filled in table order, so a repeat can only be the last element.
     static bool Has(const std::vector<uint32_t>& list, uint32_t v) { return !list.empty() && list.back() == v; }
 
     void BrokenTimes()
     {
         auto check = [this](const char* what, const std::string& title, int start, int end, ProblemEntry entry,
                             uint32_t date) {
-            std::string fault;
-            if (start < 0 || start > kMinutesPerDay)
-                fault = "starts at minute " + std::to_string(start) + ", outside 0 to 1440";
-            else if (end < 0 || end > kMinutesPerDay)
-                fault = "ends at minute " + std::to_string(end) + ", outside 0 to 1440";
-            else if (end <= start)
-                fault = "ends at " + Time(end) + ", not after its start " + Time(start);
-            else
+            if (!BrokenSpan(start, end))
                 return;
-            Add(ProblemSeverity::Error, ProblemKind::BrokenTime, std::string(what) + " " + Quoted(title) + " " + fault,
-                {entry}, date, start);
+            Msg m(m_Buffer);
+            m << what << " " << Q{title};
+            if (start < 0 || start > kMinutesPerDay)
+                m << " starts at minute " << std::to_string(start) << ", outside 0 to 1440";
+            else if (end < 0 || end > kMinutesPerDay)
+                m << " ends at minute " << std::to_string(end) << ", outside 0 to 1440";
+            else
+                m << " ends at " << At{end} << ", not after its start " << At{start};
+            Add(ProblemSeverity::Error, ProblemKind::BrokenTime, m, {entry}, date, start);
         };
         for (uint32_t s = 0; s < m_Db.m_Sessions.GetEntryCount(); ++s) {
             const Session& x = SessionAt(s);
-            check("Session", x.m_Title, x.m_Start, x.m_End, {ProblemTable::Sessions, x.GetIndex()}, FirstDate(s));
+            check("Session", x.m_Title, x.m_Start, x.m_End, SessionEntry(x), FirstDate(s));
         }
         for (uint32_t t = 0; t < m_Db.m_Talks.GetEntryCount(); ++t) {
             const Talk& x = TalkAt(t);
             uint32_t date = m_TalkHolders[t].empty() ? kNone : FirstDate(m_TalkHolders[t].front());
-            check("Talk", x.m_Title, x.m_Start, x.m_End, {ProblemTable::Talks, x.GetIndex()}, date);
+            check("Talk", x.m_Title, x.m_Start, x.m_End, TalkEntry(x), date);
         }
     }
 
     void Unscheduled()
     {
-        const auto warn = [this](std::string message, std::vector<ProblemEntry> entries) {
-            Add(ProblemSeverity::Warning, ProblemKind::NotScheduled, std::move(message), std::move(entries));
+        const auto warn = [this](Msg& m, std::vector<ProblemEntry> entries) {
+            Add(ProblemSeverity::Warning, ProblemKind::NotScheduled, m, std::move(entries));
         };
         const auto& tracks = m_Db.m_Tracks.Entries();
         const auto& days = m_Db.m_Days.Entries();
         for (uint32_t s = 0; s < m_Db.m_Sessions.GetEntryCount(); ++s) {
             const Session& x = SessionAt(s);
             const auto& in = m_SessionTracks[s];
+            Msg m(m_Buffer);
             if (in.empty()) {
-                warn("Session " + Quoted(x.m_Title) + " is in no track", {{ProblemTable::Sessions, x.GetIndex()}});
+                warn(m << "Session " << Q{x.m_Title} << " is in no track", {SessionEntry(x)});
             } else if (in.size() > 1) {
-                std::string names;
-                std::vector<ProblemEntry> entries{{ProblemTable::Sessions, x.GetIndex()}};
+                m << "Session " << Q{x.m_Title} << " is in " << std::to_string(in.size()) << " tracks: ";
+                std::vector<ProblemEntry> entries{SessionEntry(x)};
                 for (uint32_t t : in) {
-                    names += (names.empty() ? "" : ", ") + Quoted(tracks[t]->m_Name);
+                    m << (entries.size() > 1 ? ", " : "") << Q{tracks[t]->m_Name};
                     entries.push_back({ProblemTable::Tracks, tracks[t]->GetIndex()});
                 }
-                warn("Session " + Quoted(x.m_Title) + " is in " + std::to_string(in.size()) + " tracks: " + names,
-                     std::move(entries));
+                warn(m, std::move(entries));
             }
         }
         for (uint32_t t = 0; t < tracks.size(); ++t) {
             const auto& on = m_TrackDays[t];
+            const ProblemEntry entry{ProblemTable::Tracks, tracks[t]->GetIndex()};
+            Msg m(m_Buffer);
             if (on.empty()) {
-                warn("Track " + Quoted(tracks[t]->m_Name) + " is on no day",
-                     {{ProblemTable::Tracks, tracks[t]->GetIndex()}});
+                warn(m << "Track " << Q{tracks[t]->m_Name} << " is on no day", {entry});
             } else if (on.size() > 1) {
-                std::string names;
-                std::vector<ProblemEntry> entries{{ProblemTable::Tracks, tracks[t]->GetIndex()}};
+                m << "Track " << Q{tracks[t]->m_Name} << " is on " << std::to_string(on.size()) << " days: ";
+                std::vector<ProblemEntry> entries{entry};
                 for (uint32_t d : on) {
-                    names += (names.empty() ? "" : ", ") + m_DateText[m_DayDate[d]];
+                    m << (entries.size() > 1 ? ", " : "") << m_DateText[m_DayDate[d]];
                     entries.push_back({ProblemTable::Days, days[d]->GetIndex()});
                 }
-                warn("Track " + Quoted(tracks[t]->m_Name) + " is on " + std::to_string(on.size()) + " days: " + names,
-                     std::move(entries));
+                warn(m, std::move(entries));
             }
         }
-        for (uint32_t t = 0; t < m_Db.m_Talks.GetEntryCount(); ++t)
-            if (m_TalkHolders[t].empty())
-                warn("Talk " + Quoted(TalkAt(t).m_Title) + " is in no session",
-                     {{ProblemTable::Talks, TalkAt(t).GetIndex()}});
 
-        // Publications that nothing presents.
+        // Talks and publications that nothing presents.
         const size_t works = m_Db.m_Publications.GetEntryCount();
         std::vector<char> presented(works, 0), shown(works, 0);
-        for (const Talk* t : m_Db.m_Talks.Entries())
-            if (const auto* pt = dynamic_cast<const PaperTalk*>(t))
+        for (uint32_t t = 0; t < m_Db.m_Talks.GetEntryCount(); ++t) {
+            const Talk& x = TalkAt(t);
+            Msg m(m_Buffer);
+            if (m_TalkHolders[t].empty())
+                warn(m << "Talk " << Q{x.m_Title} << " is in no session", {TalkEntry(x)});
+            if (const auto* pt = dynamic_cast<const PaperTalk*>(&x))
                 if (uint32_t p = Pos(m_Db.m_Publications.GetPosOfIndex(pt->m_Paper)); p != kNone)
                     presented[p] = 1;
-        for (const Session* s : m_Db.m_Sessions.Entries())
-            if (const auto* ps = dynamic_cast<const PosterSession*>(s))
-                for (index_t w : ps->m_Posters)
+        }
+        for (uint32_t s = 0; s < m_Db.m_Sessions.GetEntryCount(); ++s)
+            if (m_Poster[s])
+                for (index_t w : static_cast<const PosterSession&>(SessionAt(s)).m_Posters)
                     if (uint32_t p = Pos(m_Db.m_Publications.GetPosOfIndex(w)); p != kNone)
                         shown[p] = 1;
         for (uint32_t w = 0; w < works; ++w) {
             const SciWork* x = m_Db.m_Publications.GetEntryByPos(w);
             const ProblemEntry entry{ProblemTable::Publications, x->GetIndex()};
-            if (dynamic_cast<const Paper*>(x) && !presented[w])
-                warn("Paper " + Quoted(x->m_Title) + " is presented by no talk", {entry});
-            else if (dynamic_cast<const Poster*>(x) && !shown[w])
-                warn("Poster " + Quoted(x->m_Title) + " is in no poster session", {entry});
+            Msg m(m_Buffer);
+            if (presented[w] && shown[w])
+                continue;
+            if (dynamic_cast<const Paper*>(x)) {
+                if (!presented[w])
+                    warn(m << "Paper " << Q{x->m_Title} << " is presented by no talk", {entry});
+            } else if (!shown[w] && dynamic_cast<const Poster*>(x))
+                warn(m << "Poster " << Q{x->m_Title} << " is in no poster session", {entry});
         }
     }
 
@@ -321,16 +362,14 @@ private:
             const Talk& x = TalkAt(t);
             const auto& holders = m_TalkHolders[t];
             if (holders.size() > 1) {
-                std::string names;
-                std::vector<ProblemEntry> entries{{ProblemTable::Talks, x.GetIndex()}};
+                Msg m(m_Buffer);
+                m << "Talk " << Q{x.m_Title} << " is held by " << std::to_string(holders.size()) << " sessions: ";
+                std::vector<ProblemEntry> entries{TalkEntry(x)};
                 for (uint32_t s : holders) {
-                    names += (names.empty() ? "" : ", ") + Quoted(SessionAt(s).m_Title);
-                    entries.push_back({ProblemTable::Sessions, SessionAt(s).GetIndex()});
+                    m << (entries.size() > 1 ? ", " : "") << Q{SessionAt(s).m_Title};
+                    entries.push_back(SessionEntry(SessionAt(s)));
                 }
-                Add(ProblemSeverity::Warning, ProblemKind::TalkOutsideSession,
-                    "Talk " + Quoted(x.m_Title) + " is held by " + std::to_string(holders.size()) +
-                        " sessions: " + names,
-                    std::move(entries));
+                Add(ProblemSeverity::Warning, ProblemKind::TalkOutsideSession, m, std::move(entries));
             }
             if (BrokenSpan(x.m_Start, x.m_End))
                 continue;
@@ -338,19 +377,25 @@ private:
                 const Session& in = SessionAt(s);
                 if (BrokenSpan(in.m_Start, in.m_End) || (x.m_Start >= in.m_Start && x.m_End <= in.m_End))
                     continue;
-                Add(ProblemSeverity::Warning, ProblemKind::TalkOutsideSession,
-                    "Talk " + Quoted(x.m_Title) + " " + Span(x.m_Start, x.m_End) + " lies outside its session " +
-                        Quoted(in.m_Title) + " " + Span(in.m_Start, in.m_End),
-                    {{ProblemTable::Talks, x.GetIndex()}, {ProblemTable::Sessions, in.GetIndex()}}, FirstDate(s),
-                    x.m_Start);
+                Msg m(m_Buffer);
+                m << "Talk " << Q{x.m_Title} << " " << Span{x.m_Start, x.m_End} << " lies outside its session "
+                  << Q{in.m_Title} << " " << Span{in.m_Start, in.m_End};
+                Add(ProblemSeverity::Warning, ProblemKind::TalkOutsideSession, m, {TalkEntry(x), SessionEntry(in)},
+                    FirstDate(s), x.m_Start);
             }
         }
     }
 
-    std::string SessionSpan(uint32_t s) const
+    // `who` is booked twice on `date`: in session (or talk) a and b.
+    template <typename Item>
+    void DoubleBooked(ProblemKind kind, std::string_view who, std::string_view what, uint32_t date, const Item& a,
+                      const Item& b, ProblemEntry owner)
     {
-        const Session& x = SessionAt(s);
-        return Quoted(x.m_Title) + " " + Span(x.m_Start, x.m_End);
+        Msg m(m_Buffer);
+        m << who << what << m_DateText[date] << ": " << Q{a.m_Title} << " " << Span{a.m_Start, a.m_End} << " and "
+          << Q{b.m_Title} << " " << Span{b.m_Start, b.m_End};
+        const ProblemTable table = std::is_base_of_v<Session, Item> ? ProblemTable::Sessions : ProblemTable::Talks;
+        Add(ProblemSeverity::Error, kind, m, {{table, a.GetIndex()}, {table, b.GetIndex()}, owner}, date, a.m_Start);
     }
 
     void RoomBookings()
@@ -367,20 +412,15 @@ private:
                     rooms.push_back(p);
             std::sort(rooms.begin(), rooms.end());
             rooms.erase(std::unique(rooms.begin(), rooms.end()), rooms.end());
-            const uint32_t poster = dynamic_cast<const PosterSession*>(&x) ? 1 : 0;
             for (uint32_t date : m_SessionDates[s])
                 for (uint32_t r : rooms)
-                    bookings.push_back({date, r, x.m_Start, x.m_End, s, poster});
+                    bookings.push_back({date, r, x.m_Start, x.m_End, s, m_Poster[s]});
         }
+        std::sort(bookings.begin(), bookings.end(), BookingLess());
         Sweep(bookings, true, [this](const Booking& a, const Booking& b) {
             const Room& room = *m_Db.m_Rooms.GetEntryByPos(a.owner);
-            Add(ProblemSeverity::Error, ProblemKind::RoomDoubleBooked,
-                room.m_Name + " is booked twice on " + m_DateText[a.date] + ": " + SessionSpan(a.item) + " and " +
-                    SessionSpan(b.item),
-                {{ProblemTable::Sessions, SessionAt(a.item).GetIndex()},
-                 {ProblemTable::Sessions, SessionAt(b.item).GetIndex()},
-                 {ProblemTable::Rooms, room.GetIndex()}},
-                a.date, a.start);
+            DoubleBooked(ProblemKind::RoomDoubleBooked, room.m_Name, " is booked twice on ", a.date, SessionAt(a.item),
+                         SessionAt(b.item), {ProblemTable::Rooms, room.GetIndex()});
         });
     }
 
@@ -391,24 +431,30 @@ private:
             out.push_back(p);
     }
 
+    static void Unique(std::vector<uint32_t>& v)
+    {
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    }
+
     // The people of a session: its chair, organizers, panelists and the speakers of its talks, each once.
     void SessionPeople(const Session& x, std::vector<uint32_t>& out) const
     {
         out.clear();
         AddPerson(out, x.m_Chair);
-        if (const auto* o = dynamic_cast<const OrganizedSession*>(&x))
+        if (const auto* o = dynamic_cast<const OrganizedSession*>(&x)) {
             for (index_t i : o->m_Organizers)
                 AddPerson(out, i);
-        if (const auto* p = dynamic_cast<const Panel*>(&x))
-            for (index_t i : p->m_Panelists)
-                AddPerson(out, i);
+            if (const auto* p = dynamic_cast<const Panel*>(&x))
+                for (index_t i : p->m_Panelists)
+                    AddPerson(out, i);
+        }
         if (const std::vector<index_t>* talks = x.GetTalkList())
             for (index_t t : *talks)
                 if (const Talk* talk = m_Db.m_Talks.GetEntryByIndex(t))
                     for (index_t i : talk->m_Speakers)
                         AddPerson(out, i);
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
+        Unique(out);
     }
 
     void PersonBookings()
@@ -424,15 +470,11 @@ private:
                 for (uint32_t p : people)
                     bookings.push_back({date, p, x.m_Start, x.m_End, s, 0});
         }
+        std::sort(bookings.begin(), bookings.end(), BookingLess());
         Sweep(bookings, false, [this](const Booking& a, const Booking& b) {
             const SciPerson& who = *m_Db.m_People.GetEntryByPos(a.owner);
-            Add(ProblemSeverity::Error, ProblemKind::PersonDoubleBooked,
-                PersonName(who) + " is in two places on " + m_DateText[a.date] + ": " + SessionSpan(a.item) + " and " +
-                    SessionSpan(b.item),
-                {{ProblemTable::Sessions, SessionAt(a.item).GetIndex()},
-                 {ProblemTable::Sessions, SessionAt(b.item).GetIndex()},
-                 {ProblemTable::People, who.GetIndex()}},
-                a.date, a.start);
+            DoubleBooked(ProblemKind::PersonDoubleBooked, PersonName(who), " is in two places on ", a.date,
+                         SessionAt(a.item), SessionAt(b.item), {ProblemTable::People, who.GetIndex()});
         });
 
         // Talks by the same speaker whose own spans overlap. Talks in two different sessions that overlap are
@@ -440,20 +482,19 @@ private:
         bookings.clear();
         for (uint32_t t = 0; t < m_Db.m_Talks.GetEntryCount(); ++t) {
             const Talk& x = TalkAt(t);
-            if (BrokenSpan(x.m_Start, x.m_End))
+            if (BrokenSpan(x.m_Start, x.m_End) || m_TalkHolders[t].empty())
                 continue;
             people.clear();
             for (index_t i : x.m_Speakers)
                 AddPerson(people, i);
-            std::sort(people.begin(), people.end());
-            people.erase(std::unique(people.begin(), people.end()), people.end());
+            Unique(people);
             for (uint32_t s : m_TalkHolders[t])
                 for (uint32_t date : m_SessionDates[s])
                     for (uint32_t p : people)
                         bookings.push_back({date, p, x.m_Start, x.m_End, t, s});
         }
         // A talk held by two sessions on one day is booked once.
-        std::sort(bookings.begin(), bookings.end(), BookingLess);
+        std::sort(bookings.begin(), bookings.end(), BookingLess());
         bookings.erase(std::unique(bookings.begin(), bookings.end(),
                                    [](const Booking& a, const Booking& b) {
                                        return a.date == b.date && a.owner == b.owner && a.item == b.item;
@@ -463,18 +504,11 @@ private:
             const Session& sa = SessionAt(a.holder);
             const Session& sb = SessionAt(b.holder);
             if (a.holder != b.holder && !BrokenSpan(sa.m_Start, sa.m_End) && !BrokenSpan(sb.m_Start, sb.m_End) &&
-                Overlap(sa.m_Start, sa.m_End, sb.m_Start, sb.m_End))
+                sa.m_Start < sb.m_End && sb.m_Start < sa.m_End)
                 return;
             const SciPerson& who = *m_Db.m_People.GetEntryByPos(a.owner);
-            const Talk& ta = TalkAt(a.item);
-            const Talk& tb = TalkAt(b.item);
-            Add(ProblemSeverity::Error, ProblemKind::PersonDoubleBooked,
-                PersonName(who) + " speaks in two talks at once on " + m_DateText[a.date] + ": " + Quoted(ta.m_Title) +
-                    " " + Span(ta.m_Start, ta.m_End) + " and " + Quoted(tb.m_Title) + " " + Span(tb.m_Start, tb.m_End),
-                {{ProblemTable::Talks, ta.GetIndex()},
-                 {ProblemTable::Talks, tb.GetIndex()},
-                 {ProblemTable::People, who.GetIndex()}},
-                a.date, a.start);
+            DoubleBooked(ProblemKind::PersonDoubleBooked, PersonName(who), " speaks in two talks at once on ", a.date,
+                         TalkAt(a.item), TalkAt(b.item), {ProblemTable::People, who.GetIndex()});
         });
     }
 
@@ -499,25 +533,31 @@ private:
             const SciPerson& x = *m_Db.m_People.GetEntryByPos(p);
             if (!roles[p] || !x.m_Email.empty())
                 continue;
-            std::string as;
+            Msg m(m_Buffer);
+            m << PersonName(x) << " (";
+            const char* sep = "";
             for (auto [role, word] : {std::pair{Speaker, "speaker"}, {Chair, "chair"}, {Organizer, "organizer"}})
-                if (roles[p] & role)
-                    as += (as.empty() ? "" : ", ") + std::string(word);
-            Add(ProblemSeverity::Info, ProblemKind::MissingData,
-                PersonName(x) + " (" + as + ") has no e-mail address, so no permission mail can reach them",
-                {{ProblemTable::People, x.GetIndex()}});
+                if (roles[p] & role) {
+                    m << sep << word;
+                    sep = ", ";
+                }
+            m << ") has no e-mail address, so no permission mail can reach them";
+            Add(ProblemSeverity::Info, ProblemKind::MissingData, m, {{ProblemTable::People, x.GetIndex()}});
         }
         for (uint32_t s = 0; s < m_Db.m_Sessions.GetEntryCount(); ++s) {
             const Session& x = SessionAt(s);
+            Msg m(m_Buffer);
             if (x.m_Rooms.empty())
-                Add(ProblemSeverity::Info, ProblemKind::MissingData, "Session " + Quoted(x.m_Title) + " has no room",
-                    {{ProblemTable::Sessions, x.GetIndex()}}, FirstDate(s), x.m_Start);
+                Add(ProblemSeverity::Info, ProblemKind::MissingData, m << "Session " << Q{x.m_Title} << " has no room",
+                    {SessionEntry(x)}, FirstDate(s), x.m_Start);
         }
         for (const Room* r : m_Db.m_Rooms.Entries())
-            if (const Building* b = m_Db.m_Buildings.GetEntryByIndex(r->m_Building); b && b->m_Floorplans.empty())
-                Add(ProblemSeverity::Info, ProblemKind::MissingData,
-                    "Room " + Quoted(r->m_Name) + " is in building " + Quoted(b->m_Name) + ", which has no floorplans",
+            if (const Building* b = m_Db.m_Buildings.GetEntryByIndex(r->m_Building); b && b->m_Floorplans.empty()) {
+                Msg m(m_Buffer);
+                m << "Room " << Q{r->m_Name} << " is in building " << Q{b->m_Name} << ", which has no floorplans";
+                Add(ProblemSeverity::Info, ProblemKind::MissingData, m,
                     {{ProblemTable::Rooms, r->GetIndex()}, {ProblemTable::Buildings, b->GetIndex()}});
+            }
     }
 
     size_t PositionOf(const ProblemEntry& e) const
@@ -545,19 +585,31 @@ private:
         return 0;
     }
 
+    // Table order of an entry as one number: its table, then its position.
+    uint64_t OrderOf(const std::vector<ProblemEntry>& entries, size_t i) const
+    {
+        return i < entries.size() ? (uint64_t(entries[i].table) << 40) | PositionOf(entries[i]) : 0;
+    }
+
+    // Severity, day, time, the first two entries in table order, then the order found (which is itself fixed).
     std::vector<ScheduleProblem> Sorted()
     {
-        for (Found& f : m_Found)
-            for (const ProblemEntry& e : f.problem.entries)
-                f.order.emplace_back(static_cast<int>(e.table), PositionOf(e));
-        std::stable_sort(m_Found.begin(), m_Found.end(), [](const Found& a, const Found& b) {
-            return std::tie(a.problem.severity, a.date, a.time, a.order) <
-                   std::tie(b.problem.severity, b.date, b.time, b.order);
+        std::vector<uint32_t> order(m_Found.size());
+        for (uint32_t i = 0; i < m_Found.size(); ++i) {
+            order[i] = i;
+            m_Found[i].first = OrderOf(m_Found[i].problem.entries, 0);
+            m_Found[i].second = OrderOf(m_Found[i].problem.entries, 1);
+        }
+        std::sort(order.begin(), order.end(), [this](uint32_t i, uint32_t j) {
+            const Found& a = m_Found[i];
+            const Found& b = m_Found[j];
+            return std::tie(a.problem.severity, a.date, a.time, a.first, a.second, i) <
+                   std::tie(b.problem.severity, b.date, b.time, b.first, b.second, j);
         });
         std::vector<ScheduleProblem> out;
         out.reserve(m_Found.size());
-        for (Found& f : m_Found)
-            out.push_back(std::move(f.problem));
+        for (uint32_t i : order)
+            out.push_back(std::move(m_Found[i].problem));
         return out;
     }
 
@@ -568,7 +620,9 @@ private:
     std::vector<std::vector<uint32_t>> m_SessionTracks; // per session: the tracks listing it
     std::vector<std::vector<uint32_t>> m_SessionDates;  // per session: the date ranks it is held on
     std::vector<std::vector<uint32_t>> m_TalkHolders;   // per talk: the sessions holding it
+    std::vector<uint32_t> m_Poster;                     // per session: 1 for a poster session
     std::vector<Found> m_Found;
+    std::string m_Buffer; // of Msg
 };
 
 } // namespace
