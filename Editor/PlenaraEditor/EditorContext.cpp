@@ -28,6 +28,8 @@ void EditorContext::SetModifyState(bool modified)
 
 void EditorContext::conferenceDataChanged()
 {
-    if (!m_bEditBlocker)
-        SetModifyState(true);
+    if (m_bEditBlocker)
+        return;
+    SetModifyState(true);
+    emit conferenceChanged();
 }

@@ -122,8 +122,12 @@ public:
     void UpdateDayTrackList() { Call(m_Ops.UpdateDayTrackList); }
 
 public slots:
-    // Marks the database modified unless the edit blocker is set.
+    // Marks the database modified and announces conferenceChanged, unless the edit blocker is set.
     void conferenceDataChanged();
+
+signals:
+    // An edit changed the database. Views that summarise the whole database (the Problems view) recompute.
+    void conferenceChanged();
 
 private:
     template <typename F, typename... A> static void Call(const F& f, A... args)

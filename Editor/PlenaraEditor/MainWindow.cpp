@@ -5,6 +5,7 @@
 #include "DatabaseDiagnosis.h"
 #include "DemoDBGenerator.h"
 #include "GeneralTab.h"
+#include "ProblemsView.h"
 #include "Prompts.h"
 
 #include <QCloseEvent>
@@ -108,6 +109,8 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
+    // After Days. Its jumpToEntry(table, index) signal is for the tabs to answer.
+    m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()
@@ -133,6 +136,7 @@ void MainWindow::UpdateUI()
     m_Ctx.UpdateSessionsUI(0);
     m_Ctx.UpdateTracksUI(0);
     m_Ctx.UpdateDaysUI(0);
+    m_pProblemsView->Refresh();
 }
 
 bool MainWindow::SaveCheck(const QString& what)
