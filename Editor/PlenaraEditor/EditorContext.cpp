@@ -1,6 +1,11 @@
 #include "EditorContext.h"
 
+#include "QElemList.h"
+
+#include <QTabWidget>
 #include <QWidget>
+
+#include <algorithm>
 
 EditorContext::EditorContext(EditorHost& host, QWidget* window) : m_Host(host), m_pWindow(window) {}
 
@@ -29,8 +34,33 @@ void EditorContext::SetModifyState(bool modified)
 void EditorContext::conferenceDataChanged()
 {
     RecordScope scope(*this, "conferenceDataChanged", QString());
-    if (!m_bEditBlocker)
-        SetModifyState(true);
+    if (m_bEditBlocker)
+        return;
+    SetModifyState(true);
+    emit conferenceChanged();
+}
+
+void EditorContext::RegisterListShower(const QString& table, QWidget* page, QElemList* list)
+{
+    RegisterEntryShower(table, [page, list](index_t index) {
+        const std::vector<ElemListEntry>& rows = list->Rows();
+        if (std::none_of(rows.begin(), rows.end(), [index](const ElemListEntry& e) { return e.m_Index == index; }))
+            return false;
+        for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+                tabs->setCurrentWidget(page);
+                break;
+            }
+        }
+        list->SetActiveIndex(index);
+        return true;
+    });
+}
+
+bool EditorContext::ShowEntry(const QString& table, index_t index)
+{
+    auto it = m_Showers.find(table);
+    return it != m_Showers.end() && it->second && it->second(index);
 }
 
 void EditorContext::UpdateUI()

@@ -36,8 +36,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class ConferenceDB;
+class QElemList;
 class QWidget;
 
 // What the context needs from the window that owns the database (MainWindow implements it).
@@ -115,8 +117,23 @@ public:
     void SetRecorder(std::function<void(const QString&)> recorder) { m_Recorder = std::move(recorder); }
 
     TabOperations& Operations() { return m_Ops; }
+
+    // Showing one entry: a tab registers, under its table's name in the file ("sessions", "people", ...), how it
+    // brings itself to front and makes the entry current. ShowEntry returns false when no tab shows that table or
+    // the entry is gone.
+    void RegisterEntryShower(const QString& table, std::function<bool(index_t)> show)
+    {
+        m_Showers[table] = std::move(show);
+    }
+    // The usual shower: the tab page `page` comes to front and `list` makes the entry's row current.
+    void RegisterListShower(const QString& table, QWidget* page, QElemList* list);
+    bool ShowEntry(const QString& table, index_t index);
     // Forgets every registered operation (the window does this before its tabs are destroyed).
-    void ClearOperations() { m_Ops = TabOperations(); }
+    void ClearOperations()
+    {
+        m_Ops = TabOperations();
+        m_Showers.clear();
+    }
 
     void UpdateGeneralUI() { Call("UpdateGeneralUI", m_Ops.UpdateGeneralUI); }
     void UpdateAffUI(index_t active) { Call("UpdateAffUI", m_Ops.UpdateAffUI, active); }
@@ -142,8 +159,12 @@ public:
     void UpdateDayTrackList() { Call("UpdateDayTrackList", m_Ops.UpdateDayTrackList); }
 
 public slots:
-    // Marks the database modified unless the edit blocker is set.
+    // Marks the database modified and announces conferenceChanged, unless the edit blocker is set.
     void conferenceDataChanged();
+
+signals:
+    // An edit changed the database. Views that summarise the whole database (the Problems view) recompute.
+    void conferenceChanged();
 
 private:
     // Counts the depth of recorded calls, so that only the outermost is recorded.
@@ -174,6 +195,7 @@ private:
     QWidget* m_pWindow;
     bool m_bEditBlocker = false;
     TabOperations m_Ops;
+    std::map<QString, std::function<bool(index_t)>> m_Showers;
     std::function<void(const QString&)> m_Recorder;
     int m_RecordDepth = 0;
 };

@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "DemoDBGenerator.h"
+#include "ProblemsView.h"
 #include "Prompts.h"
 #include "Utf8.h"
 #include "exchange/SpecialImportDB.h"
@@ -116,6 +117,10 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
+    // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
+    m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
+    connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
+            [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
 }
 
 void MainWindow::SetTitle()
@@ -132,6 +137,7 @@ void MainWindow::UpdateUI()
     SetTitle();
     // A tab that does not exist yet has registered nothing, and its refresh does nothing.
     m_Ctx.UpdateAllTabs();
+    m_pProblemsView->Refresh();
 }
 
 bool MainWindow::SaveCheck(const QString& what)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ConferenceDB;
+class ProblemsView;
 class QCloseEvent;
 class QHBoxLayout;
 class QPushButton;
@@ -72,6 +73,7 @@ private:
     QVBoxLayout* m_GlobalLayout = nullptr;
     QHBoxLayout* m_ButtonLayout = nullptr;
     QTabWidget* m_pTabWidget = nullptr;
+    ProblemsView* m_pProblemsView = nullptr;
     QPushButton* m_NewButton = nullptr;
     QPushButton* m_CleanupButton = nullptr;
     QPushButton* m_GenDemoButton = nullptr;

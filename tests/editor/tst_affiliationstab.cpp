@@ -98,6 +98,7 @@ private slots:
     void deleteReferencedIsRefused_data();
     void deleteReferencedIsRefused();
     void replaceMovesEveryReference();
+    void showEntry();
     void replaceNeverPicksItself();
     void replaceCancelled();
     void import_data();
@@ -442,6 +443,25 @@ void TestAffiliationsTab::importCancelledAtEachStep()
     QCOMPARE(AffiliationsOf(f.DB()), (Pairs{{"Uni Beta", "Side Rd 2"}}));
     QVERIFY(!f.host.Ctx().IsModified());
     QCOMPARE(f.host.updates, 0);
+}
+
+void TestAffiliationsTab::showEntry()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    AddAffiliation(*db, "A", "");
+    const index_t b = AddAffiliation(*db, "B", "");
+    TabFixture f(std::move(db));
+    auto* other = new QWidget;
+    f.host.Tabs()->insertTab(0, other, QStringLiteral("Other"));
+    f.host.Tabs()->setCurrentWidget(other);
+
+    // Another view (the problem list) asks to show an entry: this tab comes to front with the entry current.
+    QVERIFY(f.host.Ctx().ShowEntry(QStringLiteral("affiliations"), b));
+    QCOMPARE(f.host.Tabs()->currentWidget(), f.tab);
+    QCOMPARE(f.CurrentRow(), QStringLiteral("B"));
+    QCOMPARE(f.NameEdit()->text(), QStringLiteral("B"));
+    QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("affiliations"), b + 10));
+    QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("nothing"), b));
 }
 
 QTEST_MAIN(TestAffiliationsTab)

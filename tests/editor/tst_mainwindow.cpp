@@ -25,7 +25,6 @@
 namespace {
 const QString kSaveQuestion = QStringLiteral("The database has been modified.");
 
-
 // A window that says the demo could not be built.
 class NoDemoWindow : public MainWindow
 {
@@ -166,12 +165,14 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
-    // The pages that exist, in tab order.
+    // The pages that exist, in tab order, and the Problems view after them.
     const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
                             "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
-    QVERIFY(tabs->count() >= 2);
-    for (int i = 0; i < tabs->count(); ++i) {
+    QVERIFY(tabs->count() >= 3);
+    QCOMPARE(tabs->widget(tabs->count() - 1)->objectName(), QStringLiteral("m_tabProblems"));
+    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Problems (0)"));
+    for (int i = 0; i < tabs->count() - 1; ++i) {
         QCOMPARE(tabs->tabText(i), order.at(i));
         QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
     }

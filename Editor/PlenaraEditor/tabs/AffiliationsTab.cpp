@@ -48,6 +48,7 @@ AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
 
     m_Ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
+    m_Ctx.RegisterListShower(QStringLiteral("affiliations"), this, list);
 
     affActiveElement(0);
 }
