@@ -32,7 +32,7 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-class Host : public EditorHost
+class Host final : public EditorHost
 {
 public:
     ConferenceDB* GetDB() const override { return db.get(); }
@@ -82,14 +82,16 @@ int main(int argc, char** argv)
     std::vector<double> keystroke, refill;
     const char keys[] = "abcdefghij";
     for (int i = 0; i < reps; ++i) {
-        auto t0 = Clock::now();
+        const auto t0 = Clock::now();
         QTest::keyClick(name, keys[i % 10]);
         list->repaint();
         keystroke.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-
+    }
+    // The refills come last: each one leaves the list as if built afresh.
+    for (int i = 0; i < reps; ++i) {
         const std::vector<ElemListEntry> shown = list->Rows();
         const index_t active = list->GetActiveIndex();
-        t0 = Clock::now();
+        const auto t0 = Clock::now();
         const bool previous = ctx.StartEditBlocker();
         list->ElemUpdate({}, 0);
         list->ElemUpdate(shown, active);

@@ -11,14 +11,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
-namespace {
-bool comp(const ElemListEntry& a, const ElemListEntry& b)
-{
-    // Byte-wise on the UTF-8 text: capitals before lower case, a prefix before its extensions.
-    return a.m_Text < b.m_Text;
-}
-} // namespace
+// Rows are sorted byte-wise on the UTF-8 text (capitals before lower case, a prefix before its extensions), stably.
 
 QElemList::QElemList(QWidget* parent) : QWidget(parent)
 {
@@ -113,13 +109,63 @@ void QElemList::setUpDown(bool upDown)
     UpdateButtons();
 }
 
-void QElemList::ElemUpdate(const std::vector<ElemListEntry>& rows, index_t active)
+void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
 {
-    m_Rows = rows;
-    if (m_bSorted)
-        std::stable_sort(m_Rows.begin(), m_Rows.end(), comp);
-    UpdateListView();
+    if (m_bSorted) {
+        // Sorting positions instead of rows moves four bytes per step rather than a whole row.
+        std::vector<uint32_t> order = SortedOrder(rows);
+        std::vector<ElemListEntry> sorted;
+        sorted.reserve(rows.size());
+        for (uint32_t i : order)
+            sorted.push_back(std::move(rows[i]));
+        rows = std::move(sorted);
+        m_InputPos = std::move(order);
+    } else {
+        m_InputPos.clear();
+    }
+    ShowRows(std::move(rows));
     SelectRowOf(active);
+}
+
+std::vector<uint32_t> QElemList::SortedOrder(const std::vector<ElemListEntry>& rows) const
+{
+    // Equal texts keep the order in which the rows came: compare the text, then the position.
+    auto less = [&rows](uint32_t a, uint32_t b) {
+        const int c = rows[a].m_Text.compare(rows[b].m_Text);
+        return c < 0 || (c == 0 && a < b);
+    };
+    const size_t n = rows.size();
+
+    // Typing changes one row of thousands: when the rows are the previous ones with a few changed in place, the
+    // previous order holds for all the others, and only the changed ones are placed anew.
+    if (n != 0 && m_InputPos.size() == n && m_Rows.size() == n) {
+        std::vector<uint32_t> sortedOf(n);
+        for (uint32_t s = 0; s < n; ++s)
+            sortedOf[m_InputPos[s]] = s;
+        std::vector<uint32_t> changed;
+        for (uint32_t p = 0; p < n && changed.size() <= kFewChanges; ++p) {
+            const ElemListEntry& was = m_Rows[sortedOf[p]];
+            const ElemListEntry& now = rows[p];
+            if (was.m_Index != now.m_Index || was.m_ReferenceCount != now.m_ReferenceCount || was.m_Text != now.m_Text)
+                changed.push_back(p);
+        }
+        if (changed.size() <= kFewChanges) {
+            std::vector<uint32_t> order;
+            order.reserve(n);
+            for (uint32_t p : m_InputPos)
+                if (!std::binary_search(changed.begin(), changed.end(), p))
+                    order.push_back(p);
+            for (uint32_t p : changed)
+                order.insert(std::upper_bound(order.begin(), order.end(), p, less), p);
+            return order;
+        }
+    }
+
+    std::vector<uint32_t> order(n);
+    for (uint32_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), less);
+    return order;
 }
 
 void QElemList::SetActiveIndex(index_t active)
@@ -179,19 +225,21 @@ void QElemList::StyleItem(QListWidgetItem* item, bool referenced) const
     }
 }
 
-void QElemList::UpdateListView()
+void QElemList::ShowRows(std::vector<ElemListEntry> rows)
 {
     // A keystroke changes one row of thousands: only the rows between the unchanged head and the unchanged tail of
     // the list are replaced, so the widget does work in proportion to what changed.
     auto look = [this](const ElemListEntry& e) { return RowLook{e.m_Text, m_bReferences && e.m_ReferenceCount != 0}; };
-    const size_t oldCount = m_Shown.size();
+    // m_Rows is what the widget shows until the new rows take its place.
+    std::vector<ElemListEntry> shown = std::exchange(m_Rows, std::move(rows));
+    const size_t oldCount = shown.size();
     const size_t newCount = m_Rows.size();
     size_t head = 0;
-    while (head < oldCount && head < newCount && look(m_Shown[head]) == look(m_Rows[head]))
+    while (head < oldCount && head < newCount && look(shown[head]) == look(m_Rows[head]))
         ++head;
     size_t tail = 0;
     while (tail < oldCount - head && tail < newCount - head &&
-           look(m_Shown[oldCount - 1 - tail]) == look(m_Rows[newCount - 1 - tail]))
+           look(shown[oldCount - 1 - tail]) == look(m_Rows[newCount - 1 - tail]))
         ++tail;
     const int first = static_cast<int>(head);
     const int removed = static_cast<int>(oldCount - head - tail);
@@ -224,7 +272,6 @@ void QElemList::UpdateListView()
         }
     }
     m_bClearing = false;
-    m_Shown = m_Rows;
 
     unsigned int unreferenced = 0;
     for (const ElemListEntry& e : m_Rows)
@@ -237,6 +284,17 @@ void QElemList::UpdateListView()
     // An emptied list announces that no entry is current.
     if (m_Rows.empty() && hadCurrent)
         currentRowChanged(-1);
+}
+
+void QElemList::UpdateListView()
+{
+    // Redrawn from scratch: the widget forgets what it showed.
+    std::vector<ElemListEntry> rows = std::move(m_Rows);
+    m_bClearing = !rows.empty();
+    m_ElementListWidget->clear();
+    m_bClearing = false;
+    m_Rows.clear();
+    ShowRows(std::move(rows));
 }
 
 void QElemList::currentRowChanged(int iRow)

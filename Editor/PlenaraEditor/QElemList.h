@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,14 @@ public:
     void SetReplaceOffered(bool offered) { m_bReplaceOffered = offered; }
 
     // Replaces all rows and makes the row of `active` current (the first row when it is not among them).
-    void ElemUpdate(const std::vector<ElemListEntry>& rows, index_t active);
+    void ElemUpdate(std::vector<ElemListEntry> rows, index_t active);
     void Clear() { ElemUpdate({}, 0); }
     void SetActiveIndex(index_t active);
     // The current row's index; 0 when no row is current.
     index_t GetActiveIndex() const;
     // The index shown in `row`; 0 when the row does not exist.
     index_t GetActiveIndex(int row) const;
+    // Redraws the widget and the count label from the rows.
     void UpdateListView();
 
     const std::vector<ElemListEntry>& Rows() const { return m_Rows; }
@@ -88,9 +90,14 @@ private:
     void UpdateButtons();
     void SelectRowOf(index_t active);
     void StyleItem(QListWidgetItem* item, bool referenced) const;
+    // The display order of `rows` (positions into it), for a sorted list.
+    std::vector<uint32_t> SortedOrder(const std::vector<ElemListEntry>& rows) const;
+    // Shows `rows` (in display order), changing only the widget rows that differ from those shown now.
+    void ShowRows(std::vector<ElemListEntry> rows);
 
     std::vector<ElemListEntry> m_Rows;
-    std::vector<ElemListEntry> m_Shown; // the rows as the widget shows them
+    std::vector<uint32_t> m_InputPos; // sorted lists: the position each row had in the rows handed to ElemUpdate
+    static constexpr size_t kFewChanges = 16;
     bool m_bSorted = false;
     bool m_bReferences = false;
     bool m_bUpDown = false;

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 // A stand-in for a tab: owns rows, removes an entry on delElement and refreshes the list, like a real tab does.
 struct FakeTab
@@ -90,6 +93,7 @@ private slots:
     void realReplaceQuestion_data();
     void realReplaceQuestion();
     void updateKeepsUnchangedRows();
+    void sortedOrderAfterSmallChanges();
 };
 
 void TestQElemList::initialState()
@@ -522,6 +526,40 @@ void TestQElemList::updateKeepsUnchangedRows()
     list.ElemUpdate(Rows({"x", "y"}), 2);
     QCOMPARE(Shown(list), QStringList({"x", "y"}));
     QCOMPARE(list.GetActiveIndex(), index_t(2));
+}
+
+void TestQElemList::sortedOrderAfterSmallChanges()
+{
+    // Updates that change a few rows reuse the previous order; whatever they change, the rows must read exactly as
+    // a stable sort of the rows by their bytes, and the widget must show them.
+    QElemList list(nullptr, true, true, false);
+    std::mt19937 rng(7);
+    const std::vector<std::string> words{"a", "b", "B", "ab", "Zed", "zed", "b", ""};
+    std::vector<ElemListEntry> rows;
+    for (index_t i = 1; i <= 60; ++i)
+        rows.push_back({words[rng() % words.size()], i, static_cast<unsigned int>(rng() % 3)});
+    for (int round = 0; round < 300; ++round) {
+        const int changes = round % 10 == 9 ? 40 : static_cast<int>(rng() % 4);
+        for (int k = 0; k < changes; ++k) {
+            ElemListEntry& e = rows[rng() % rows.size()];
+            e.m_Text = words[rng() % words.size()] + (rng() % 2 ? "" : "x");
+            e.m_ReferenceCount = static_cast<unsigned int>(rng() % 2);
+        }
+        list.ElemUpdate(rows, rows[0].m_Index);
+        std::vector<ElemListEntry> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ElemListEntry& a, const ElemListEntry& b) { return a.m_Text < b.m_Text; });
+        const std::vector<ElemListEntry>& got = list.Rows();
+        QCOMPARE(got.size(), expected.size());
+        QStringList texts;
+        for (size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].m_Index, expected[i].m_Index);
+            QCOMPARE(got[i].m_ReferenceCount, expected[i].m_ReferenceCount);
+            texts << QString::fromStdString(expected[i].m_Text);
+        }
+        QCOMPARE(Shown(list), texts);
+        QCOMPARE(list.GetActiveIndex(), rows[0].m_Index);
+    }
 }
 
 QTEST_MAIN(TestQElemList)

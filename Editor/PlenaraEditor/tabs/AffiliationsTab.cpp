@@ -67,7 +67,7 @@ void AffiliationsTab::UpdateAffUI(index_t active)
             rows.push_back({AffiliationToString(entries[p]), entries[p]->GetIndex(), counts[p]});
     }
     const bool previous = m_Ctx.StartEditBlocker();
-    m_ui->m_AffList->ElemUpdate(rows, active);
+    m_ui->m_AffList->ElemUpdate(std::move(rows), active);
     m_Ctx.EndEditBlocker(previous);
 }
 
