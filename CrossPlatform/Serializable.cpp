@@ -185,12 +185,18 @@ void Serializable::Serialize(std::ostream& os) const
     os.write(rec.data(), static_cast<std::streamsize>(rec.size()));
 }
 
-bool Serializable::SerializeFile(const std::string& path) const
+bool Serializable::SerializeFile(const std::string& path, std::string& why) const
 {
     std::string rec = "<";
     SerializeValues(rec);
     EndSerialization(rec);
-    return WriteFileAtomically(path, rec);
+    return WriteFileAtomically(path, rec, why);
+}
+
+bool Serializable::SerializeFile(const std::string& path) const
+{
+    std::string why;
+    return SerializeFile(path, why);
 }
 
 // ---- reading

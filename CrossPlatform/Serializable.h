@@ -32,6 +32,8 @@ public:
     void Serialize(std::ostream& os) const;
     // Replaces the file at `path` with the record, atomically; false when anything fails (old file untouched).
     bool SerializeFile(const std::string& path) const;
+    // The same; on failure `why` names the cause.
+    bool SerializeFile(const std::string& path, std::string& why) const;
     // Reads the file at `path` with DeserializeValues; false when it cannot be opened or read. Leaves m_bOK alone.
     bool DeserializeFile(const std::string& path);
 

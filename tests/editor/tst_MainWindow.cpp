@@ -342,6 +342,8 @@ void TestMainWindow::saveAsFailureKeepsEverything()
     const PromptRecord& error = m_pPrompts->Asked().back();
     QCOMPARE(error.text, QStringLiteral("The database failed to save!"));
     QCOMPARE(error.icon, QMessageBox::Critical);
+    // The detail says why.
+    QCOMPARE(error.informativeText, QStringLiteral("cannot save %1/inside.db: Not a directory").arg(path));
     QVERIFY(Window().isWindowModified());
     QCOMPARE(Window().GetFileName(), path);
     QCOMPARE(Window().windowTitle(), QStringLiteral("Agendarium DB Editor 1.25 - conf.db [*]"));

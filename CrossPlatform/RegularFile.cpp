@@ -1,0 +1,120 @@
+// Reading whole regular files within a bound, with the real cause of a failure.
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* DescribeFileType(unsigned int mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a directory";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "of an unknown kind";
+    }
+}
+
+FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize, std::string& why)
+{
+    out.clear();
+    auto fail = [&](int fd, const std::string& reason) {
+        if (fd >= 0)
+            ::close(fd);
+        why = reason;
+        return FileReadResult::Unreadable;
+    };
+    auto failErrno = [&](int fd, int err) { return fail(fd, "cannot read the file " + path + ": " + std::strerror(err)); };
+    // Non-blocking open, so that a FIFO given as the path fails below instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        if (err == ENOENT) {
+            why = "cannot read the file " + path + ": " + std::strerror(err);
+            return FileReadResult::Missing;
+        }
+        return failErrno(-1, err);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return failErrno(fd, errno);
+    if (S_ISDIR(st.st_mode))
+        return fail(fd, path + " is a directory");
+    if (!S_ISREG(st.st_mode))
+        return fail(fd, path + " is not a regular file (" + DescribeFileType(st.st_mode) + ")");
+    const std::string tooLarge = path + " is larger than " + std::to_string(maxSize) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > maxSize)
+        return fail(fd, tooLarge);
+    std::string data;
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t r = ::read(fd, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return failErrno(fd, errno);
+        }
+        if (r == 0)
+            break;
+        if (static_cast<size_t>(r) > maxSize - data.size())
+            return fail(fd, tooLarge);
+        data.append(buf, static_cast<size_t>(r));
+    }
+    ::close(fd);
+    out.swap(data);
+    why.clear();
+    return FileReadResult::Read;
+}
+
+FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize)
+{
+    std::string why;
+    return ReadRegularFile(path, out, maxSize, why);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& why)
+{
+    return ReadRegularFile(path, out, SIZE_MAX, why) == FileReadResult::Read;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out)
+{
+    return ReadRegularFile(path, out) == FileReadResult::Read;
+}
+
+bool MoveFileAside(const std::string& path, const std::string& suffix, std::string& movedTo, std::string& why)
+{
+    for (int n = 1; n <= 1000; ++n) {
+        movedTo = path + suffix + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, movedTo.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        int err = errno;
+        if (err == EINVAL || err == ENOSYS) {
+            // No exclusive rename here: a new link never replaces a name either.
+            if (::link(path.c_str(), movedTo.c_str()) == 0) {
+                if (::unlink(path.c_str()) == 0)
+                    return true;
+                err = errno;
+                ::unlink(movedTo.c_str());
+            } else {
+                err = errno;
+            }
+        }
+        if (err != EEXIST) {
+            why = "cannot move " + path + " aside to " + movedTo + ": " + std::strerror(err);
+            movedTo.clear();
+            return false;
+        }
+    }
+    why = "cannot move " + path + " aside: every name is taken";
+    movedTo.clear();
+    return false;
+}
