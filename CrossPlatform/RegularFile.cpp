@@ -52,8 +52,21 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t
     const std::string tooLarge = path + " is larger than " + std::to_string(maxSize) + " bytes";
     if (static_cast<unsigned long long>(st.st_size) > maxSize)
         return fail(fd, tooLarge);
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
+    // Read straight into the string, sized as the file; a file that grows meanwhile is read on in pieces.
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return failErrno(fd, errno);
+        }
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    data.resize(got);
     char buf[1 << 16];
     for (;;) {
         ssize_t r = ::read(fd, buf, sizeof buf);
@@ -93,7 +106,9 @@ bool ReadWholeFile(const std::string& path, std::string& out)
 bool MoveFileAside(const std::string& path, const std::string& suffix, std::string& movedTo, std::string& why)
 {
     for (int n = 1; n <= 1000; ++n) {
-        movedTo = path + suffix + (n == 1 ? std::string() : "." + std::to_string(n));
+        movedTo = path + suffix;
+        if (n > 1)
+            movedTo.append(1, '.').append(std::to_string(n));
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, movedTo.c_str(), RENAME_NOREPLACE) == 0)
             return true;
         int err = errno;
