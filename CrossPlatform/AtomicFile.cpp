@@ -111,7 +111,8 @@ std::string TempPrefix(const std::string& target)
             --keep; // never cut a UTF-8 character in two
         name.resize(keep);
     }
-    return "." + name + kTempMark;
+    std::string prefix(1, '.');
+    return prefix.append(name).append(kTempMark);
 }
 
 std::string RandomLetters()
@@ -351,7 +352,8 @@ bool AtomicFileWriter::MakeBackup()
         return FailErrno("cannot keep a copy of the old content of", errno);
     int out = -1;
     std::string name;
-    const std::string local = "." + NameOf(m_Target) + ".~bak";
+    std::string local(1, '.');
+    local.append(NameOf(m_Target)).append(".~bak");
     for (int attempt = 0; attempt < 100 && out < 0 && local.size() + kTempRandom <= NAME_MAX; ++attempt) {
         name = Join(DirectoryOf(m_Target), local + RandomLetters());
         out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

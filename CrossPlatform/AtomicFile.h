@@ -75,6 +75,32 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t
 // The same; unless the file was read, `why` names the cause ("/d/x.db is a directory").
 FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize, std::string& why);
 
+// A whole regular file in memory for a single pass from start to end, as a loader reads it: the pages already
+// consumed can be given back while the rest is still being read, so the file and what is built from it are not
+// both held whole at the end. Large files get transparent huge pages where the system offers them on request.
+class FileBuffer
+{
+public:
+    FileBuffer() = default;
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    // As ReadRegularFile.
+    FileReadResult Read(const std::string& path, std::string& why, size_t maxSize = SIZE_MAX);
+    std::string_view Data() const { return {m_Data, m_Size}; }
+    // Gives back the memory of the bytes before `p` (whole pages only); they must not be read again.
+    void ReleaseBefore(const char* p);
+
+private:
+    char* m_Map = nullptr;
+    size_t m_MapSize = 0;
+    char* m_Data = nullptr;
+    size_t m_Size = 0;
+    char* m_Released = nullptr; // everything before it has been given back
+    std::string m_Fallback;     // a file that grew while being read
+};
+
 // ReadRegularFile without a size bound, as a yes or no.
 bool ReadWholeFile(const std::string& path, std::string& out);
 bool ReadWholeFile(const std::string& path, std::string& out, std::string& why);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,4 +133,95 @@ bool MoveFileAside(const std::string& path, const std::string& suffix, std::stri
     why = "cannot move " + path + " aside: every name is taken";
     movedTo.clear();
     return false;
+}
+
+namespace {
+constexpr size_t kHugePage = 2u << 20;
+} // namespace
+
+FileBuffer::~FileBuffer()
+{
+    if (m_Map)
+        ::munmap(m_Map, m_MapSize);
+}
+
+FileReadResult FileBuffer::Read(const std::string& path, std::string& why, size_t maxSize)
+{
+    if (m_Map) {
+        ::munmap(m_Map, m_MapSize);
+        m_Map = nullptr;
+    }
+    m_Fallback.clear();
+    m_Data = nullptr;
+    m_Size = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    // Small, empty, unusual or growing files are read the ordinary way.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1 << 16 ||
+        static_cast<unsigned long long>(st.st_size) > maxSize) {
+        if (fd >= 0)
+            ::close(fd);
+        FileReadResult r = ReadRegularFile(path, m_Fallback, maxSize, why);
+        m_Data = m_Fallback.data();
+        m_Size = m_Fallback.size();
+        return r;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    // Aligned to a huge page, so that the kernel can back it with huge pages: one fault per 2 MiB instead of
+    // one per 4 KiB.
+    m_MapSize = size + kHugePage;
+    void* map = ::mmap(nullptr, m_MapSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) {
+        int err = errno;
+        ::close(fd);
+        m_MapSize = 0;
+        why = "cannot read the file " + path + ": " + std::strerror(err);
+        return FileReadResult::Unreadable;
+    }
+    m_Map = static_cast<char*>(map);
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_Map) + kHugePage - 1) & ~(kHugePage - 1);
+    m_Data = reinterpret_cast<char*>(aligned);
+    ::madvise(m_Data, size, MADV_HUGEPAGE);
+    size_t got = 0;
+    while (got < size) {
+        ssize_t r = ::read(fd, m_Data + got, size - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            int err = errno;
+            ::close(fd);
+            why = "cannot read the file " + path + ": " + std::strerror(err);
+            return FileReadResult::Unreadable;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    char probe;
+    ssize_t more = ::read(fd, &probe, 1);
+    ::close(fd);
+    if (more > 0) {
+        // It grew while being read: read it again the ordinary way, which bounds the growth.
+        ::munmap(m_Map, m_MapSize);
+        m_Map = nullptr;
+        FileReadResult r = ReadRegularFile(path, m_Fallback, maxSize, why);
+        m_Data = m_Fallback.data();
+        m_Size = m_Fallback.size();
+        return r;
+    }
+    m_Size = got;
+    m_Released = m_Data;
+    why.clear();
+    return FileReadResult::Read;
+}
+
+void FileBuffer::ReleaseBefore(const char* p)
+{
+    if (!m_Map || p <= m_Released)
+        return;
+    const uintptr_t upTo = reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(4095);
+    if (upTo > reinterpret_cast<uintptr_t>(m_Released)) {
+        ::madvise(m_Released, upTo - reinterpret_cast<uintptr_t>(m_Released), MADV_DONTNEED);
+        m_Released = reinterpret_cast<char*>(upTo);
+    }
 }
