@@ -32,6 +32,7 @@ const std::vector<Command>& Commands()
 
 std::unique_ptr<ConferenceDB> Load(const std::string& path)
 {
+    ReserveHeapForLoading(path);
     auto db = std::make_unique<ConferenceDB>(path);
     if (db->m_bOK)
         return db;
