@@ -1,25 +1,41 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-bool WriteAll(int fd, const char* p, size_t n)
+bool g_NamedTemporaries = false;
+
+// Temporary files are "." + the file's name + this + six letters; the next good save of the file removes them.
+constexpr const char* kTempMark = ".~sav";
+constexpr size_t kTempRandom = 6;
+
+bool WriteAll(int fd, const char* p, size_t n, int& err)
 {
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
         if (w < 0) {
             if (errno == EINTR)
                 continue;
+            err = errno;
             return false;
         }
-        if (w == 0)
+        if (w == 0) {
+            err = ENOSPC;
             return false;
+        }
         p += w;
         n -= static_cast<size_t>(w);
     }
@@ -36,105 +52,481 @@ std::string DirectoryOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view data, int* error)
+std::string NameOf(const std::string& path)
 {
-    int cause = 0;
-    auto fail = [&](int why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (path.empty() || path.back() == '/')
-        return fail(EISDIR);
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-    std::string tmpl = path + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return fail(errno);
+std::string Join(const std::string& dir, const std::string& name)
+{
+    return dir == "/" ? "/" + name : dir + "/" + name;
+}
 
-    // mkstemp creates the file private to the owner; give it the target's mode, or the usual mode of a new file.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
-            ::unlink(name.data());
-            return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+// Follows symbolic links to the file that is to be written, which need not exist (a dangling link).
+bool ResolveLinks(const std::string& path, std::string& target, int& err)
+{
+    target = path;
+    for (int depth = 0;; ++depth) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return true;
+            err = errno;
+            return false;
         }
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (depth == 40) {
+            err = ELOOP;
+            return false;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        if (static_cast<size_t>(n) >= buf.size()) {
+            err = ENAMETOOLONG;
+            return false;
+        }
+        std::string link(buf.data(), static_cast<size_t>(n));
+        target = !link.empty() && link[0] == '/' ? link : Join(DirectoryOf(target), link);
     }
+}
 
-    errno = 0;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    if (!ok)
-        cause = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        cause = errno;
+// The file's name cut so that "." + name + kTempMark + the random letters fits the directory's name limit.
+std::string TempPrefix(const std::string& target)
+{
+    const std::string dir = DirectoryOf(target);
+    long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = 255;
+    const size_t extra = 1 + std::strlen(kTempMark) + kTempRandom;
+    std::string name = NameOf(target);
+    if (name.size() + extra > static_cast<size_t>(nameMax)) {
+        size_t keep = static_cast<size_t>(nameMax) > extra ? static_cast<size_t>(nameMax) - extra : 0;
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+            --keep; // never cut a UTF-8 character in two
+        name.resize(keep);
     }
-    if (ok && ::rename(name.data(), path.c_str()) != 0) {
-        ok = false;
-        cause = errno;
+    std::string prefix(1, '.');
+    return prefix.append(name).append(kTempMark);
+}
+
+std::string RandomLetters()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[kTempRandom];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static unsigned long counter = 0;
+        unsigned long x = static_cast<unsigned long>(::getpid()) * 2654435761u + ++counter * 40503u +
+                          static_cast<unsigned long>(::time(nullptr));
+        for (auto& b : bytes) {
+            b = static_cast<unsigned char>(x);
+            x = x * 6364136223846793005u + 1442695040888963407u;
+            b ^= static_cast<unsigned char>(x >> 33);
+        }
     }
-    if (!ok) {
-        ::unlink(name.data());
-        // A write that stored nothing and set no errno: the device took no more bytes.
-        return fail(cause ? cause : ENOSPC);
+    std::string s;
+    for (unsigned char b : bytes)
+        s.push_back(letters[b % (sizeof letters - 1)]);
+    return s;
+}
+
+bool IsTempLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Removes temporary files that killed saves of this file left behind. A save in progress holds a lock on its
+// temporary file, so only dead ones are removed.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string dir = DirectoryOf(target);
+    const std::string prefix = TempPrefix(target);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        bool letters = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i)
+            letters = letters && IsTempLetter(name[i]);
+        if (!letters)
+            continue;
+        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, name.c_str(), 0);
+        ::close(fd);
     }
-    // Make the rename itself durable; a failure here does not undo a completed replacement.
-    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    ::closedir(d);
+}
+
+// Copies everything from `in` (from its start) to `out` (from its start); `out` is cut to the copied size.
+bool CopyContent(int in, int out, unsigned long long& copied, int& err)
+{
+    copied = 0;
+    if (::lseek(in, 0, SEEK_SET) < 0 || ::lseek(out, 0, SEEK_SET) < 0) {
+        err = errno;
+        return false;
+    }
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t r = ::read(in, buf, sizeof buf);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (r == 0)
+            break;
+        if (!WriteAll(out, buf, static_cast<size_t>(r), err))
+            return false;
+        copied += static_cast<unsigned long long>(r);
+    }
+    if (::ftruncate(out, static_cast<off_t>(copied)) != 0) {
+        err = errno;
+        return false;
     }
     return true;
 }
 
-FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize)
+std::string TempDirectory()
 {
-    out.clear();
-    // Non-blocking open, so that a FIFO given as the path fails below instead of waiting for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? FileReadResult::Missing : FileReadResult::Unreadable;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > maxSize) {
-        ::close(fd);
-        return FileReadResult::Unreadable;
-    }
-    std::string data;
-    data.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return FileReadResult::Unreadable;
-        }
-        if (r == 0)
-            break;
-        if (static_cast<size_t>(r) > maxSize - data.size()) {
-            ::close(fd);
-            return FileReadResult::Unreadable;
-        }
-        data.append(buf, static_cast<size_t>(r));
-    }
-    ::close(fd);
-    out.swap(data);
-    return FileReadResult::Read;
+    const char* t = std::getenv("TMPDIR");
+    return t && *t ? t : "/tmp";
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out)
+} // namespace
+
+void SetAtomicFileNamedTemporariesForTesting(bool named)
 {
-    return ReadRegularFile(path, out) == FileReadResult::Read;
+    g_NamedTemporaries = named;
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_Path(path)
+{
+    if (path.empty()) {
+        Fail("cannot save: no file name given");
+        return;
+    }
+    int err = 0;
+    if (!ResolveLinks(path, m_Target, err)) {
+        FailErrno("cannot save", err);
+        return;
+    }
+    if (!m_Target.empty() && m_Target.back() == '/') {
+        Fail(m_Path + " names a directory");
+        return;
+    }
+    struct stat st {};
+    if (::stat(m_Target.c_str(), &st) == 0) {
+        m_bExists = true;
+        if (!S_ISREG(st.st_mode)) {
+            Fail(S_ISDIR(st.st_mode) ? m_Path + " is a directory"
+                                     : m_Path + " is not a regular file (" + DescribeFileType(st.st_mode) + ")");
+            return;
+        }
+        if (::faccessat(AT_FDCWD, m_Target.c_str(), W_OK, AT_EACCESS) != 0) {
+            if (errno == EACCES)
+                Fail(m_Path + " is read-only");
+            else
+                FailErrno("cannot save", errno);
+            return;
+        }
+    } else if (errno != ENOENT) {
+        FailErrno("cannot save", errno);
+        return;
+    }
+
+    // A second name would keep the old content after a rename; so does a file written by another user.
+    bool inPlace = m_bExists && st.st_nlink > 1;
+    if (!inPlace && !OpenTemporary(inPlace))
+        return;
+    if (inPlace)
+        OpenInPlace();
+}
+
+bool AtomicFileWriter::Fail(const std::string& why)
+{
+    if (m_State == State::Open) {
+        m_Error = why;
+        m_State = State::Failed;
+    }
+    Discard();
+    return false;
+}
+
+bool AtomicFileWriter::FailErrno(const char* what, int err)
+{
+    if (m_State == State::Open)
+        m_Errno = err;
+    return Fail(std::string(what) + " " + m_Path + ": " + std::strerror(err));
+}
+
+// Creates the temporary file with the old file's mode, owner and group. Sets `inPlace` instead of failing when
+// only an in-place write can keep them (the directory is not writable, the owner cannot be given away).
+bool AtomicFileWriter::OpenTemporary(bool& inPlace)
+{
+    const std::string dir = DirectoryOf(m_Target);
+    struct stat old {};
+    if (m_bExists && ::stat(m_Target.c_str(), &old) != 0)
+        return FailErrno("cannot save", errno);
+
+    // The kernel applies the umask (or the directory's default ACL) to a new file's 0666.
+    int err = 0;
+    // An anonymous file is named later through /proc (or, for a privileged user, directly).
+    const bool anonymous = !g_NamedTemporaries && (::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0);
+    if (anonymous) {
+        m_Fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_Method = Method::AnonymousTemp;
+        if (m_Fd < 0)
+            err = errno;
+    }
+    if (m_Fd < 0 && (!anonymous || err == EOPNOTSUPP || err == EISDIR || err == EINVAL)) {
+        m_Method = Method::NamedTemp;
+        const std::string prefix = Join(dir, TempPrefix(m_Target));
+        for (int attempt = 0; attempt < 100 && m_Fd < 0; ++attempt) {
+            m_TempName = prefix + RandomLetters();
+            m_Fd = ::open(m_TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            err = m_Fd < 0 ? errno : 0;
+            if (m_Fd < 0 && err != EEXIST)
+                break;
+        }
+        if (m_Fd < 0)
+            m_TempName.clear();
+    }
+    if (m_Fd < 0) {
+        if (err == EACCES && m_bExists) {
+            inPlace = true; // the file is writable, its directory is not
+            return true;
+        }
+        return FailErrno("cannot save", err);
+    }
+    // Held until the rename, so that another save's clean-up never takes this file for a leftover.
+    ::flock(m_Fd, LOCK_EX | LOCK_NB);
+    if (!m_bExists)
+        return true;
+
+    struct stat mine {};
+    if (::fstat(m_Fd, &mine) != 0)
+        return FailErrno("cannot save", errno);
+    if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
+        if (::fchown(m_Fd, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM)
+                return FailErrno("cannot save", errno);
+            Discard(); // not ours to give away: write in place instead
+            m_Method = Method::InPlace;
+            inPlace = true;
+            return true;
+        }
+    }
+    // After fchown, which may clear the set-id bits.
+    if (::fchmod(m_Fd, old.st_mode & 07777) != 0)
+        return FailErrno("cannot save", errno);
+    return true;
+}
+
+bool AtomicFileWriter::OpenInPlace()
+{
+    m_Method = Method::InPlace;
+    m_Fd = ::open(m_Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_Fd < 0)
+        return FailErrno("cannot save", errno);
+    return MakeBackup();
+}
+
+// A complete, synced copy of the old content, beside the file or, when its directory is not writable, in the
+// temporary directory. Private to the user: it may hold what others could not read.
+bool AtomicFileWriter::MakeBackup()
+{
+    int in = ::open(m_Target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return FailErrno("cannot keep a copy of the old content of", errno);
+    int out = -1;
+    std::string name;
+    std::string local(1, '.');
+    local.append(NameOf(m_Target)).append(".~bak");
+    for (int attempt = 0; attempt < 100 && out < 0 && local.size() + kTempRandom <= NAME_MAX; ++attempt) {
+        name = Join(DirectoryOf(m_Target), local + RandomLetters());
+        out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        std::string tmpl = TempDirectory() + "/agendarium-backup-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        out = ::mkostemp(buf.data(), O_CLOEXEC);
+        name = buf.data();
+    }
+    if (out < 0) {
+        int err = errno;
+        ::close(in);
+        return FailErrno("cannot keep a copy of the old content of", err);
+    }
+    unsigned long long copied = 0;
+    int err = 0;
+    bool ok = CopyContent(in, out, copied, err) && (::fsync(out) == 0 || ((err = errno), false));
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
+        return FailErrno("cannot keep a copy of the old content of", err);
+    }
+    m_Backup = name;
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view data)
+{
+    if (m_State != State::Open)
+        return false;
+    if (m_Method == Method::InPlace)
+        m_bTouched = true;
+    int err = 0;
+    if (!WriteAll(m_Fd, data.data(), data.size(), err))
+        return FailErrno("cannot save", err);
+    m_Written += data.size();
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    if (m_State != State::Open)
+        return false;
+    if (m_Method == Method::InPlace) {
+        m_bTouched = true;
+        if (::ftruncate(m_Fd, static_cast<off_t>(m_Written)) != 0 || ::fsync(m_Fd) != 0)
+            return FailErrno("cannot save", errno);
+        ::close(m_Fd); // the content is synced; a late close error changes nothing
+        m_Fd = -1;
+        ::unlink(m_Backup.c_str());
+        m_Backup.clear();
+        m_State = State::Committed;
+        return true;
+    }
+
+    if (::fsync(m_Fd) != 0)
+        return FailErrno("cannot save", errno);
+    const std::string dir = DirectoryOf(m_Target);
+    if (m_Method == Method::AnonymousTemp) {
+        // Give the file a name only now, complete and synced; the rename then replaces the old one.
+        const std::string prefix = Join(dir, TempPrefix(m_Target));
+        const std::string self = "/proc/self/fd/" + std::to_string(m_Fd);
+        int err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+            m_TempName = prefix + RandomLetters();
+            err = 0;
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_TempName.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+                ::linkat(m_Fd, "", AT_FDCWD, m_TempName.c_str(), AT_EMPTY_PATH) != 0)
+                err = errno;
+        }
+        if (err != 0) {
+            m_TempName.clear();
+            return FailErrno("cannot save", err);
+        }
+    }
+    if (::rename(m_TempName.c_str(), m_Target.c_str()) != 0)
+        return FailErrno("cannot save", errno);
+    m_TempName.clear();
+    int fd = m_Fd;
+    m_Fd = -1;
+    ::close(fd); // synced before the rename; nothing is left to report here
+
+    // A directory the user may write but not read cannot be opened to sync it; that alone is no failure.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = dfd < 0 && errno != EACCES ? errno : 0;
+    if (dfd >= 0 && ::fsync(dfd) != 0)
+        err = errno;
+    if (dfd >= 0)
+        ::close(dfd);
+    if (err != 0) {
+        // The new content is in place but may not survive a crash: that is no successful save.
+        m_Error = "cannot save " + m_Path + ": the directory could not be synced: " + std::strerror(err);
+        m_State = State::Failed;
+        return false;
+    }
+    m_State = State::Committed;
+    RemoveLeftovers(m_Target);
+    return true;
+}
+
+// Puts the old content back into the file written in place.
+bool AtomicFileWriter::RestoreBackup()
+{
+    int in = ::open(m_Backup.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    unsigned long long copied = 0;
+    int err = 0;
+    bool ok = CopyContent(in, m_Fd, copied, err) && ::fsync(m_Fd) == 0;
+    ::close(in);
+    return ok;
+}
+
+void AtomicFileWriter::Discard()
+{
+    if (m_Method == Method::InPlace && m_Fd >= 0 && !m_Backup.empty()) {
+        if (!m_bTouched || RestoreBackup()) {
+            ::unlink(m_Backup.c_str());
+            if (m_bTouched && m_State == State::Failed)
+                m_Error += "; the old content was put back";
+        } else if (m_State == State::Failed) {
+            m_Error += "; the old content is kept in " + m_Backup;
+        }
+        m_Backup.clear();
+    }
+    if (m_Fd >= 0) {
+        ::close(m_Fd);
+        m_Fd = -1;
+    }
+    if (!m_TempName.empty()) {
+        ::unlink(m_TempName.c_str());
+        m_TempName.clear();
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_State == State::Open)
+        m_State = State::Failed;
+    Discard();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& why)
+{
+    AtomicFileWriter w(path);
+    if (w.Write(data) && w.Commit())
+        return true;
+    why = w.Error();
+    return false;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, int* error)
+{
+    AtomicFileWriter w(path);
+    if (w.Write(data) && w.Commit())
+        return true;
+    if (error)
+        *error = w.ErrorNumber();
+    return false;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    std::string why;
+    return WriteFileAtomically(path, data, why);
 }

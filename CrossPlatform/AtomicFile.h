@@ -1,15 +1,76 @@
 #pragma once
 
 #include <cstdint>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
 // Replaces the file at `path` with `data` so that a reader sees either the old or the new content, never a
-// mix: the bytes go to a temporary file in the same directory, every write is checked, the file is synced and
-// then renamed over the target. On any failure the temporary file is removed, the old file stays untouched
-// and false is returned, with the cause as an errno value in `error` when it is given. An existing target keeps
-// its permission bits.
-bool WriteFileAtomically(const std::string& path, std::string_view data, int* error = nullptr);
+// mix, and returns false with the old file untouched on any failure. See AtomicFileWriter for what is kept.
+bool WriteFileAtomically(const std::string& path, std::string_view data);
+// The same; on failure `why` names the real cause ("cannot save /d/x.db: No space left on device").
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& why);
+// The same; on failure `error` (when given) receives the cause as an errno value (EIO when none applies).
+bool WriteFileAtomically(const std::string& path, std::string_view data, int* error);
+
+// Writes a file in pieces, safely, the way a careful desktop editor saves:
+//  - a symbolic link is followed (also a dangling one), and the file it points to is replaced; the link stays;
+//  - a file without write permission for the user is refused and left alone;
+//  - the new content goes to an anonymous temporary file in the same directory (a named, recognisable one where
+//    the file system has no anonymous files; leftovers of killed saves are removed by the next good save),
+//    which gets the old file's permission bits, owner and group before it is synced and renamed into place,
+//    and the directory is synced after the rename;
+//  - where a rename cannot keep those promises (the file has several hard links, its owner or group cannot be
+//    given to a new file, its directory is not writable) the file is rewritten in place instead, after a
+//    complete copy of the old content has been synced beside it (or in the temporary directory); the copy is
+//    removed after the new content is synced, and on any failure the old content is put back.
+// Nothing is changed until Commit; a writer destroyed without a successful Commit leaves the old file as it was.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once anything failed; Error() then says why.
+    bool IsOpen() const { return m_State == State::Open; }
+    // Appends the bytes; every write is checked.
+    bool Write(std::string_view data);
+    // Syncs and puts the new content in place. True only when the whole save succeeded.
+    bool Commit();
+    const std::string& Error() const { return m_Error; }
+    // The failure's cause as an errno value; EIO for a failure that has none.
+    int ErrorNumber() const { return m_Errno != 0 ? m_Errno : EIO; }
+
+private:
+    enum class State { Open, Failed, Committed };
+    enum class Method { AnonymousTemp, NamedTemp, InPlace };
+
+    bool Fail(const std::string& why);
+    bool FailErrno(const char* what, int err);
+    bool OpenTemporary(bool& inPlace);
+    bool OpenInPlace();
+    bool MakeBackup();
+    bool RestoreBackup();
+    void Discard();
+
+    std::string m_Path;   // as given, for messages
+    std::string m_Target; // the file that is replaced (links resolved)
+    std::string m_TempName;
+    std::string m_Backup;
+    std::string m_Error;
+    State m_State = State::Open;
+    Method m_Method = Method::AnonymousTemp;
+    int m_Fd = -1;
+    int m_Errno = 0;
+    bool m_bExists = false;
+    bool m_bTouched = false; // in place: the target has been written to
+    unsigned long long m_Written = 0;
+};
+
+// Tests only: use named temporary files as on a file system without anonymous ones.
+void SetAtomicFileNamedTemporariesForTesting(bool named);
 
 enum class FileReadResult { Read, Missing, Unreadable };
 
@@ -17,6 +78,42 @@ enum class FileReadResult { Read, Missing, Unreadable };
 // names nothing; Unreadable: it cannot be opened or read, is not a regular file (a FIFO or a device would
 // block or never end), or is larger than `maxSize`, also when it grows while being read.
 FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize = SIZE_MAX);
+// The same; unless the file was read, `why` names the cause ("/d/x.db is a directory").
+FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize, std::string& why);
+
+// A whole regular file in memory for a single pass from start to end, as a loader reads it: the pages already
+// consumed can be given back while the rest is still being read, so the file and what is built from it are not
+// both held whole at the end. Large files get transparent huge pages where the system offers them on request.
+class FileBuffer
+{
+public:
+    FileBuffer() = default;
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    // As ReadRegularFile.
+    FileReadResult Read(const std::string& path, std::string& why, size_t maxSize = SIZE_MAX);
+    std::string_view Data() const { return {m_Data, m_Size}; }
+    // Gives back the memory of the bytes before `p` (whole pages only); they must not be read again.
+    void ReleaseBefore(const char* p);
+
+private:
+    char* m_Map = nullptr;
+    size_t m_MapSize = 0;
+    char* m_Data = nullptr;
+    size_t m_Size = 0;
+    char* m_Released = nullptr; // everything before it has been given back
+    std::string m_Fallback;     // a file that grew while being read
+};
 
 // ReadRegularFile without a size bound, as a yes or no.
 bool ReadWholeFile(const std::string& path, std::string& out);
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& why);
+
+// Renames the file at `path` to `path` + `suffix`, or, when that name is taken, to `path` + `suffix` + ".2",
+// ".3" ... (an earlier one is never replaced); `movedTo` is the new name. False with `why` when it cannot be moved.
+bool MoveFileAside(const std::string& path, const std::string& suffix, std::string& movedTo, std::string& why);
+
+// "a directory", "a FIFO", ... for the file type bits of a stat mode.
+const char* DescribeFileType(unsigned int mode);

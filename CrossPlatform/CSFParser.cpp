@@ -1,10 +1,11 @@
 #include "CSFParser.h"
 
+#include "AtomicFile.h"
 #include "PlenaraAssert.h"
 
 #include <algorithm>
-#include <fstream>
-#include <limits>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -70,43 +71,119 @@ std::istream& safeGetline(std::istream& is, std::string& line)
 
 CSFParser::CSFParser(std::istream& stream, unsigned long skip, bool trim) : m_Skip(skip), m_bTrim(trim)
 {
+    m_CachePos.fill(SIZE_MAX);
     ParseStream(stream);
 }
 
 CSFParser::CSFParser(const std::string& fileName, unsigned long skip, bool trim) : m_Skip(skip), m_bTrim(trim)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    if (in.is_open())
-        ParseStream(in);
+    m_CachePos.fill(SIZE_MAX);
+    // Only a regular file: a FIFO or a device would block or never end.
+    std::string why;
+    if (ReadRegularFile(fileName, m_Text, kMaxInputSize, why) != FileReadResult::Read) {
+        m_Error = why;
+        return;
+    }
+    Index(0);
 }
 
 void CSFParser::ParseStream(std::istream& stream)
 {
-    m_Records.clear();
+    m_Text.clear();
+    m_Starts.clear();
     m_Selection.clear();
-    std::string line;
-    // Stops on any unusable state, not only at the end of the input, so a failing stream cannot spin forever.
-    while (stream.good()) {
-        safeGetline(stream, line);
-        if (!line.empty())
-            ParseLine(line);
+    m_bSelectRange = false;
+    m_Error.clear();
+    m_CachePos.fill(SIZE_MAX);
+    std::streambuf* sb = stream.rdbuf();
+    if (!sb || !stream.good()) {
+        stream.setstate(std::ios::failbit);
+        return;
+    }
+    // The buffer may throw on a read error (a file stream over a directory does); that ends the input as a bad
+    // stream, as the stream's own extractors would report it.
+    try {
+        char buf[1 << 16];
+        for (;;) {
+            std::streamsize n = sb->sgetn(buf, sizeof buf);
+            if (n <= 0)
+                break;
+            if (static_cast<size_t>(n) > kMaxInputSize - m_Text.size()) {
+                m_Text.clear();
+                m_Text.shrink_to_fit();
+                m_Error = "the input is larger than " + std::to_string(kMaxInputSize) + " bytes";
+                stream.setstate(std::ios::failbit);
+                return;
+            }
+            m_Text.append(buf, static_cast<size_t>(n));
+        }
+        stream.setstate(std::ios::eofbit);
+    } catch (const std::ios_base::failure&) {
+        stream.setstate(std::ios::badbit);
+    }
+    Index(0);
+}
+
+// Records the start of every non-empty line from `from` on, exactly where safeGetline would find them.
+void CSFParser::Index(size_t from)
+{
+    const char* t = m_Text.data();
+    const size_t n = m_Text.size();
+    // At most one record per line: reserving that avoids copying the positions while they grow.
+    size_t lines = 1;
+    for (size_t k = from; k < n; ++k)
+        lines += t[k] == '\n' || (t[k] == '\r' && (k + 1 == n || t[k + 1] != '\n'));
+    m_Starts.reserve(m_Starts.size() + lines);
+    size_t i = from;
+    for (;;) {
+        while (i < n && IsStreamSpace(static_cast<unsigned char>(t[i])))
+            ++i; // blank lines and leading white space, line ends included
+        if (i >= n)
+            return;
+        m_Starts.push_back(static_cast<uint32_t>(i));
+        i = LineEnd(i);
     }
 }
 
-void CSFParser::ParseLine(const std::string& line)
+size_t CSFParser::LineEnd(size_t start) const
 {
-    Record record;
+    const char* t = m_Text.data();
+    const size_t n = m_Text.size();
+    size_t i = start;
+    while (i < n && t[i] != '\n' && t[i] != '\r')
+        ++i;
+    return i;
+}
+
+unsigned long CSFParser::FieldCount(size_t start) const
+{
+    const char* t = m_Text.data();
+    const size_t end = LineEnd(start);
+    unsigned long fields = 1;
+    for (size_t i = start; i < end; ++i) {
+        if (t[i] == ',')
+            ++fields;
+        else if (t[i] == '\\')
+            ++i; // the escaped byte is no separator
+    }
+    return fields;
+}
+
+void CSFParser::Split(size_t start, Record& record) const
+{
+    record.clear();
+    const char* t = m_Text.data();
+    const size_t n = LineEnd(start);
     std::string field;
-    const size_t n = line.size();
-    for (size_t i = 0; i < n; ++i) {
-        char c = line[i];
+    for (size_t i = start; i < n; ++i) {
+        char c = t[i];
         if (c == ',') {
             record.push_back(cleanup(field));
             field.clear();
         } else if (c == '\\') {
             if (++i == n)
                 break; // a backslash at the end of the line is dropped
-            char e = line[i];
+            char e = t[i];
             if (e == '\\' || e == ',')
                 field.push_back(e);
             else if (e == 'n')
@@ -117,7 +194,35 @@ void CSFParser::ParseLine(const std::string& line)
         }
     }
     record.push_back(cleanup(field));
-    m_Records.push_back(std::move(record));
+}
+
+void CSFParser::ParseLine(const std::string& line)
+{
+    if (line.size() + 1 > kMaxInputSize - m_Text.size())
+        return;
+    const size_t start = m_Text.size();
+    m_Text.append(line);
+    m_Text.push_back('\n');
+    m_Starts.push_back(static_cast<uint32_t>(start));
+}
+
+void CSFParser::SetTrim(bool trim)
+{
+    if (trim != m_bTrim)
+        m_CachePos.fill(SIZE_MAX);
+    m_bTrim = trim;
+}
+
+bool CSFParser::LooksLikeText(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos)
+        return false;
+    const std::string_view head = bytes.substr(0, 64 * 1024);
+    size_t controls = 0;
+    for (unsigned char c : head)
+        if ((c < 0x20 && !IsStreamSpace(c)) || c == 0x7F)
+            ++controls;
+    return controls * 100 <= head.size();
 }
 
 std::string CSFParser::cleanup(const std::string& field) const
@@ -149,33 +254,66 @@ std::string CSFParser::TrimStrRight(const std::string& s, const std::string& set
 void CSFParser::SetRecordSize(unsigned long n)
 {
     m_Selection.clear();
-    for (size_t p = m_Skip; p < m_Records.size(); ++p)
-        if (m_Records[p].size() == n)
-            m_Selection.push_back(p);
+    m_bSelectRange = false;
+    size_t matching = 0;
+    for (size_t p = m_Skip; p < m_Starts.size(); ++p)
+        matching += FieldCount(m_Starts[p]) == n;
+    if (m_Skip < m_Starts.size() && matching == m_Starts.size() - m_Skip) {
+        // Every record qualifies (the usual case): no list of positions needed.
+        SetVariableRecordSize();
+        return;
+    }
+    m_Selection.reserve(matching);
+    for (size_t p = m_Skip; p < m_Starts.size(); ++p)
+        if (FieldCount(m_Starts[p]) == n)
+            m_Selection.push_back(static_cast<uint32_t>(p));
 }
 
 unsigned long CSFParser::SetRecordSizeToMax()
 {
-    if (m_Skip >= m_Records.size()) {
+    if (m_Skip >= m_Starts.size()) {
         m_Selection.clear();
+        m_bSelectRange = false;
         return 0;
     }
-    size_t smallest = std::numeric_limits<size_t>::max();
-    for (size_t p = m_Skip; p < m_Records.size(); ++p)
-        smallest = std::min(smallest, m_Records[p].size());
-    SetRecordSize(static_cast<unsigned long>(smallest));
-    return static_cast<unsigned long>(smallest);
+    unsigned long smallest = ULONG_MAX;
+    for (size_t p = m_Skip; p < m_Starts.size(); ++p)
+        smallest = std::min(smallest, FieldCount(m_Starts[p]));
+    SetRecordSize(smallest);
+    return smallest;
 }
 
 void CSFParser::SetVariableRecordSize()
 {
     m_Selection.clear();
-    for (size_t p = m_Skip; p < m_Records.size(); ++p)
-        m_Selection.push_back(p);
+    m_Selection.shrink_to_fit();
+    m_bSelectRange = m_Skip < m_Starts.size();
+    m_SelectFrom = m_Skip;
+}
+
+unsigned long CSFParser::GetRecordCount() const
+{
+    if (m_bSelectRange)
+        return static_cast<unsigned long>(m_Starts.size() - m_SelectFrom);
+    return static_cast<unsigned long>(m_Selection.size());
+}
+
+size_t CSFParser::SelectedPosition(unsigned long i) const
+{
+    return m_bSelectRange ? m_SelectFrom + i : m_Selection[i];
 }
 
 const CSFParser::Record& CSFParser::GetRecord(unsigned long i) const
 {
-    PLENARA_ASSERT(i < m_Selection.size());
-    return m_Records[m_Selection[i]];
+    PLENARA_ASSERT(i < GetRecordCount());
+    const size_t pos = SelectedPosition(i);
+    for (size_t k = 0; k < kRecordCache; ++k)
+        if (m_CachePos[k] == pos)
+            return m_Cache[k];
+    const size_t slot = m_CacheNext;
+    m_CacheNext = (m_CacheNext + 1) % kRecordCache;
+    m_CachePos[slot] = SIZE_MAX;
+    Split(m_Starts[pos], m_Cache[slot]);
+    m_CachePos[slot] = pos;
+    return m_Cache[slot];
 }

@@ -5,9 +5,16 @@
 // The dialect: comma separator, backslash escapes (\\ \, \n; any other escaped byte is dropped), no quoting (a
 // double quote is an ordinary byte), LF, CR LF or a lone CR end a line. Blank lines give no record, and the
 // leading white space of every line is dropped. Fields are bytes (UTF-8 passes through untouched).
+//
+// The input is held once, as it came, with the position of each record's line; a record is split into its
+// fields only when it is asked for. So memory stays a small multiple of the file's size whatever its shape
+// (a file of millions of one-letter lines as well as one long line).
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Reads one line ending in LF, CR LF, a lone CR or the end of the input into `line` (without its terminator),
@@ -20,10 +27,13 @@ class CSFParser
 public:
     using Record = std::vector<std::string>;
 
+    // The largest input held (the record positions are 32-bit); a larger one gives no records and an error.
+    static constexpr size_t kMaxInputSize = 0xFFFFFFFEu;
+
     // Parses the whole stream. `skip` leading records (header rows) are left out by the selection operations;
     // `trim` strips spaces, tabs, CR and LF from both ends of every field.
     CSFParser(std::istream& stream, unsigned long skip, bool trim);
-    // The same for a file; a file that cannot be opened gives no records.
+    // The same for a file; a file that cannot be opened or read, or is no regular file, gives no records.
     CSFParser(const std::string& fileName, unsigned long skip, bool trim);
 
     // Selection := the records at positions skip and later with exactly `n` fields.
@@ -34,13 +44,25 @@ public:
     // Selection := every record at position skip and later.
     void SetVariableRecordSize();
 
-    // The i-th selected record; i must be below GetRecordCount().
+    // The i-th selected record; i must be below GetRecordCount(). The reference stays valid until kRecordCache
+    // further calls of GetRecord (records are split on demand into a small cache).
     const Record& GetRecord(unsigned long i) const;
-    unsigned long GetRecordCount() const { return static_cast<unsigned long>(m_Selection.size()); }
+    unsigned long GetRecordCount() const;
+    static constexpr size_t kRecordCache = 16;
+
+    // A new skip count or trim flag, for the next selection (the import dialog changes them while previewing).
+    void SetSkip(unsigned long skip) { m_Skip = skip; }
+    void SetTrim(bool trim);
+    // Every record read (every non-empty line), skipped ones included.
+    unsigned long GetTotalRecordCount() const { return static_cast<unsigned long>(m_Starts.size()); }
+    // The input as read.
+    std::string_view GetText() const { return m_Text; }
+    // Why the input gave no records (it could not be read, or is too large); empty otherwise.
+    const std::string& GetError() const { return m_Error; }
 
     // Discards all records and parses the stream.
     void ParseStream(std::istream& stream);
-    // Splits one line into a record and appends it.
+    // Splits one line (which holds no line terminator) into a record and appends it.
     void ParseLine(const std::string& line);
     // One field after the trim flag is applied.
     std::string cleanup(const std::string& field) const;
@@ -49,9 +71,28 @@ public:
     static std::string TrimStrLeft(const std::string& s, const std::string& set);
     static std::string TrimStrRight(const std::string& s, const std::string& set);
 
+    // Whether bytes look like text rather than a binary file: no NUL byte, and hardly any other control bytes
+    // (tab, line ends, vertical tab and form feed are text) in the first 64 KiB.
+    static bool LooksLikeText(std::string_view bytes);
+
 private:
-    std::vector<Record> m_Records;
-    std::vector<size_t> m_Selection;
+    void Index(size_t from);
+    size_t LineEnd(size_t start) const;
+    unsigned long FieldCount(size_t start) const;
+    void Split(size_t start, Record& out) const;
+    size_t SelectedPosition(unsigned long i) const;
+
+    std::string m_Text;             // the input
+    std::vector<uint32_t> m_Starts; // where each record's line starts in m_Text
+    // The selection: the records from m_SelectFrom on when m_bSelectRange, else the positions listed.
+    bool m_bSelectRange = false;
+    size_t m_SelectFrom = 0;
+    std::vector<uint32_t> m_Selection;
     unsigned long m_Skip = 0;
     bool m_bTrim = false;
+    std::string m_Error;
+
+    mutable std::array<Record, kRecordCache> m_Cache;
+    mutable std::array<size_t, kRecordCache> m_CachePos;
+    mutable size_t m_CacheNext = 0;
 };

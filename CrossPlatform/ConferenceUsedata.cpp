@@ -1,11 +1,9 @@
 #include "ConferenceUsedata.h"
 
+#include "AtomicFile.h"
 #include "ConferenceDB.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -47,25 +45,31 @@ ConferenceUsedata* ConferenceUsedata::CreateOrLoadConferenceUsedataForConference
                                                                                    const std::string& path)
 {
     auto* u = new ConferenceUsedata(path);
-    if (u->DeserializeFile(path)) {
-        u->ValidateAndFix(&db);
-        return u;
+    std::string data, why;
+    const FileReadResult read = ReadRegularFile(path, data, SIZE_MAX, why);
+    if (read == FileReadResult::Read) {
+        MemoryInStream is(data);
+        if (u->DeserializeValues(is)) {
+            u->ValidateAndFix(&db);
+            return u;
+        }
     }
     u->m_Schedule.clear();
     u->m_Papers.clear();
-
-    struct stat st
-    {
-    };
-    bool exists = ::lstat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) {
-        // Whether there is a file cannot even be told: do not risk writing over one.
+    if (read == FileReadResult::Unreadable) {
+        // Not damaged, only out of reach (no permission, not a regular file): the user's choices may well be in
+        // it, so it is neither moved nor overwritten.
         u->m_bOK = false;
-    } else if (exists) {
+        u->m_LoadProblem = why;
+    } else if (read == FileReadResult::Read) {
         // A file that does not read is kept under another name rather than replaced by an empty schedule.
-        const std::string aside = path + ".damaged";
-        if (!S_ISREG(st.st_mode) || std::rename(path.c_str(), aside.c_str()) != 0)
+        std::string aside;
+        if (MoveFileAside(path, ".damaged", aside, why)) {
+            u->m_LoadProblem = path + " did not read and was kept as " + aside;
+        } else {
             u->m_bOK = false;
+            u->m_LoadProblem = why;
+        }
     }
     u->m_bLastSaveFailed = !u->Save();
     return u;

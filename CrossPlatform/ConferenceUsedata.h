@@ -37,8 +37,10 @@ public:
     virtual ~ConferenceUsedata() = default;
 
     // Loads the store at `path` and drops what no longer resolves in `db`. A missing file gives an empty store,
-    // written at once. A file that exists but cannot be read is first moved aside to `path` + ".damaged", so the
-    // user's choices are not overwritten; if it cannot be moved, the returned store refuses to save (m_bOK false).
+    // written at once. A file whose content does not read is first moved aside to `path` + ".damaged" (or
+    // ".damaged.2" ... when that is taken), so the user's choices are not overwritten. A file that cannot be
+    // opened or is not a regular file is not damaged and is left alone; the returned store then refuses to save
+    // (m_bOK false), as it does when a damaged file cannot be moved. LoadProblem() says what happened.
     // The caller owns the result. LastSaveFailed() tells whether the fresh store could not be written.
     static ConferenceUsedata* CreateOrLoadConferenceUsedataForConferenceDB(const ConferenceDB& db,
                                                                            const std::string& path);
@@ -72,6 +74,8 @@ public:
     // Writes the store to its path atomically; false when that fails or the store must not overwrite its path.
     bool Save();
     bool LastSaveFailed() const { return m_bLastSaveFailed; }
+    // Empty after a clean load or a missing file; otherwise why the file was not loaded and what was done.
+    const std::string& LoadProblem() const { return m_LoadProblem; }
 
     // The schedule by day in date order, each day's entries by start time (equal times in the order added).
     // Entries whose talk or session is in no session, track or day are left out.
@@ -89,4 +93,5 @@ private:
     std::vector<PersEntry> m_Schedule; // in the order added; every index below kSessionBit
     std::vector<unsigned int> m_Papers;
     bool m_bLastSaveFailed = false;
+    std::string m_LoadProblem;
 };

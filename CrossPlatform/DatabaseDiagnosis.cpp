@@ -10,6 +10,58 @@
 
 namespace {
 
+// The length of a UTF-8 sequence that starts with `c` and is not a C1 control, or 0.
+size_t Utf8Length(std::string_view t, size_t i)
+{
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
+    const unsigned char c = b(i);
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || i + n > t.size())
+        return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+    if (n == 2 && c == 0xC2 && b(i + 1) < 0xA0)
+        return 0; // U+0080..U+009F: a terminal may take these for the start of an escape sequence
+    if ((n == 3 && c == 0xE0 && b(i + 1) < 0xA0) || (n == 3 && c == 0xED && b(i + 1) >= 0xA0) ||
+        (n == 4 && c == 0xF0 && b(i + 1) < 0x90) || (n == 4 && c == 0xF4 && b(i + 1) >= 0x90))
+        return 0; // overlong, surrogate or beyond U+10FFFF
+    return n;
+}
+
+} // namespace
+
+std::string QuoteForDiagnosis(std::string_view text, size_t maxChars)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    size_t chars = 0, i = 0;
+    while (i < text.size()) {
+        if (chars == maxChars)
+            return out + "... (" + std::to_string(text.size()) + " bytes)";
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (size_t n = c >= 0x80 ? Utf8Length(text, i) : 0) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+            ++i;
+        }
+        ++chars;
+    }
+    return out;
+}
+
+namespace {
+
 // ---- structure: the file read again value by value, knowing what each value is
 
 enum class Kind { Int, UInt, ULong, Float, Double, Bool, String, RefList, Floorplans };
@@ -190,7 +242,7 @@ public:
             break;
         }
         if (!ok)
-            m_Error = "at byte " + std::to_string(m_Start) + " the value \"" + Shorten(text) + "\" is not " +
+            m_Error = "at byte " + std::to_string(m_Start) + " the value \"" + QuoteForDiagnosis(text) + "\" is not " +
                       KindName(k);
         return ok;
     }
@@ -198,7 +250,6 @@ public:
     bool Text(std::string& out) { return Raw(out); }
 
 private:
-    static std::string Shorten(const std::string& t) { return t.size() > 40 ? t.substr(0, 40) + "..." : t; }
 
     std::string_view m_Data;
     size_t m_Pos = 0;
@@ -274,7 +325,7 @@ std::string DiagnoseStructure(std::string_view data)
                 if (tag == c.tag)
                     layout = &c;
             if (!layout)
-                return "unknown class tag \"" + tag + "\" in the " + table + " table (" + entry + ")";
+                return "unknown class tag \"" + QuoteForDiagnosis(tag) + "\" in the " + table + " table (" + entry + ")";
             if (!r.Value(Kind::UInt))
                 return r.m_Error + " while reading the index of " + entry + " (" + tag + ")";
             for (const Field& f : layout->fields)
@@ -448,8 +499,8 @@ std::string DiagnoseDatabaseText(std::string_view data)
 
 std::string DiagnoseDatabaseFile(const std::string& path)
 {
-    std::string data;
-    if (!ReadWholeFile(path, data))
-        return "cannot read the file " + path + ": " + std::strerror(errno);
+    std::string data, why;
+    if (!ReadWholeFile(path, data, why))
+        return why;
     return DiagnoseDatabaseText(data);
 }

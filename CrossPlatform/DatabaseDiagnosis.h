@@ -12,3 +12,8 @@ std::string DiagnoseDatabaseText(std::string_view data);
 
 // The same for a file; a file that cannot be read is diagnosed as such.
 std::string DiagnoseDatabaseFile(const std::string& path);
+
+// A value from a file as it may be shown to the user: at most `maxChars` characters (then "..." and the length
+// in bytes), with control bytes, C1 controls, invalid UTF-8 and the backslash escaped (\x1B, \\), so no file can
+// send escape sequences to a terminal.
+std::string QuoteForDiagnosis(std::string_view text, size_t maxChars = 40);

@@ -125,13 +125,26 @@ public:
     }
 
     // Writes the file atomically. Refuses (false, the old file untouched) when a record could not be read back,
-    // since one unreadable record would make the whole file, and every other conference in it, unreadable.
+    // since one unreadable record would make the whole file, and every other conference in it, unreadable; and
+    // when this object was loaded from a file that failed for any reason but being missing, since writing it
+    // would drop every conference that file holds.
+    bool SerializeFile(const std::string& path, std::string& why) const
+    {
+        if (m_LoadResult == MetaLoadResult::Unreadable || m_LoadResult == MetaLoadResult::Damaged) {
+            why = "the metadata file did not load; it is not overwritten";
+            return false;
+        }
+        for (const T& r : m_Records)
+            if (!MetaDBDetail::IsWritable(r)) {
+                why = "a conference record has no valid digest";
+                return false;
+            }
+        return Serializable::SerializeFile(path, why);
+    }
     bool SerializeFile(const std::string& path) const
     {
-        for (const T& r : m_Records)
-            if (!MetaDBDetail::IsWritable(r))
-                return false;
-        return Serializable::SerializeFile(path);
+        std::string why;
+        return SerializeFile(path, why);
     }
 
     MetaLoadResult GetLoadResult() const { return m_LoadResult; }

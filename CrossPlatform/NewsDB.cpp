@@ -1,5 +1,7 @@
 #include "NewsDB.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -46,10 +48,29 @@ NewsDB::NewsDB(std::istream& is)
 
 NewsDB::NewsDB(const std::string& path) : m_Path(path)
 {
-    m_bOK = DeserializeFile(path);
-    if (!m_bOK) {
-        m_Header = 0;
-        m_Items.clear();
+    std::string data, why;
+    const FileReadResult read = ReadRegularFile(path, data, SIZE_MAX, why);
+    if (read == FileReadResult::Read) {
+        MemoryInStream is(data);
+        m_bOK = DeserializeValues(is);
+    } else {
+        m_bOK = false;
+    }
+    if (m_bOK)
+        return;
+    m_Header = 0;
+    m_Items.clear();
+    if (read == FileReadResult::Unreadable) {
+        m_bSaveRefused = true;
+        m_LoadProblem = why;
+    } else if (read == FileReadResult::Read) {
+        std::string aside;
+        if (MoveFileAside(path, ".damaged", aside, why)) {
+            m_LoadProblem = path + " did not read and was kept as " + aside;
+        } else {
+            m_bSaveRefused = true;
+            m_LoadProblem = why;
+        }
     }
 }
 
@@ -111,5 +132,5 @@ bool NewsDB::Import(const NewsDB& other)
 
 bool NewsDB::Save() const
 {
-    return !m_Path.empty() && SerializeFile(m_Path);
+    return !m_Path.empty() && !m_bSaveRefused && SerializeFile(m_Path);
 }

@@ -42,7 +42,9 @@ public:
     // Reads a store; m_bOK false when that fails, and then the store is empty (nothing half-read is kept).
     explicit NewsDB(std::istream& is);
     // Loads the file at `path` (remembered for Save); m_bOK false when it cannot be opened or read, and then the
-    // store is empty.
+    // store is empty. So that the next Save cannot drop the items of a file that failed to load, a file whose
+    // content does not read is moved aside to `path` + ".damaged" (or ".damaged.2" ...), and a file that cannot
+    // be opened, is not a regular file, or cannot be moved makes Save refuse. A missing file is no problem.
     explicit NewsDB(const std::string& path);
     virtual ~NewsDB() = default;
 
@@ -59,10 +61,17 @@ public:
     // Appends, unread, a copy of every item of `other` whose index is not yet in this store (nor appended before
     // from `other`). True when at least one item was appended.
     bool Import(const NewsDB& other);
-    // Writes the store to its path atomically; false when there is no path or the write fails.
+    // Writes the store to its path atomically; false when there is no path, the write fails, or the file it was
+    // loaded from must not be overwritten (see the constructor).
     bool Save() const;
+    // Empty after a clean load or a missing file; otherwise why the file was not loaded and what was done.
+    const std::string& LoadProblem() const { return m_LoadProblem; }
 
     std::string m_Path;
     unsigned int m_Header = 0; // first value of the record; kept and written unchanged
     std::vector<NewsItem> m_Items;
+
+private:
+    std::string m_LoadProblem;
+    bool m_bSaveRefused = false;
 };

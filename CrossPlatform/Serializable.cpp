@@ -131,13 +131,36 @@ bool ParseFloating(std::string_view text, T& v)
     return true;
 }
 
+// Nested records are appended straight to the caller's string rather than built in strings of their own. The
+// separator rule asks whether the record being built has no item yet, which is when the target is exactly "<"
+// or when it is the string in which Serialize has just opened a nested record (remembered here).
+thread_local const std::string* t_OpenTarget = nullptr;
+thread_local size_t t_OpenSize = 0;
+
+bool JustOpened(const std::string& s)
+{
+    return (s.size() == 1 && s[0] == '<') || (&s == t_OpenTarget && s.size() == t_OpenSize);
+}
+
+// While SerializeFile runs: its buffer, which is handed to the file in pieces after each completed nested
+// record, so the whole record is never held in memory at once.
+thread_local std::string* t_Sink = nullptr;
+thread_local AtomicFileWriter* t_Writer = nullptr;
+constexpr size_t kSinkPiece = 1 << 20;
+
+void Flush(std::string& s)
+{
+    t_Writer->Write(s); // a failure is remembered by the writer and reported by its Commit
+    s.clear();
+}
+
 } // namespace
 
 // ---- writing
 
 void Serializable::AppendQuoted(std::string& s, std::string_view text)
 {
-    if (!(s.size() == 1 && s[0] == '<'))
+    if (!JustOpened(s))
         s.push_back(' ');
     s.push_back('"');
     size_t from = 0;
@@ -169,12 +192,25 @@ void Serializable::AddSerialization(std::string& s, const std::string& v) { Appe
 
 void Serializable::Serialize(std::string& s) const
 {
-    std::string rec = "<";
-    SerializeValues(rec);
-    EndSerialization(rec);
-    if (!(s.size() == 1 && s[0] == '<'))
+    if (!JustOpened(s))
         s.push_back(' ');
-    s.append(rec);
+    s.push_back('<');
+    struct Opened
+    {
+        Opened(const std::string& s)
+        {
+            t_OpenTarget = &s;
+            t_OpenSize = s.size();
+        }
+        // Once the nested record is complete, the record around it has an item.
+        ~Opened() { t_OpenTarget = nullptr; }
+    } opened(s);
+    SerializeValues(s);
+    EndSerialization(s);
+    if (&s == t_Sink && s.size() >= kSinkPiece) {
+        t_OpenTarget = nullptr;
+        Flush(s);
+    }
 }
 
 void Serializable::Serialize(std::ostream& os) const
@@ -185,12 +221,40 @@ void Serializable::Serialize(std::ostream& os) const
     os.write(rec.data(), static_cast<std::streamsize>(rec.size()));
 }
 
-bool Serializable::SerializeFile(const std::string& path) const
+bool Serializable::SerializeFile(const std::string& path, std::string& why) const
 {
+    AtomicFileWriter writer(path);
+    if (!writer.IsOpen()) {
+        why = writer.Error();
+        return false;
+    }
     std::string rec = "<";
+    rec.reserve(kSinkPiece + (kSinkPiece >> 2));
+    struct Sink
+    {
+        Sink(std::string& s, AtomicFileWriter& w)
+        {
+            t_Sink = &s;
+            t_Writer = &w;
+        }
+        ~Sink()
+        {
+            t_Sink = nullptr;
+            t_Writer = nullptr;
+        }
+    } sink(rec, writer);
     SerializeValues(rec);
     EndSerialization(rec);
-    return WriteFileAtomically(path, rec);
+    if (writer.Write(rec) && writer.Commit())
+        return true;
+    why = writer.Error();
+    return false;
+}
+
+bool Serializable::SerializeFile(const std::string& path) const
+{
+    std::string why;
+    return SerializeFile(path, why);
 }
 
 // ---- reading
@@ -287,9 +351,13 @@ bool Serializable::ParseValue(std::string_view text, bool& v)
 
 bool Serializable::DeserializeFile(const std::string& path)
 {
-    std::string data;
-    if (!ReadWholeFile(path, data))
+    FileBuffer data;
+    std::string why;
+    if (data.Read(path, why) != FileReadResult::Read)
         return false;
-    MemoryInStream is(data);
+    MemoryInStream is(data.Data());
+    // The record is read once from start to end: what has been read is given back while the rest is read.
+    is.SetRelease([](void* buffer, const char* consumed) { static_cast<FileBuffer*>(buffer)->ReleaseBefore(consumed); },
+                  &data);
     return DeserializeValues(is);
 }

@@ -32,6 +32,8 @@ public:
     void Serialize(std::ostream& os) const;
     // Replaces the file at `path` with the record, atomically; false when anything fails (old file untouched).
     bool SerializeFile(const std::string& path) const;
+    // The same; on failure `why` names the cause.
+    bool SerializeFile(const std::string& path, std::string& why) const;
     // Reads the file at `path` with DeserializeValues; false when it cannot be opened or read. Leaves m_bOK alone.
     bool DeserializeFile(const std::string& path);
 
@@ -170,7 +172,29 @@ public:
     }
     const char* Current() const { return gptr(); }
     const char* End() const { return egptr(); }
-    void SkipTo(const char* p) { setg(eback(), const_cast<char*>(p), egptr()); }
+    void SkipTo(const char* p)
+    {
+        setg(eback(), const_cast<char*>(p), egptr());
+        if (m_Release && p >= m_NextRelease) {
+            m_Release(m_ReleaseContext, p);
+            m_NextRelease = p + kReleaseStep;
+        }
+    }
+    // Called now and then with the position up to which the bytes have been read, for a reader that never goes
+    // back (a loader giving back the consumed part of a file).
+    using ReleaseFunction = void (*)(void* context, const char* consumed);
+    void SetRelease(ReleaseFunction f, void* context)
+    {
+        m_Release = f;
+        m_ReleaseContext = context;
+        m_NextRelease = gptr() + kReleaseStep;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kReleaseStep = 1 << 20;
+    ReleaseFunction m_Release = nullptr;
+    void* m_ReleaseContext = nullptr;
+    const char* m_NextRelease = nullptr;
 };
 
 // An std::istream over bytes in memory, without copying them.
@@ -181,6 +205,8 @@ public:
     // The bytes are not copied: a temporary string would be gone before the first read.
     explicit MemoryInStream(std::string&&) = delete;
     explicit MemoryInStream(const char* text) : MemoryInStream(std::string_view(text)) {}
+    // See MemoryStreamBuf::SetRelease.
+    void SetRelease(MemoryStreamBuf::ReleaseFunction f, void* context) { m_Buf.SetRelease(f, context); }
 
 private:
     MemoryStreamBuf m_Buf;

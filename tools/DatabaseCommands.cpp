@@ -45,15 +45,18 @@ int Cleanup(const std::vector<std::string>& args)
     unsigned long total = 0;
     for (unsigned int n; (n = db->RemoveUnusedEntries()) != 0;)
         total += n;
+    // What was removed is reported only once it is saved.
+    if (out || total) {
+        if (int rc = tool::Save(*db, out ? *out : path))
+            return rc;
+    }
     if (total == 0)
         std::printf("No unreferenced entries found.\n");
     else if (total == 1)
         std::printf("One unreferenced entry was removed from the database.\n");
     else
         std::printf("%lu unreferenced entries were removed from the database.\n", total);
-    if (out)
-        return tool::Save(*db, *out);
-    return total ? tool::Save(*db, path) : 0;
+    return 0;
 }
 
 int Demo(const std::vector<std::string>& args)

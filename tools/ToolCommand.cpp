@@ -32,9 +32,11 @@ const std::vector<Command>& Commands()
 
 std::unique_ptr<ConferenceDB> Load(const std::string& path)
 {
+    ReserveHeapForLoading(path);
     auto db = std::make_unique<ConferenceDB>(path);
     if (db->m_bOK)
         return db;
+    db.reset(); // the diagnosis reads the file again; do not hold it twice
     std::string why = DiagnoseDatabaseFile(path);
     std::fprintf(stderr, "The database failed to load!\n%s\n", why.empty() ? "cause unknown" : why.c_str());
     return nullptr;
@@ -42,9 +44,10 @@ std::unique_ptr<ConferenceDB> Load(const std::string& path)
 
 int Save(const ConferenceDB& db, const std::string& path)
 {
-    if (db.SerializeFile(path))
+    std::string why;
+    if (db.SerializeFile(path, why))
         return 0;
-    std::fprintf(stderr, "The database failed to save!\ncannot write %s\n", path.c_str());
+    std::fprintf(stderr, "The database failed to save!\n%s\n", why.c_str());
     return kExitSave;
 }
 

@@ -26,6 +26,9 @@ struct Command {
 bool RegisterCommand(const Command& command);
 const std::vector<Command>& Commands();
 
+// Prepares the heap for loading the database at `path` (see HugePageHeap.cpp); only a matter of speed.
+void ReserveHeapForLoading(const std::string& path);
+
 // Loads `path`; on failure reports "The database failed to load!" with the diagnosis and returns null.
 std::unique_ptr<ConferenceDB> Load(const std::string& path);
 // Saves atomically; on failure reports it and returns kExitSave, else 0.

@@ -159,8 +159,14 @@ bool MainWindow::saveDB(const QString& path)
 {
     if (!m_pConfDB || path.isEmpty())
         return false;
-    if (!m_pConfDB->SerializeFile(ToModelPath(path))) {
-        Prompts::Get().Critical(this, QStringLiteral("The database failed to save!"));
+    std::string why;
+    if (!m_pConfDB->SerializeFile(ToModelPath(path), why)) {
+        MessageBoxRequest box;
+        box.parent = this;
+        box.icon = QMessageBox::Critical;
+        box.text = QStringLiteral("The database failed to save!");
+        box.informativeText = QString::fromStdString(why);
+        Prompts::Get().Message(box);
         return false;
     }
     SetModifyState(false);

@@ -11,6 +11,8 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 const QString kSaveQuestion = QStringLiteral("The database has been modified.");
@@ -75,6 +78,7 @@ private slots:
     void saveQuestion_data();
     void saveQuestion();
     void saveAsFailureKeepsEverything();
+    void saveKeepsLinks();
     void failedSaveAbandonsTheCommand();
     void openFailure_data();
     void openFailure();
@@ -342,11 +346,34 @@ void TestMainWindow::saveAsFailureKeepsEverything()
     const PromptRecord& error = m_pPrompts->Asked().back();
     QCOMPARE(error.text, QStringLiteral("The database failed to save!"));
     QCOMPARE(error.icon, QMessageBox::Critical);
+    // The detail says why.
+    QCOMPARE(error.informativeText, QStringLiteral("cannot save %1/inside.db: Not a directory").arg(path));
     QVERIFY(Window().isWindowModified());
     QCOMPARE(Window().GetFileName(), path);
     QCOMPARE(Window().windowTitle(), QStringLiteral("Agendarium DB Editor 1.25 - conf.db [*]"));
     QCOMPARE(ReadFile(path), saved);
     QCOMPARE(DB().m_Name, std::string("Second"));
+}
+
+// Saving through a symbolic link writes the file it points to and keeps the link; a second hard link of the file
+// sees the new content too.
+void TestMainWindow::saveKeepsLinks()
+{
+    const QString real = m_pDir->filePath(QStringLiteral("real.db"));
+    const QString link = m_pDir->filePath(QStringLiteral("link.db"));
+    const QString hard = m_pDir->filePath(QStringLiteral("hard.db"));
+    WriteFile(real, "old");
+    QVERIFY(QFile::link(QStringLiteral("real.db"), link));
+    QVERIFY(::link(real.toLocal8Bit().constData(), hard.toLocal8Bit().constData()) == 0);
+    EditName(QStringLiteral("Linked"));
+    m_pPrompts->AnswerSaveFile(link);
+    Click("m_SaveAsButton");
+    QVERIFY(!Window().isWindowModified());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(ReadFile(real).find("\"Linked\"") != std::string::npos);
+    QCOMPARE(ReadFile(hard), ReadFile(real));
+    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             (QStringList{"hard.db", "link.db", "real.db"}));
 }
 
 void TestMainWindow::failedSaveAbandonsTheCommand()

@@ -10,6 +10,11 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <climits>
@@ -37,6 +42,9 @@ private slots:
     void stopsWithoutChange();
     void questionMayChangeTheProperties();
     void unreadableFileStillRefreshes();
+    void largeFileReadOncePreviewedInPart();
+    void longLinePreviewedInPart();
+    void binaryFileRefused();
 };
 
 void TestCsvImport::fieldAccess_data()
@@ -252,6 +260,127 @@ void TestCsvImport::unreadableFileStillRefreshes()
     QCOMPARE(records, 0);
     QVERIFY(host.Ctx().IsModified());
     QCOMPARE(host.updates, 1);
+}
+
+// A long file: the dialog shows its first lines and records and says how many there are; the import reads every
+// record, from the bytes the dialog read (changing the file afterwards changes nothing).
+void TestCsvImport::largeFileReadOncePreviewedInPart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("many.csv");
+    QByteArray text = "Name,Code\n";
+    for (int i = 1; i <= 10000; ++i)
+        text += "name" + QByteArray::number(i) + "," + QByteArray::number(i) + (i % 2 ? "\r\n" : "\n");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    f.close();
+
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(path);
+    QStringList preview;
+    QString raw, inputLabel, outputLabel;
+    prompts.AnswerDialog([&](QDialog& d) {
+        ImportDialogDriver driver(d);
+        raw = driver.InputView()->toPlainText();
+        inputLabel = d.findChild<QLabel*>("label_preview_Input")->text();
+        driver.Map(0, 1);
+        driver.SetSkip(1);
+        preview = driver.PreviewRows();
+        outputLabel = d.findChild<QLabel*>("label_preview_Output")->text();
+        QFile g(path);
+        if (!g.open(QIODevice::WriteOnly) || g.write("changed,on,disk\n") <= 0)
+            return 0;
+        g.close();
+        return driver.PressOK();
+    });
+
+    QStringList read;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name"};
+    request.addRecord = [&](const CsvRecord& r) { read << QString::fromStdString(r.Text(0)); };
+    QVERIFY(RunCsvImport(host.Ctx(), request));
+    QVERIFY(prompts.AllAnswered());
+    QCOMPARE(read.size(), 10000);
+    QCOMPARE(read.first(), QStringLiteral("name1"));
+    QCOMPARE(read.last(), QStringLiteral("name10000"));
+    QCOMPARE(preview.size(), 200);
+    QCOMPARE(preview.last(), QStringLiteral("Name=\"name200\""));
+    QCOMPARE(raw.count('\n'), 200);
+    QVERIFY(raw.startsWith("Name,Code\nname1,1\n"));
+    QVERIFY(raw.endsWith("name198,198\nname199,199\n"));
+    QCOMPARE(inputLabel, QStringLiteral("Input (the first 200 of 10001 lines)"));
+    QCOMPARE(outputLabel, QStringLiteral("Output (the first 200 of 10000 records)"));
+}
+
+// One endless line: the raw view and the preview show its start, the import reads it whole.
+void TestCsvImport::longLinePreviewedInPart()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.csv");
+    const QByteArray line = QByteArray(1000000, 'x') + ",y";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(line) == line.size());
+    f.close();
+
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(path);
+    prompts.AnswerMessage(QMessageBox::Ok); // "Only one line detected ..."
+    QString raw, inputLabel;
+    QStringList preview;
+    prompts.AnswerDialog([&](QDialog& d) {
+        ImportDialogDriver driver(d);
+        raw = driver.InputView()->toPlainText();
+        inputLabel = d.findChild<QLabel*>("label_preview_Input")->text();
+        driver.Map(0, 1);
+        driver.Map(1, 2);
+        preview = driver.PreviewRows();
+        return driver.PressOK();
+    });
+    std::string name;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name", "Code"};
+    request.addRecord = [&](const CsvRecord& r) { name = r.Text(0); };
+    QVERIFY(RunCsvImport(host.Ctx(), request));
+    QCOMPARE(name, std::string(1000000, 'x'));
+    QCOMPARE(raw, QString(65536, 'x'));
+    QCOMPARE(inputLabel, QStringLiteral("Input (the first 65536 of 1000002 bytes)"));
+    QCOMPARE(preview, QStringList{"Name=\"" + QString(256, 'x') + QChar(0x2026) + "\" Code=\"y\""});
+}
+
+// A file that is not text imports nothing, and says so instead of creating entries from garbage.
+void TestCsvImport::binaryFileRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("picture.csv");
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(char((i * 7919) % 251));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    TabTestHost host;
+    ScriptedPrompts prompts;
+    prompts.AnswerOpenFile(path);
+    prompts.AnswerMessage(QMessageBox::Ok);
+    int records = 0;
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing things from CSV file");
+    request.properties = {"Name"};
+    request.addRecord = [&](const CsvRecord&) { ++records; };
+    QVERIFY(!RunCsvImport(host.Ctx(), request));
+    QVERIFY(prompts.AllAnswered());
+    const PromptRecord& warning = prompts.Asked().back();
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.text, QStringLiteral("The file %1 is not a text file (it holds binary data). Nothing is imported.")
+                               .arg(path));
+    QCOMPARE(records, 0);
+    QVERIFY(!host.Ctx().IsModified());
+    QCOMPARE(host.updates, 0);
 }
 
 QTEST_MAIN(TestCsvImport)

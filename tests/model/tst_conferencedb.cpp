@@ -143,6 +143,35 @@ private slots:
             QCOMPARE(db.m_Sessions.GetEntryByPos(p)->GetClassNameViaObject(), kinds[p]);
     }
 
+    // A database of several megabytes goes to its file in pieces; the bytes are those of the record built whole,
+    // and they read back to the same record.
+    void largeSaveWrittenInPieces()
+    {
+        ConferenceDB db;
+        BuildRichConference(db);
+        for (int i = 0; i < 12000; ++i) {
+            Affiliation a(std::string(300 + i % 7, char('a' + i % 26)), "\"quoted\" \\ " + std::to_string(i));
+            const index_t aff = db.m_Affiliations.AddEntry(a);
+            SciPerson p("First" + std::to_string(i), "", "Last", "", "", "", "");
+            p.m_Affiliations = {aff, aff};
+            db.m_People.AddEntry(p);
+        }
+        std::string whole = "<";
+        db.SerializeValues(whole);
+        Serializable::EndSerialization(whole);
+        QVERIFY(whole.size() > (3u << 20));
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("large.db").toStdString();
+        QVERIFY(db.SerializeFile(path));
+        QVERIFY(ReadAll(path) == whole);
+        std::string nested;
+        db.Serialize(nested); // the same record nested in an empty string: one leading separator
+        QVERIFY(nested == " " + whole);
+        ConferenceDB back(path);
+        QVERIFY(back.m_bOK);
+        QVERIFY(Text(back) == whole);
+    }
+
     // Any valid file saves back in the canonical form, whatever lies outside its quoted values.
     void canonicalForm_data()
     {

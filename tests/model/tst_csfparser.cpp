@@ -1,7 +1,10 @@
 // The CSV reader: line ends, blank lines, escapes, trimming and the record selection the importers rely on.
 #include "CSFParser.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -52,6 +55,9 @@ private slots:
     void skipBeyondRecords();
     void reselectionReplaces();
     void unopenableFile();
+    void manyRecords();
+    void looksLikeText_data();
+    void looksLikeText();
     void safeGetlineTerminators();
     void trimStr_data();
     void trimStr();
@@ -202,11 +208,60 @@ void TestCSFParser::reselectionReplaces()
 
 void TestCSFParser::unopenableFile()
 {
-    for (const char* path : {"/nonexistent/dir/file.csv", PLENARA_FIXTURES "/csv"}) {
-        CSFParser p(std::string(path), 0, true);
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("fifo.csv").toStdString();
+    QVERIFY(::mkfifo(fifo.c_str(), 0600) == 0);
+    // A FIFO without a writer must not block the import; each says why it gave nothing.
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/dir/file.csv", "cannot read the file /nonexistent/dir/file.csv: No such file or directory"},
+        {PLENARA_FIXTURES "/csv", PLENARA_FIXTURES "/csv is a directory"},
+        {fifo, fifo + " is not a regular file (a FIFO)"}};
+    for (const auto& [path, why] : cases) {
+        CSFParser p(path, 0, true);
         QCOMPARE(p.SetRecordSizeToMax(), 0ul);
         QCOMPARE(p.GetRecordCount(), 0ul);
+        QCOMPARE(p.GetError(), why);
     }
+}
+
+// Many records, of which a scattered few are selected: every one found, each split correctly, and records held
+// from earlier calls stay valid for a while.
+void TestCSFParser::manyRecords()
+{
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += i % 1000 == 7 ? "r" + std::to_string(i) + "\r\n" : "r" + std::to_string(i) + ",x,y\n";
+    std::istringstream in(text);
+    CSFParser p(in, 0, false);
+    QCOMPARE(p.GetTotalRecordCount(), 100000ul);
+    QCOMPARE(p.SetRecordSizeToMax(), 1ul);
+    QCOMPARE(p.GetRecordCount(), 100ul);
+    const CSFParser::Record& first = p.GetRecord(0);
+    for (unsigned long i = 1; i < CSFParser::kRecordCache; ++i)
+        QCOMPARE(p.GetRecord(i), CSFParser::Record{"r" + std::to_string(i * 1000 + 7)});
+    QCOMPARE(first, CSFParser::Record{"r7"});
+    QCOMPARE(p.GetRecord(99), CSFParser::Record{"r99007"});
+    p.SetSkip(99999);
+    QCOMPARE(p.SetRecordSizeToMax(), 3ul);
+    QCOMPARE(p.GetRecord(0), (CSFParser::Record{"r99999", "x", "y"}));
+}
+
+// Text or not: what the import refuses.
+void TestCSFParser::looksLikeText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("CSV with tabs, CR LF and UTF-8") << QByteArray("a,\tb\r\nM\xc3\xbcnchen,\x0c\n") << true;
+    QTest::newRow("Latin-1 text") << QByteArray("M\xfcnchen,Stra\xdf" "e\n") << true;
+    QTest::newRow("a NUL byte far in") << QByteArray(100000, 'a') + QByteArray(1, '\0') << false;
+    QTest::newRow("control bytes") << QByteArray("ab\x01\x02\x03\x04,c\n").repeated(100) << false;
+    QTest::newRow("one stray control byte") << QByteArray(200, 'a') + "\x1b" << true;
+}
+void TestCSFParser::looksLikeText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, text);
+    QCOMPARE(CSFParser::LooksLikeText(std::string_view(bytes.constData(), size_t(bytes.size()))), text);
 }
 
 void TestCSFParser::safeGetlineTerminators()

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,10 +135,53 @@ private slots:
         QVERIFY(seen > 0);
     }
 
+    // Values from the file are shown shortened, and nothing in them can reach a terminal as a control sequence.
+    void valuesShownSafely_data()
+    {
+        QTest::addColumn<QByteArray>("tag"); // replaces the session's class tag
+        QTest::addColumn<QString>("shown");  // what the diagnosis quotes of it
+        QTest::newRow("huge tag") << QByteArray(10 * 1000 * 1000, 'K')
+                                  << QString(40, 'K') + "... (10000000 bytes)";
+        QTest::newRow("escape sequence") << QByteArray("\x1b]0;pwned\x07\x1b[2J") << "\\x1B]0;pwned\\x07\\x1B[2J";
+        QTest::newRow("C1 control as UTF-8") << QByteArray("a\xc2\x9b" "31m") << "a\\xC2\\x9B31m";
+        QTest::newRow("invalid UTF-8") << QByteArray("\xff\xc3") << "\\xFF\\xC3";
+        QTest::newRow("UTF-8 kept") << QByteArray("M\xc3\xbcnchen \xe2\x82\xac") << QString::fromUtf8("M\u00fcnchen \u20ac");
+        QTest::newRow("backslash") << QByteArray("a\\\\b") << "a\\\\b";
+        QTest::newRow("long UTF-8 cut between characters")
+            << QByteArray(30, 'x') + QByteArray("\xc3\xbc").repeated(20)
+            << QString(30, 'x') + QString::fromUtf8("\u00fc").repeated(10) + "... (70 bytes)";
+    }
+    void valuesShownSafely()
+    {
+        QFETCH(QByteArray, tag);
+        QFETCH(QString, shown);
+        QByteArray text = SmallValid();
+        QVERIFY(text.contains("\"PaperSession\""));
+        text.replace("\"PaperSession\"", "\"" + tag + "\"");
+        const std::string why = DiagnoseDatabaseText(text.toStdString());
+        const QString expected = "unknown class tag \"" + shown + "\" in the sessions table (sessions entry 1 of 1)";
+        QCOMPARE(QString::fromUtf8(why.data(), qsizetype(why.size())), expected);
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing") << "/nonexistent/dir/conference.db"
+                                 << "cannot read the file /nonexistent/dir/conference.db: No such file or directory";
+        QTest::newRow("directory") << "/" << "/ is a directory";
+        QTest::newRow("FIFO") << "fifo" << "%1 is not a regular file (a FIFO)";
+    }
     void unreadableFile()
     {
-        const std::string why = DiagnoseDatabaseFile("/nonexistent/dir/conference.db");
-        QVERIFY(why.find("cannot read the file /nonexistent/dir/conference.db") == 0);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        if (path == "fifo") {
+            path = dir.filePath("fifo");
+            QVERIFY(::mkfifo(path.toLocal8Bit().constData(), 0600) == 0);
+        }
+        QCOMPARE(QString::fromStdString(DiagnoseDatabaseFile(path.toStdString())), expected.arg(path));
     }
 };
 

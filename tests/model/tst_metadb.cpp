@@ -118,6 +118,14 @@ void TestMetaDB::rejected()
     // Nothing half-read is left to be written back by mistake.
     QVERIFY(db.m_Records.empty());
     QCOMPARE(db.m_Version, 1);
+    // Nor is the file replaced by what did load: every conference in it would be gone.
+    const std::string copy = Temp("rejected-copy.db");
+    WriteAll(copy, ReadAll(path));
+    std::string why;
+    QVERIFY(!db.SerializeFile(copy, why));
+    QCOMPARE(why, std::string("the metadata file did not load; it is not overwritten"));
+    QVERIFY(!db.SerializeFile(copy));
+    QCOMPARE(ReadAll(copy), ReadAll(path));
 }
 
 // Only the length of the digest text decides; other characters count as 0.
@@ -148,9 +156,11 @@ void TestMetaDB::unreadableSources()
     MetaDB<ServerConferenceFileMD> missing(Temp("no-such-Meta.db"));
     QVERIFY(!missing.m_bOK);
     QCOMPARE(missing.GetLoadResult(), MetaLoadResult::Missing);
+    QVERIFY(missing.SerializeFile(Temp("no-such-Meta.db"))); // a missing file is simply created
 
     MetaDB<ServerConferenceFileMD> dir(m_Dir.path().toStdString());
     QCOMPARE(dir.GetLoadResult(), MetaLoadResult::Unreadable);
+    QVERIFY(!dir.SerializeFile(Temp("other-Meta.db")));
 
     // An endless device would otherwise be read forever.
     MetaDB<ServerConferenceFileMD> zero("/dev/zero");

@@ -1,12 +1,14 @@
 // The news store: its record, the visible and unread counts, merging received items, and saving.
 #include "NewsDB.h"
 
+#include "RunAs.h"
 #include "TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +47,7 @@ private slots:
     void loadFailures_data();
     void loadFailures();
     void save();
+    void unreadableFileNotOverwritten();
 
 private:
     QTemporaryDir m_Dir;
@@ -172,6 +175,38 @@ void TestNews::loadFailures()
     NewsDB fromStream(is);
     QVERIFY(!fromStream.m_bOK);
     QVERIFY(fromStream.m_Items.empty());
+
+    // The next save cannot drop the items that the file may still hold: a damaged file is kept aside first.
+    db.m_Items.push_back(Item(9, false, true));
+    QVERIFY(db.Save());
+    QVERIFY(ReadAll(path).find("<\"9\"") != std::string::npos);
+    if (content.isEmpty()) {
+        QCOMPARE(db.LoadProblem(), std::string());
+    } else {
+        QCOMPARE(ReadAll(path + ".damaged"), text);
+        QCOMPARE(db.LoadProblem(), path + " did not read and was kept as " + path + ".damaged");
+    }
+    std::remove((path + ".damaged").c_str());
+}
+
+// A store whose file cannot be opened refuses to save over it.
+void TestNews::unreadableFileNotOverwritten()
+{
+    if (!CanRunAsNobody())
+        QSKIP("needs root to act as an ordinary user");
+    const std::string path = Path("private.db");
+    WriteAll(path, kStore);
+    QVERIFY(::chmod(m_Dir.path().toLocal8Bit().constData(), 0777) == 0);
+    QVERIFY(::chown(path.c_str(), kNobody, kNogroup) == 0 && ::chmod(path.c_str(), 0200) == 0);
+    const int rc = RunAsNobody([&] {
+        NewsDB db(path);
+        if (db.m_bOK || db.LoadProblem() != "cannot read the file " + path + ": Permission denied")
+            return 1;
+        db.m_Items.push_back(Item(9, false, true));
+        return db.Save() ? 2 : 0;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(ReadAll(path), std::string(kStore));
 }
 
 void TestNews::save()

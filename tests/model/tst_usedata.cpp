@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 #include "ConferenceUsedata.h"
 
+#include "RunAs.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,6 +114,7 @@ private slots:
     void loadRepairs();
     void damagedFileKept_data();
     void damagedFileKept();
+    void unreadableFileLeftAlone();
     void addScheduleEntry_data();
     void addScheduleEntry();
     void duplicateSavedOnce();
@@ -213,6 +216,41 @@ void TestUsedata::damagedFileKept()
     QVERIFY(u->GetSchedule().empty() && u->GetPapers().empty());
     QCOMPARE(ReadAll(path), std::string(R"(<"0" "0">)"));
     QCOMPARE(ReadAll(path + ".damaged"), content.toStdString());
+    QCOMPARE(QString::fromStdString(u->LoadProblem()),
+             QString::fromStdString(path + " did not read and was kept as " + path + ".damaged"));
+
+    // A second damaged file does not replace the first one's copy.
+    WriteAll(path, "<\"second\"");
+    u.reset(ConferenceUsedata::CreateOrLoadConferenceUsedataForConferenceDB(p.db, path));
+    QVERIFY(u->m_bOK);
+    QCOMPARE(ReadAll(path + ".damaged"), content.toStdString());
+    QCOMPARE(ReadAll(path + ".damaged.2"), std::string("<\"second\""));
+    QCOMPARE(ReadAll(path), std::string(R"(<"0" "0">)"));
+}
+
+// A file that cannot be opened is not damaged: it stays where and as it is, and the store refuses to save over it.
+void TestUsedata::unreadableFileLeftAlone()
+{
+    if (!CanRunAsNobody())
+        QSKIP("needs root to act as an ordinary user");
+    Programme p;
+    const std::string path = Path("private.db");
+    const std::string text = R"(<"1" "5" "0">)";
+    WriteAll(path, text);
+    QVERIFY(::chmod(m_Dir->path().toLocal8Bit().constData(), 0777) == 0);
+    QVERIFY(::chown(path.c_str(), kNobody, kNogroup) == 0 && ::chmod(path.c_str(), 0200) == 0);
+    const int rc = RunAsNobody([&] {
+        std::unique_ptr<ConferenceUsedata> u(
+            ConferenceUsedata::CreateOrLoadConferenceUsedataForConferenceDB(p.db, path));
+        if (u->m_bOK || !u->LastSaveFailed())
+            return 1;
+        if (u->LoadProblem() != "cannot read the file " + path + ": Permission denied")
+            return 2;
+        return u->AddScheduleEntry(PersEntry(p.b, true), &p.db) ? 3 : 0;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(ReadAll(path), text);
+    QCOMPARE(QDir(m_Dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"private.db"});
 }
 
 void TestUsedata::addScheduleEntry_data()

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -133,6 +136,89 @@ private slots:
         QCOMPARE(r.code, 2);
         QCOMPARE(ReadAll(dir.filePath("out.db")), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bad.db", "out.db"}));
+    }
+
+    // Every failure names its real cause; what the tool could not do it does not claim.
+    void failuresNameTheirCause_data()
+    {
+        QTest::addColumn<QStringList>("args"); // %1 stands for the temporary directory
+        QTest::addColumn<bool>("asNobody");    // run as an ordinary user
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("err");
+        const QString valid = PLENARA_FIXTURES "/db/small-valid.db";
+        QTest::newRow("check a FIFO") << QStringList{"check", "%1/fifo"} << false << 1
+                                      << "The database failed to load!\n%1/fifo is not a regular file (a FIFO)\n";
+        QTest::newRow("check a directory") << QStringList{"check", "%1"} << false << 1
+                                           << "The database failed to load!\n%1 is a directory\n";
+        QTest::newRow("save onto a directory") << QStringList{"normalize", valid, "%1/adir"} << false << 2
+                                               << "The database failed to save!\n%1/adir is a directory\n";
+        QTest::newRow("save into a missing directory")
+            << QStringList{"normalize", valid, "%1/none/out.db"} << false << 2
+            << "The database failed to save!\ncannot save %1/none/out.db: No such file or directory\n";
+        QTest::newRow("save onto a read-only file") << QStringList{"normalize", valid, "%1/ro.db"} << true << 2
+                                                    << "The database failed to save!\n%1/ro.db is read-only\n";
+        QTest::newRow("cleanup whose save fails") << QStringList{"cleanup", "%1/cascade.db", "-o", "%1/adir"} << false
+                                                  << 2 << "The database failed to save!\n%1/adir is a directory\n";
+        QTest::newRow("cleanup of a read-only file")
+            << QStringList{"cleanup", "%1/locked/cascade.db"} << true << 2
+            << "The database failed to save!\n%1/locked/cascade.db is read-only\n";
+    }
+    void failuresNameTheirCause()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, asNobody);
+        QFETCH(int, code);
+        QFETCH(QString, err);
+        if (asNobody && ::geteuid() != 0)
+            QSKIP("needs root to act as an ordinary user");
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        QVERIFY(::chmod(dir.toLocal8Bit().constData(), 0777) == 0);
+        QVERIFY(QDir(dir).mkdir("adir"));
+        QVERIFY(QDir(dir).mkdir("locked"));
+        QVERIFY(::mkfifo((dir + "/fifo").toLocal8Bit().constData(), 0600) == 0);
+        QVERIFY(Write(dir + "/ro.db", "old"));
+        QVERIFY(Write(dir + "/cascade.db", Fixture("cleanup-cascade.db")));
+        QVERIFY(Write(dir + "/locked/cascade.db", Fixture("cleanup-cascade.db")));
+        for (const char* f : {"/ro.db", "/locked/cascade.db", "/locked", "/cascade.db"}) {
+            QVERIFY(::chown((dir + f).toLocal8Bit().constData(), 65534, 65534) == 0 || !asNobody);
+            QVERIFY(::chmod((dir + f).toLocal8Bit().constData(), QByteArray(f).endsWith("locked") ? 0555 : 0444) == 0);
+        }
+        QStringList real;
+        for (const QString& a : args)
+            real << (a.contains("%1") ? a.arg(dir) : a);
+        QProcess p;
+        if (asNobody)
+            p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", AGENDARIUM_EXE} + real);
+        else
+            p.start(AGENDARIUM_EXE, real);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), code);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), err.arg(dir));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString()); // no "... removed" after a failed save
+        QCOMPARE(ReadAll(dir + "/ro.db"), QByteArray("old"));
+        QCOMPARE(ReadAll(dir + "/locked/cascade.db"), Fixture("cleanup-cascade.db"));
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{"adir", "cascade.db", "fifo", "locked", "ro.db"}));
+        QVERIFY(QDir(dir + "/adir").isEmpty());
+    }
+
+    // Saving through a link replaces the file it points to and keeps the link; two hard links stay one file.
+    void savesKeepLinks()
+    {
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        QVERIFY(Write(dir + "/real.db", Fixture("cleanup-cascade.db")));
+        QVERIFY(QFile::link("real.db", dir + "/link.db"));
+        QVERIFY(::link((dir + "/real.db").toLocal8Bit().constData(), (dir + "/hard.db").toLocal8Bit().constData()) ==
+                0);
+        const Run r = Agendarium({"cleanup", dir + "/link.db"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
+        QCOMPARE(Agendarium({"check", dir + "/real.db"}).out.left(24), QString("days: 1\ntracks: 0\ntalks:"));
+        QCOMPARE(ReadAll(dir + "/hard.db"), ReadAll(dir + "/real.db"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"hard.db", "link.db", "real.db"}));
     }
 
     // Unreferenced entries go pass by pass until only what hangs off a day is left.

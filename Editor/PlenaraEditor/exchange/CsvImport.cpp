@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 bool IsSpace(char c)
@@ -106,11 +107,16 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
         return false;
     const std::vector<int> choices = dialog.GetChoices();
 
-    CSFParser parser(fileName, static_cast<unsigned long>(std::max(dialog.GetOffset(), 0)), dialog.RemoveWhitespaces());
-    parser.SetRecordSizeToMax();
+    // The bytes the dialog read and previewed; the file is neither read nor parsed a second time.
+    std::unique_ptr<CSFParser> parser = dialog.TakeParser();
+    if (!parser)
+        parser = std::make_unique<CSFParser>(fileName, 0, false);
+    parser->SetSkip(static_cast<unsigned long>(std::max(dialog.GetOffset(), 0)));
+    parser->SetTrim(dialog.RemoveWhitespaces());
+    parser->SetRecordSizeToMax();
     if (request.addRecord)
-        for (unsigned long i = 0; i < parser.GetRecordCount(); ++i)
-            request.addRecord(CsvRecord(parser.GetRecord(i), choices));
+        for (unsigned long i = 0; i < parser->GetRecordCount(); ++i)
+            request.addRecord(CsvRecord(parser->GetRecord(i), choices));
 
     ctx.conferenceDataChanged();
     ctx.UpdateUI();

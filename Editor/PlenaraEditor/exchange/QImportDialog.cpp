@@ -1,4 +1,4 @@
-#include "exchange/QImportDialog.h"
+#include "QImportDialog.h"
 
 #include "CSFParser.h"
 #include "PlenaraAssert.h"
@@ -7,7 +7,6 @@
 #include "ui_QImportDialog.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -21,16 +20,38 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <sstream>
+#include <algorithm>
 
 namespace {
-// The same parse the import will make of the file, on the bytes the dialog read.
-CSFParser Parse(const QByteArray& content, int skip, bool trim)
+// A preview shows the start of a long field; the import reads all of it.
+constexpr qsizetype kPreviewFieldChars = 256;
+// The raw view shows at most this much of the file.
+constexpr size_t kRawViewBytes = 64 * 1024;
+
+QString PreviewField(const std::string& s)
 {
-    std::istringstream in(content.toStdString());
-    CSFParser parser(in, static_cast<unsigned long>(skip < 0 ? 0 : skip), trim);
-    parser.SetRecordSizeToMax();
-    return parser;
+    if (s.size() <= static_cast<size_t>(kPreviewFieldChars))
+        return FromUtf8(s);
+    QString t = QString::fromUtf8(s.data(), kPreviewFieldChars * 4).left(kPreviewFieldChars);
+    return t + QChar(0x2026);
+}
+
+// Lines as a text view counts them: LF, CR LF or a lone CR ends one; a last line without an end counts too.
+size_t CountLines(std::string_view t, size_t limit, size_t& endOfLimit)
+{
+    size_t lines = 0;
+    endOfLimit = t.size();
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\n' || t[i] == '\r') {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+            if (++lines == limit)
+                endOfLimit = i + 1;
+        }
+    }
+    if (!t.empty() && t.back() != '\n' && t.back() != '\r')
+        ++lines;
+    return lines;
 }
 } // namespace
 
@@ -39,7 +60,13 @@ QImportDialog::QImportDialog(const std::vector<std::string>& properties, QWidget
 {
 }
 
+
 QImportDialog::~QImportDialog() = default;
+
+std::unique_ptr<CSFParser> QImportDialog::TakeParser()
+{
+    return std::move(m_pParser);
+}
 
 std::string QImportDialog::GetFilename() const
 {
@@ -72,6 +99,15 @@ int QImportDialog::exec()
                                                 QStringLiteral("Comma seperated value file (*.csv *.txt)"));
     if (m_FileName.isEmpty())
         return 0;
+    // Read once, here; the preview, the check and the import all use these bytes.
+    m_pParser = std::make_unique<CSFParser>(m_FileName.toStdString(), 0, false);
+    if (!CSFParser::LooksLikeText(m_pParser->GetText())) {
+        m_pParser.reset();
+        Prompts::Get().Warning(parentWidget(), QStringLiteral("The file %1 is not a text file (it holds binary data). "
+                                                              "Nothing is imported.")
+                                                   .arg(m_FileName));
+        return 0;
+    }
     setupUi();
     return Prompts::Get().RunDialog(*this) == QDialog::Accepted ? 1 : 0;
 }
@@ -104,13 +140,7 @@ void QImportDialog::setupUi()
         m_ColumnSpins.push_back(spin);
     }
 
-    QFile file(m_FileName);
-    if (file.open(QIODevice::ReadOnly))
-        m_Content = file.readAll();
-    // The raw view stops at a NUL byte (a binary file is no CSV file anyway). The import stores the file's bytes as
-    // UTF-8 text, so they are shown that way.
-    const qsizetype nul = m_Content.indexOf('\0');
-    m_ui->plainTextEdit->setPlainText(QString::fromUtf8(nul < 0 ? m_Content : m_Content.left(nul)));
+    showRawText();
 
     for (size_t i = 0; i < m_Properties.size(); ++i) {
         connect(m_PropertyChecks[i], &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
@@ -124,10 +154,30 @@ void QImportDialog::setupUi()
     checkInput();
 }
 
+void QImportDialog::showRawText()
+{
+    // Only the first lines, and not too many bytes of them: the file may be huge or one endless line.
+    const std::string_view text = m_pParser->GetText();
+    size_t end = 0;
+    const size_t lines = CountLines(text, kPreviewLines, end);
+    size_t shownEnd = std::min(end, kRawViewBytes);
+    while (shownEnd < text.size() && shownEnd > 0 && (static_cast<unsigned char>(text[shownEnd]) & 0xC0) == 0x80)
+        --shownEnd; // never cut a UTF-8 character in two
+    const std::string_view shown = text.substr(0, shownEnd);
+    // The import stores the file's bytes as UTF-8 text, so they are shown that way.
+    m_ui->plainTextEdit->setPlainText(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
+    if (shownEnd < end)
+        m_ui->label_preview_Input->setText(QStringLiteral("Input (the first %1 of %2 bytes)").arg(shownEnd).arg(text.size()));
+    else if (shownEnd < text.size())
+        m_ui->label_preview_Input->setText(QStringLiteral("Input (the first %1 of %2 lines)").arg(kPreviewLines).arg(lines));
+}
+
 void QImportDialog::checkInput()
 {
-    const CSFParser parser = Parse(m_Content, m_ui->spinBox_rowSkip->value(), false);
-    if (parser.GetRecordCount() < 2)
+    m_pParser->SetSkip(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)));
+    m_pParser->SetTrim(false);
+    m_pParser->SetRecordSizeToMax();
+    if (m_pParser->GetRecordCount() < 2)
         Prompts::Get().Information(parentWidget(),
                                    QStringLiteral("Only one line detected in the file! Maybe this is not a CSV File?"));
 }
@@ -138,9 +188,14 @@ void QImportDialog::dataChanged()
         m_ColumnSpins[i]->setEnabled(m_PropertyChecks[i]->isChecked());
 
     m_ui->listWidget_preview->clear();
-    const CSFParser parser =
-        Parse(m_Content, m_ui->spinBox_rowSkip->value(), m_ui->checkBox_remWhitespace->isChecked());
-    for (unsigned long r = 0; r < parser.GetRecordCount(); ++r) {
+    CSFParser& parser = *m_pParser;
+    parser.SetSkip(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)));
+    parser.SetTrim(m_ui->checkBox_remWhitespace->isChecked());
+    parser.SetRecordSizeToMax();
+    const unsigned long count = parser.GetRecordCount();
+    const unsigned long shown = std::min<unsigned long>(count, kPreviewLines);
+    QStringList rows;
+    for (unsigned long r = 0; r < shown; ++r) {
         const CSFParser::Record& record = parser.GetRecord(r);
         QString text;
         for (size_t p = 0; p < m_PropertyChecks.size() && p < m_Properties.size(); ++p) {
@@ -152,11 +207,14 @@ void QImportDialog::dataChanged()
                 continue;
             if (!text.isEmpty())
                 text += QLatin1Char(' ');
-            text += FromUtf8(m_Properties[p]) + QStringLiteral("=\"") + FromUtf8(record[column]) + QLatin1Char('"');
+            text += FromUtf8(m_Properties[p]) + QStringLiteral("=\"") + PreviewField(record[column]) + QLatin1Char('"');
         }
         if (!text.isEmpty())
-            m_ui->listWidget_preview->addItem(text);
+            rows << text;
     }
+    m_ui->listWidget_preview->addItems(rows);
+    m_ui->label_preview_Output->setText(count > shown ? QStringLiteral("Output (the first %1 of %2 records)").arg(shown).arg(count)
+                                          : QStringLiteral("Output"));
 }
 
 void QImportDialog::okPressed()

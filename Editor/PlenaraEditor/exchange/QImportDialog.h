@@ -7,15 +7,25 @@
 //
 // Tabs do not use it directly: RunCsvImport (CsvImport.h) runs it as part of the whole import.
 
-#include <QByteArray>
 #include <QDialog>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+class CSFParser;
+
 class QCheckBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace Ui {
 class QImportDialog;
@@ -39,10 +49,19 @@ public:
     std::vector<int> GetChoices() const;
     // Whether "Remove leading and trailing whitespaces" is checked.
     bool RemoveWhitespaces() const;
+    // The file as the dialog read and parsed it, so that the import reads exactly those bytes and does not parse
+    // the file a second time; null before exec and after a file that is not text. The caller sets the skip count
+    // and trim flag and selects.
+    std::unique_ptr<CSFParser> TakeParser();
+
+    // The raw view and the output preview show at most this many lines and records; the labels say how many
+    // there are in all.
+    static constexpr int kPreviewLines = 200;
 
 public slots:
     // Asks for the file (through the dialog seam), then builds and runs the dialog modally. 1 after "OK", 0
-    // otherwise, including a cancelled file choice (then nothing else is shown).
+    // otherwise, including a cancelled file choice (then nothing else is shown) and a file that cannot be read or
+    // is not text (then a warning says so, and the dialog is not shown).
     int exec() override;
 
 private slots:
@@ -53,10 +72,11 @@ private slots:
 
 private:
     void setupUi();
+    void showRawText();
 
     std::vector<std::string> m_Properties;
     QString m_FileName;
-    QByteArray m_Content; // the file as read once when the dialog was built; preview and check parse this
+    std::unique_ptr<CSFParser> m_pParser; // the file, read once when the dialog is built
 
     std::vector<QCheckBox*> m_PropertyChecks;
     std::vector<QSpinBox*> m_ColumnSpins;
