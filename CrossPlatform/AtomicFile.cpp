@@ -38,25 +38,46 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view data)
+AtomicReplacement::AtomicReplacement(const std::string& path) : m_Path(path)
 {
     if (path.empty() || path.back() == '/')
-        return false;
-
+        return;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
     std::string tmpl = path + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
+    m_Fd = ::mkstemp(name.data());
+    if (m_Fd >= 0)
+        m_TempPath = name.data();
+}
 
+AtomicReplacement::~AtomicReplacement()
+{
+    Discard();
+}
+
+void AtomicReplacement::Discard()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
+    m_Fd = -1;
+    if (!m_TempPath.empty())
+        ::unlink(m_TempPath.c_str());
+    m_TempPath.clear();
+}
+
+bool AtomicReplacement::Commit()
+{
+    if (m_Fd < 0)
+        return false;
     // mkstemp creates the file private to the owner; give it the target's mode, or the usual mode of a new file.
     struct stat st {};
     mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
+    if (::stat(m_Path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
-            ::unlink(name.data());
+            Discard();
             return false;
         }
         mode = st.st_mode & 07777;
@@ -65,22 +86,29 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = ::fchmod(m_Fd, mode) == 0 && ::fsync(m_Fd) == 0;
+    ok = (::close(m_Fd) == 0) && ok;
+    m_Fd = -1;
     if (ok)
-        ok = ::rename(name.data(), path.c_str()) == 0;
+        ok = ::rename(m_TempPath.c_str(), m_Path.c_str()) == 0;
     if (!ok) {
-        ::unlink(name.data());
+        Discard();
         return false;
     }
+    m_TempPath.clear();
     // Make the rename itself durable; a failure here does not undo a completed replacement.
-    int dfd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    int dfd = ::open(DirectoryOf(m_Path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    AtomicReplacement file(path);
+    return file.IsOpen() && WriteAll(file.Fd(), data.data(), data.size()) && file.Commit();
 }
 
 FileReadResult ReadRegularFile(const std::string& path, std::string& out, size_t maxSize)

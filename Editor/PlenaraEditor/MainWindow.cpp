@@ -6,6 +6,7 @@
 #include "DemoDBGenerator.h"
 #include "GeneralTab.h"
 #include "Prompts.h"
+#include "exchange/DeployDB.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -267,7 +268,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::deployDB()
 {
-    // Deployment to a server directory plugs in here.
+    ::deployDB(m_Ctx);
 }
 
 void MainWindow::specialImportDB()

@@ -181,8 +181,7 @@ void TestMainWindow::startUp()
     QVERIFY(Edit("m_ConfNameEdit")->text().isEmpty());
     QVERIFY(Window().findChild<QCheckBox*>(QStringLiteral("m_SupportsSessionMails"))->isChecked());
 
-    // Deploy and Special Import do nothing yet: no question, no change.
-    Click("m_DeployButton");
+    // Special Import does nothing yet: no question, no change.
     Click("m_SpecialImportButton");
     QVERIFY(m_pPrompts->Asked().empty());
     QVERIFY(!Window().isWindowModified());
