@@ -64,8 +64,8 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 int main(int argc, char** argv)
 {
     int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const QString base = QString::fromLocal8Bit(argc > 2 ? argv[2] : "/tmp") +
-                         QStringLiteral("/bench_deploy_%1").arg(::getpid());
+    const QString base =
+        QString::fromLocal8Bit(argc > 2 ? argv[2] : "/tmp") + QStringLiteral("/bench_deploy_%1").arg(::getpid());
     const QString dbDir = base + "/db", ours = base + "/ours", theirs = base + "/theirs";
     if (!QDir().mkpath(dbDir) || !QDir().mkpath(ours) || !QDir().mkpath(theirs)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(base));

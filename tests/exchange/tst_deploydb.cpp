@@ -147,8 +147,7 @@ void TestDeployDB::logoBesideTheDatabaseAsksNothing()
     m_pPrompts->AnswerDirectory(Server());
     m_pPrompts->AnswerMessage(QMessageBox::Ok);
     Click("m_DeployButton");
-    QCOMPARE(m_pPrompts->MessageTexts(),
-             QStringList{"The conference has been deployed to a new database server!"});
+    QCOMPARE(m_pPrompts->MessageTexts(), QStringList{"The conference has been deployed to a new database server!"});
     QCOMPARE(EntryNames(Server() + "/conf2011.zip"), (QStringList{"logo.png", "Conference.db", "ground.jpg"}));
 }
 

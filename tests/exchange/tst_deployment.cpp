@@ -13,8 +13,8 @@
 #include <quazip/quazipfileinfo.h>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace deployfixture;
 
@@ -107,8 +107,7 @@ void TestDeployment::archiveReadsBack()
                                                  {"conf2011.db", "Conference.db"},
                                                  {"Erdgeschoß.jpg", "Erdgeschoß.jpg"},
                                                  {"big.jpg", "big.jpg"}};
-    const QList<QByteArray> contents{NoiseBytes(3000, 1), QByteArray(20000, 'x'), QByteArray(),
-                                     NoiseBytes(700000, 2)};
+    const QList<QByteArray> contents{NoiseBytes(3000, 1), QByteArray(20000, 'x'), QByteArray(), NoiseBytes(700000, 2)};
     DeployFileList files;
     for (int i = 0; i < sources.size(); ++i) {
         const QString path = Db(sources[i].first);
@@ -214,7 +213,9 @@ void TestDeployment::shortWriteFails()
     const QByteArray previous("the archive viewers download now");
     QVERIFY(WriteBytes(target, previous));
 
-    struct rlimit old {};
+    struct rlimit old
+    {
+    };
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;
@@ -236,17 +237,15 @@ void TestDeployment::deploymentFiles_data()
     QTest::addColumn<bool>("logo");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("all present, with logo")
-        << QStringList{"a.jpg", "b.png"} << QStringList{"a.jpg", "b.png"} << true
-        << QStringList{"logo.png", "Conference.db", "a.jpg", "b.png"};
+    QTest::newRow("all present, with logo") << QStringList{"a.jpg", "b.png"} << QStringList{"a.jpg", "b.png"} << true
+                                            << QStringList{"logo.png", "Conference.db", "a.jpg", "b.png"};
     QTest::newRow("missing floorplan skipped")
         << QStringList{"a.jpg", "gone.jpg", "b.png"} << QStringList{"a.jpg", "b.png"} << false
         << QStringList{"Conference.db", "a.jpg", "b.png"};
     // Names that would reach outside the database's directory, even where such a file exists.
     QTest::newRow("names that are not plain")
         << QStringList{"../outside.jpg", "sub/inner.jpg", ".", "..", "", "ok.jpg"}
-        << QStringList{"../outside.jpg", "sub/inner.jpg", "ok.jpg"} << false
-        << QStringList{"Conference.db", "ok.jpg"};
+        << QStringList{"../outside.jpg", "sub/inner.jpg", "ok.jpg"} << false << QStringList{"Conference.db", "ok.jpg"};
 }
 
 void TestDeployment::deploymentFiles()
@@ -282,9 +281,12 @@ void TestDeployment::archiveName_data()
 {
     QTest::addColumn<QString>("dbFile");
     QTest::addColumn<QString>("archive");
-    QTest::newRow("plain") << "/data/conf2011.db" << "conf2011.zip";
-    QTest::newRow("up to the first dot") << "/data/conf.final.db" << "conf.zip";
-    QTest::newRow("no extension") << "/data.d/conf" << "conf.zip";
+    QTest::newRow("plain") << "/data/conf2011.db"
+                           << "conf2011.zip";
+    QTest::newRow("up to the first dot") << "/data/conf.final.db"
+                                         << "conf.zip";
+    QTest::newRow("no extension") << "/data.d/conf"
+                                  << "conf.zip";
 }
 
 void TestDeployment::archiveName()
@@ -362,8 +364,8 @@ void TestDeployment::unreadableMetaIsNeverReplaced_data()
     QTest::newRow("damaged") << QByteArray("<\"1\" \"1\" <\"Other\" \"O\" \"0\" \"other.zip\" \"12AB\">>");
     QTest::newRow("other format version") << QByteArray("<\"2\" \"0\">");
     QTest::newRow("not a record") << QByteArray("\x89PNG\r\n");
-    QTest::newRow("version cannot be raised")
-        << QByteArray("<\"1\" \"1\" <\"Conf\" \"C\" \"2147483647\" \"conf.zip\" \"00112233445566778899AABBCCDDEEFF\">>");
+    QTest::newRow("version cannot be raised") << QByteArray(
+        "<\"1\" \"1\" <\"Conf\" \"C\" \"2147483647\" \"conf.zip\" \"00112233445566778899AABBCCDDEEFF\">>");
     QTest::newRow("a directory") << QByteArray();
 }
 

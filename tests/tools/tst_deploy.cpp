@@ -10,7 +10,8 @@ using namespace deployfixture;
 
 namespace {
 
-struct Run {
+struct Run
+{
     int code = -1;
     QString out, err;
 };
@@ -124,16 +125,20 @@ void TestDeployCommands::deployFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("database does not load") << "broken.db" << "server" << QByteArray() << QStringList() << 1
-                                            << "The database failed to load!";
-    QTest::newRow("server directory missing") << "conf2011.db" << "server/none" << QByteArray() << QStringList()
-                                              << 2 << "Unable to deploy the database!";
-    QTest::newRow("logo missing") << "conf2011.db" << "server" << QByteArray() << QStringList{"--logo", "nope.png"}
-                                  << 2 << "Unable to deploy the database!";
-    QTest::newRow("Meta.db damaged") << "conf2011.db" << "server" << QByteArray("<\"2\" \"0\">") << QStringList()
-                                     << 3 << "Unable to read server metadata!";
-    QTest::newRow("wrong usage") << "conf2011.db" << "server" << QByteArray() << QStringList{"--logo"} << 64
-                                 << "usage:";
+    QTest::newRow("database does not load")
+        << "broken.db"
+        << "server" << QByteArray() << QStringList() << 1 << "The database failed to load!";
+    QTest::newRow("server directory missing")
+        << "conf2011.db"
+        << "server/none" << QByteArray() << QStringList() << 2 << "Unable to deploy the database!";
+    QTest::newRow("logo missing") << "conf2011.db"
+                                  << "server" << QByteArray() << QStringList{"--logo", "nope.png"} << 2
+                                  << "Unable to deploy the database!";
+    QTest::newRow("Meta.db damaged") << "conf2011.db"
+                                     << "server" << QByteArray("<\"2\" \"0\">") << QStringList() << 3
+                                     << "Unable to read server metadata!";
+    QTest::newRow("wrong usage") << "conf2011.db"
+                                 << "server" << QByteArray() << QStringList{"--logo"} << 64 << "usage:";
 }
 
 void TestDeployCommands::deployFailures()

@@ -43,9 +43,9 @@ bool ChooseLogo(QWidget* window, const QString& dbDir, QString& logoFile)
         logoFile = logoPath;
         return true;
     }
-    MessageBoxResult add = AskQuestion(window, QStringLiteral("Conference Logo"),
-                                       QStringLiteral("You you want to add a conference logo?"),
-                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    MessageBoxResult add =
+        AskQuestion(window, QStringLiteral("Conference Logo"), QStringLiteral("You you want to add a conference logo?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (add.Is(QMessageBox::No))
         return true;
     if (!add.Is(QMessageBox::Yes))
@@ -106,16 +106,15 @@ void deployDB(EditorContext& ctx)
     progress.setMinimumDuration(1500);
     progress.setValue(0);
     int shown = 0;
-    DeployResult result =
-        Deploy(*ctx.GetDB(), dbFile, logoFile, serverDir, [&](qint64 done, qint64 total) {
-            int value = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
-            // Only whole steps reach the dialog: each setValue of a modal dialog runs the event loop.
-            if (value != shown) {
-                shown = value;
-                progress.setValue(value);
-            }
-            return !progress.wasCanceled();
-        });
+    DeployResult result = Deploy(*ctx.GetDB(), dbFile, logoFile, serverDir, [&](qint64 done, qint64 total) {
+        int value = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+        // Only whole steps reach the dialog: each setValue of a modal dialog runs the event loop.
+        if (value != shown) {
+            shown = value;
+            progress.setValue(value);
+        }
+        return !progress.wasCanceled();
+    });
     progress.reset();
 
     if (result.status == DeployStatus::Cancelled)

@@ -141,15 +141,20 @@ DeployFileList DeploymentFiles(const ConferenceDB& db, const QString& dbFile, co
 QString DeployResult::Message() const
 {
     switch (status) {
-    case DeployStatus::NewServer: return QStringLiteral("The conference has been deployed to a new database server!");
+    case DeployStatus::NewServer:
+        return QStringLiteral("The conference has been deployed to a new database server!");
     case DeployStatus::Added:
         return QStringLiteral("The conference has been added as a new database to the existing database server!");
     case DeployStatus::Updated:
         return QStringLiteral("The conference has been updated to version %1 on the database server!").arg(version);
-    case DeployStatus::Cancelled: return QString();
-    case DeployStatus::MetaUnreadable: return QStringLiteral("Unable to read server metadata!");
-    case DeployStatus::ArchiveFailed: return QStringLiteral("Unable to deploy the database!");
-    case DeployStatus::MetaWriteFailed: return QStringLiteral("Unable to save server metadata!");
+    case DeployStatus::Cancelled:
+        return QString();
+    case DeployStatus::MetaUnreadable:
+        return QStringLiteral("Unable to read server metadata!");
+    case DeployStatus::ArchiveFailed:
+        return QStringLiteral("Unable to deploy the database!");
+    case DeployStatus::MetaWriteFailed:
+        return QStringLiteral("Unable to save server metadata!");
     }
     return QString();
 }
@@ -159,13 +164,13 @@ QString DeployResult::Detail() const
     const QString meta = MetaPathFor(QFileInfo(archivePath).path());
     switch (status) {
     case DeployStatus::MetaUnreadable:
-        return QStringLiteral("%1 exists but cannot be read. It was left untouched and nothing was written.")
-            .arg(meta);
+        return QStringLiteral("%1 exists but cannot be read. It was left untouched and nothing was written.").arg(meta);
     case DeployStatus::ArchiveFailed:
         return QStringLiteral("%1 could not be written. The server directory was left as it was.").arg(archivePath);
     case DeployStatus::MetaWriteFailed:
         return QStringLiteral("%1 could not be written. The new archive %2 is in place.").arg(meta, archivePath);
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -262,13 +267,13 @@ VerifyReport VerifyServer(const QString& serverDir)
                 if (e.ok)
                     e.line = QStringLiteral("OK %1 version %2").arg(archive).arg(r.m_Version);
                 else if (actual.empty())
-                    e.line = QStringLiteral("UNREADABLE %1 version %2 (%3)").arg(archive).arg(r.m_Version).arg(conference);
+                    e.line =
+                        QStringLiteral("UNREADABLE %1 version %2 (%3)").arg(archive).arg(r.m_Version).arg(conference);
                 else
                     e.line = QStringLiteral("MISMATCH %1 version %2 (%3): digest %4, recorded %5")
                                  .arg(archive)
                                  .arg(r.m_Version)
-                                 .arg(conference,
-                                      QString::fromStdString(MD5::ToHexString(actual)),
+                                 .arg(conference, QString::fromStdString(MD5::ToHexString(actual)),
                                       QString::fromStdString(MD5::ToHexString(r.m_MD5)));
             }
         }
