@@ -5,8 +5,12 @@ set -euo pipefail
 mode="${1:-test}"
 
 # Build and test: compiler, CMake, Qt 6 Widgets (with its platform plugins, offscreen among them), QuaZip.
-# util-linux brings unshare and mount for the full-disk save test.
+# util-linux brings unshare and mount for the full-disk save test; zip and unzip check deployed archives in the
+# tests and stand beside deployment in its benchmark.
 pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev zlib1g-dev libgl-dev util-linux)
+if [ "$mode" = "test" ]; then
+    pkgs+=(zip unzip)
+fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)
 fi

@@ -10,6 +10,7 @@
 #include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
 #include "tabs/GeneralTab.h"
+#include "exchange/DeployDB.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -277,7 +278,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::deployDB()
 {
-    // Deployment to a server directory plugs in here.
+    ::deployDB(m_Ctx);
 }
 
 void MainWindow::specialImportDB()

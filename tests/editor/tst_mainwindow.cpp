@@ -186,8 +186,6 @@ void TestMainWindow::startUp()
     QVERIFY(Edit("m_ConfNameEdit")->text().isEmpty());
     QVERIFY(Window().findChild<QCheckBox*>(QStringLiteral("m_SupportsSessionMails"))->isChecked());
 
-    // Deploy does nothing yet: no question, no change. (Special Import: tests/exchange/tst_specialimport.cpp.)
-    Click("m_DeployButton");
     QVERIFY(m_pPrompts->Asked().empty());
     QVERIFY(!Window().isWindowModified());
 }

@@ -1,0 +1,438 @@
+// Deployment without the window: the archive as unpackers read it, an archive write that fails or is cancelled
+// leaving the server as it was, the Meta.db records across deployments, and the check of a server.
+
+#include "exchange/DeployFixture.h"
+#include "exchange/ServerDeployment.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace deployfixture;
+
+namespace {
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    quint16 method = 0;
+    QDateTime time;
+    QFileDevice::Permissions permissions;
+};
+
+// Reads the archive back with the library the viewer side uses; empty `comment` and no entries when it fails.
+bool ReadArchive(const QString& path, QString& comment, QList<Entry>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    comment = zip.getComment();
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info))
+            return false;
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        entries.append(Entry{info.name, f.readAll(), info.method, info.dateTime, info.getPermissions()});
+        f.close();
+        if (f.getZipError() != UNZ_OK) // a CRC mismatch shows here
+            return false;
+    }
+    return zip.getZipError() == UNZ_OK;
+}
+
+// `unzip -t`: every entry decompresses and matches its CRC.
+bool UnzipTestPasses(const QString& path, QString& output)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+    if (!p.waitForFinished(60000))
+        return false;
+    output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TestDeployment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void archiveReadsBack();
+    void failedArchiveKeepsThePrevious_data();
+    void failedArchiveKeepsThePrevious();
+    void shortWriteFails_data();
+    void shortWriteFails();
+    void deploymentFiles_data();
+    void deploymentFiles();
+    void archiveName_data();
+    void archiveName();
+    void recordsAcrossDeployments();
+    void unreadableMetaIsNeverReplaced_data();
+    void unreadableMetaIsNeverReplaced();
+    void verify();
+
+private:
+    QString Db(const QString& name) const { return m_Dir->filePath(QStringLiteral("db/") + name); }
+    QString Server() const { return m_Dir->filePath(QStringLiteral("server")); }
+
+    std::unique_ptr<QTemporaryDir> m_Dir;
+};
+
+void TestDeployment::init()
+{
+    m_Dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_Dir->isValid());
+    QVERIFY(QDir(m_Dir->path()).mkpath(QStringLiteral("db")));
+    QVERIFY(QDir(m_Dir->path()).mkpath(QStringLiteral("server")));
+}
+
+void TestDeployment::archiveReadsBack()
+{
+    // Sources with distinct times and modes; one name outside ASCII, which must survive as UTF-8.
+    const QList<QPair<QString, QString>> sources{{"logo-source.png", "logo.png"},
+                                                 {"conf2011.db", "Conference.db"},
+                                                 {"Erdgeschoß.jpg", "Erdgeschoß.jpg"},
+                                                 {"big.jpg", "big.jpg"}};
+    const QList<QByteArray> contents{NoiseBytes(3000, 1), QByteArray(20000, 'x'), QByteArray(), NoiseBytes(700000, 2)};
+    DeployFileList files;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString path = Db(sources[i].first);
+        QVERIFY(WriteBytes(path, contents[i]));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(2011, 3, 1 + i), QTime(10, 20, 30)), QFileDevice::FileModificationTime));
+        f.close();
+        QVERIFY(f.setPermissions(i == 1 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+        files.emplace_back(QFileInfo(path), sources[i].second);
+    }
+    const QString target = Server() + "/conf2011.zip";
+    QVERIFY(WriteBytes(target, "an older archive"));
+
+    QList<qint64> seen;
+    qint64 total = -1;
+    const mode_t mask = ::umask(022);
+    const bool written = Compress(files, target, [&](qint64 done, qint64 all) {
+        seen.append(done);
+        total = all;
+        return true;
+    });
+    ::umask(mask);
+    QVERIFY(written);
+
+    QString comment;
+    QList<Entry> entries;
+    QVERIFY(ReadArchive(target, comment, entries));
+    QCOMPARE(comment, QStringLiteral("PlenaraDatabase"));
+    QCOMPARE(entries.size(), sources.size());
+    for (int i = 0; i < sources.size(); ++i) {
+        QCOMPARE(entries[i].name, sources[i].second);
+        QCOMPARE(entries[i].data, contents[i]);
+        QCOMPARE(entries[i].method, quint16(Z_DEFLATED));
+        QCOMPARE(entries[i].time, QDateTime(QDate(2011, 3, 1 + i), QTime(10, 20, 30)));
+        // The owner, group and other bits of the source (the "user" bits only describe whoever asks).
+        const QFileDevice::Permissions mask = QFileDevice::Permissions::fromInt(0x7077);
+        QCOMPARE(entries[i].permissions & mask, QFileInfo(Db(sources[i].first)).permissions() & mask);
+    }
+    QString out;
+    QVERIFY2(UnzipTestPasses(target, out), qPrintable(out));
+
+    // Progress runs up to the total of the sources' sizes, never backwards.
+    QCOMPARE(total, qint64(3000 + 20000 + 700000));
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), total);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    // The archive is readable by others like any new file, not private like a temporary one.
+    QVERIFY(QFileInfo(target).permissions() & QFileDevice::ReadOther);
+    QCOMPARE(Listing(Server()), QStringList{"conf2011.zip"});
+}
+
+void TestDeployment::failedArchiveKeepsThePrevious_data()
+{
+    QTest::addColumn<QString>("broken");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("missing source") << "missing" << false;
+    QTest::newRow("source is a directory") << "directory" << false;
+    QTest::newRow("cancelled") << QString() << true;
+}
+
+void TestDeployment::failedArchiveKeepsThePrevious()
+{
+    QFETCH(QString, broken);
+    QFETCH(bool, cancel);
+    QVERIFY(WriteBytes(Db("conf.db"), NoiseBytes(300000, 3)));
+    QVERIFY(QDir(Db(QString())).mkdir(QStringLiteral("directory")));
+    DeployFileList files{{QFileInfo(Db("conf.db")), "Conference.db"}};
+    if (!broken.isEmpty())
+        files.emplace_back(QFileInfo(Db(broken)), QStringLiteral("plan.jpg"));
+    const QString target = Server() + "/conf.zip";
+    const QByteArray previous = NoiseBytes(5000, 4);
+    QVERIFY(WriteBytes(target, previous));
+
+    QVERIFY(!Compress(files, target, [&](qint64 done, qint64) { return !(cancel && done > 0); }));
+    QCOMPARE(ReadBytes(target), previous);
+    QCOMPARE(Listing(Server()), QStringList{"conf.zip"});
+
+    // Into a directory that does not exist: nothing to keep, nothing created.
+    QVERIFY(!Compress(files, Server() + "/nowhere/conf.zip"));
+    QCOMPARE(Listing(Server()), QStringList{"conf.zip"});
+}
+
+void TestDeployment::shortWriteFails_data()
+{
+    QTest::addColumn<qint64>("shortBy"); // how far below the complete archive's size writing stops
+    QTest::newRow("inside an entry") << qint64(1 << 20);
+    QTest::newRow("in the closing directory") << qint64(10);
+}
+
+// A write that stops short (here at the file size limit, as on a full disk) fails the archive; the old one stays.
+void TestDeployment::shortWriteFails()
+{
+    QFETCH(qint64, shortBy);
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(2 << 20, 5)));
+    const DeployFileList files{{QFileInfo(Db("plan.jpg")), "plan.jpg"}};
+    const QString scratch = m_Dir->filePath(QStringLiteral("complete.zip"));
+    QVERIFY(Compress(files, scratch));
+    const qint64 complete = QFileInfo(scratch).size();
+    const QString target = Server() + "/conf.zip";
+    const QByteArray previous("the archive viewers download now");
+    QVERIFY(WriteBytes(target, previous));
+
+    struct rlimit old
+    {
+    };
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = static_cast<rlim_t>(complete - shortBy);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool ok = Compress(files, target);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!ok);
+    QCOMPARE(ReadBytes(target), previous);
+    QCOMPARE(Listing(Server()), QStringList{"conf.zip"});
+}
+
+void TestDeployment::deploymentFiles_data()
+{
+    QTest::addColumn<QStringList>("floorplans");
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("all present, with logo") << QStringList{"a.jpg", "b.png"} << QStringList{"a.jpg", "b.png"} << true
+                                            << QStringList{"logo.png", "Conference.db", "a.jpg", "b.png"};
+    QTest::newRow("missing floorplan skipped")
+        << QStringList{"a.jpg", "gone.jpg", "b.png"} << QStringList{"a.jpg", "b.png"} << false
+        << QStringList{"Conference.db", "a.jpg", "b.png"};
+    // Names that would reach outside the database's directory, even where such a file exists.
+    QTest::newRow("names that are not plain")
+        << QStringList{"../outside.jpg", "sub/inner.jpg", ".", "..", "", "ok.jpg"}
+        << QStringList{"../outside.jpg", "sub/inner.jpg", "ok.jpg"} << false << QStringList{"Conference.db", "ok.jpg"};
+}
+
+void TestDeployment::deploymentFiles()
+{
+    QFETCH(QStringList, floorplans);
+    QFETCH(QStringList, onDisk);
+    QFETCH(bool, logo);
+    QFETCH(QStringList, entries);
+    QVERIFY(QDir(Db(QString())).mkdir(QStringLiteral("sub")));
+    for (const QString& f : onDisk)
+        QVERIFY(WriteBytes(Db(f), "image"));
+    std::vector<std::string> names;
+    for (const QString& f : floorplans)
+        names.push_back(f.toStdString());
+    const QString dbFile = Db("conf.db");
+    QVERIFY(WriteConference(dbFile, "Conf", names));
+    ConferenceDB db(dbFile.toStdString());
+    QVERIFY(db.m_bOK);
+
+    const QString logoFile = logo ? m_Dir->filePath(QStringLiteral("chosen.png")) : QString();
+    DeployFileList files = DeploymentFiles(db, dbFile, logoFile);
+    QStringList got;
+    for (const auto& [source, name] : files) {
+        got << name;
+        // Every source lies in the database's directory, except the logo the user chose.
+        if (name != QStringLiteral("logo.png"))
+            QCOMPARE(source.canonicalPath(), QFileInfo(dbFile).canonicalPath());
+    }
+    QCOMPARE(got, entries);
+}
+
+void TestDeployment::archiveName_data()
+{
+    QTest::addColumn<QString>("dbFile");
+    QTest::addColumn<QString>("archive");
+    QTest::newRow("plain") << "/data/conf2011.db"
+                           << "conf2011.zip";
+    QTest::newRow("up to the first dot") << "/data/conf.final.db"
+                                         << "conf.zip";
+    QTest::newRow("no extension") << "/data.d/conf"
+                                  << "conf.zip";
+}
+
+void TestDeployment::archiveName()
+{
+    QFETCH(QString, dbFile);
+    QFETCH(QString, archive);
+    QCOMPARE(ArchiveNameFor(dbFile), archive);
+}
+
+// First deployment, redeployment, a second conference and a renamed database file, in one server directory.
+void TestDeployment::recordsAcrossDeployments()
+{
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(4000, 6)));
+    QVERIFY(WriteConference(Db("conf2011.db"), "Orrery Symposium 2011", {"plan.jpg"}));
+    auto deploy = [&](const QString& file) {
+        ConferenceDB db(file.toStdString());
+        return Deploy(db, file, QString(), Server());
+    };
+
+    DeployResult r = deploy(Db("conf2011.db"));
+    QCOMPARE(r.status, DeployStatus::NewServer);
+    QCOMPARE(r.Message(), QStringLiteral("The conference has been deployed to a new database server!"));
+    QCOMPARE(ReadBytes(Server() + "/Meta.db").left(5), QByteArray("<\"1\" "));
+    auto records = Records(Server());
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].m_Name, std::string("Orrery Symposium 2011"));
+    QCOMPARE(records[0].m_ShortName, std::string("Orre"));
+    QCOMPARE(records[0].m_Version, 0);
+    QCOMPARE(records[0].m_FileName, std::string("conf2011.zip"));
+    QCOMPARE(records[0].m_MD5, Digest(Server() + "/conf2011.zip"));
+    const auto firstDigest = records[0].m_MD5;
+
+    // The same conference again, with a changed floorplan: version 1, the new archive's digest.
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(4000, 7)));
+    r = deploy(Db("conf2011.db"));
+    QCOMPARE(r.status, DeployStatus::Updated);
+    QCOMPARE(r.Message(), QStringLiteral("The conference has been updated to version 1 on the database server!"));
+    records = Records(Server());
+    QCOMPARE(records.size(), size_t(1));
+    QCOMPARE(records[0].m_Version, 1);
+    QCOMPARE(records[0].m_MD5, Digest(Server() + "/conf2011.zip"));
+    QVERIFY(records[0].m_MD5 != firstDigest);
+
+    // Another conference: a record of version 0 after the first, which stays as it was.
+    QVERIFY(WriteConference(Db("other.db"), "Other Meeting", {}));
+    r = deploy(Db("other.db"));
+    QCOMPARE(r.status, DeployStatus::Added);
+    QCOMPARE(r.Message(),
+             QStringLiteral("The conference has been added as a new database to the existing database server!"));
+    records = Records(Server());
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].m_Version, 1);
+    QCOMPARE(records[0].m_FileName, std::string("conf2011.zip"));
+    QCOMPARE(records[1].m_Name, std::string("Other Meeting"));
+    QCOMPARE(records[1].m_Version, 0);
+    QCOMPARE(records[1].m_FileName, std::string("other.zip"));
+
+    // The first conference's database renamed: its record names the new archive, whose digest it holds.
+    QVERIFY(QFile::rename(Db("conf2011.db"), Db("orrery.db")));
+    r = deploy(Db("orrery.db"));
+    QCOMPARE(r.status, DeployStatus::Updated);
+    QCOMPARE(r.version, 2);
+    records = Records(Server());
+    QCOMPARE(records.size(), size_t(2));
+    QCOMPARE(records[0].m_FileName, std::string("orrery.zip"));
+    QCOMPARE(records[0].m_Version, 2);
+    QCOMPARE(records[0].m_MD5, Digest(Server() + "/orrery.zip"));
+    QCOMPARE(records[0].m_ShortName, std::string("Orre"));
+    QCOMPARE(VerifyServer(Server()).AllOK(), true);
+}
+
+void TestDeployment::unreadableMetaIsNeverReplaced_data()
+{
+    QTest::addColumn<QByteArray>("meta");
+    QTest::newRow("damaged") << QByteArray("<\"1\" \"1\" <\"Other\" \"O\" \"0\" \"other.zip\" \"12AB\">>");
+    QTest::newRow("other format version") << QByteArray("<\"2\" \"0\">");
+    QTest::newRow("not a record") << QByteArray("\x89PNG\r\n");
+    QTest::newRow("version cannot be raised") << QByteArray(
+        "<\"1\" \"1\" <\"Conf\" \"C\" \"2147483647\" \"conf.zip\" \"00112233445566778899AABBCCDDEEFF\">>");
+    QTest::newRow("a directory") << QByteArray();
+}
+
+void TestDeployment::unreadableMetaIsNeverReplaced()
+{
+    QFETCH(QByteArray, meta);
+    const QString metaPath = Server() + "/Meta.db";
+    if (meta.isEmpty())
+        QVERIFY(QDir(Server()).mkdir(QStringLiteral("Meta.db")));
+    else
+        QVERIFY(WriteBytes(metaPath, meta));
+    QVERIFY(WriteBytes(Server() + "/conf.zip", "previous"));
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {}));
+    ConferenceDB db(Db("conf.db").toStdString());
+
+    DeployResult r = Deploy(db, Db("conf.db"), QString(), Server());
+    QCOMPARE(r.status, DeployStatus::MetaUnreadable);
+    QCOMPARE(r.Message(), QStringLiteral("Unable to read server metadata!"));
+    QVERIFY(r.Detail().contains(metaPath));
+    if (!meta.isEmpty())
+        QCOMPARE(ReadBytes(metaPath), meta);
+    QCOMPARE(ReadBytes(Server() + "/conf.zip"), QByteArray("previous"));
+    QCOMPARE(Listing(Server()), (QStringList{"Meta.db", "conf.zip"}));
+}
+
+void TestDeployment::verify()
+{
+    QVERIFY(WriteConference(Db("a.db"), "A", {}));
+    QVERIFY(WriteConference(Db("b.db"), "B", {}));
+    for (const char* f : {"a.db", "b.db"}) {
+        ConferenceDB db(Db(f).toStdString());
+        QVERIFY(Deploy(db, Db(f), QString(), Server()).Succeeded());
+    }
+    VerifyReport report = VerifyServer(Server());
+    QCOMPARE(report.load, MetaLoadResult::Loaded);
+    QCOMPARE(report.entries.size(), size_t(2));
+    QCOMPARE(report.entries[0].line, QStringLiteral("OK a.zip version 0"));
+    QCOMPARE(report.entries[1].line, QStringLiteral("OK b.zip version 0"));
+    QVERIFY(report.AllOK());
+
+    // One archive changed, the other gone.
+    QByteArray a = ReadBytes(Server() + "/a.zip");
+    a[a.size() / 2] = static_cast<char>(a[a.size() / 2] ^ 1);
+    QVERIFY(WriteBytes(Server() + "/a.zip", a));
+    QVERIFY(QFile::remove(Server() + "/b.zip"));
+    report = VerifyServer(Server());
+    QVERIFY(!report.AllOK());
+    QVERIFY(!report.entries[0].ok);
+    QVERIFY2(report.entries[0].line.startsWith(QStringLiteral("MISMATCH a.zip version 0")),
+             qPrintable(report.entries[0].line));
+    QVERIFY(!report.entries[1].ok);
+    QVERIFY2(report.entries[1].line.startsWith(QStringLiteral("MISSING b.zip")), qPrintable(report.entries[1].line));
+
+    // An archive name that leads out of the directory is not followed, although the file it names matches.
+    QVERIFY(QFile::copy(Db("a.db"), m_Dir->filePath(QStringLiteral("outside.zip"))));
+    ServerConferenceFileMD r("C", "C", 0, "../outside.zip", Digest(m_Dir->filePath(QStringLiteral("outside.zip"))));
+    MetaDB<ServerConferenceFileMD> meta;
+    meta.m_Records.push_back(r);
+    QVERIFY(meta.SerializeFile((Server() + "/Meta.db").toStdString()));
+    report = VerifyServer(Server());
+    QCOMPARE(report.entries.size(), size_t(1));
+    QVERIFY(!report.entries[0].ok);
+    QVERIFY2(report.entries[0].line.startsWith(QStringLiteral("BAD NAME")), qPrintable(report.entries[0].line));
+
+    QVERIFY(QFile::remove(Server() + "/Meta.db"));
+    QCOMPARE(VerifyServer(Server()).load, MetaLoadResult::Missing);
+}
+
+QTEST_GUILESS_MAIN(TestDeployment)
+#include "tst_deployment.moc"
