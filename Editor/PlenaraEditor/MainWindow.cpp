@@ -8,6 +8,7 @@
 #include "tabs/AffiliationsTab.h"
 #include "tabs/GeneralTab.h"
 #include "tabs/PeopleTab.h"
+#include "tabs/PublicationsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -111,6 +112,7 @@ void MainWindow::setupDataTabs()
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
     new PeopleTab(m_Ctx, m_pTabWidget);
+    new PublicationsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()
