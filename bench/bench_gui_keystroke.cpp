@@ -32,7 +32,7 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-class Host : public EditorHost
+class Host final : public EditorHost
 {
 public:
     ConferenceDB* GetDB() const override { return db.get(); }

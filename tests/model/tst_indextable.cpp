@@ -12,7 +12,7 @@ namespace {
 // Reference counts of the test entries, set by each test; entries not listed count 0.
 std::map<index_t, unsigned int> g_Refs;
 
-struct Entry final : Indexable {
+struct Entry : Indexable {
     std::string name;
     std::vector<unsigned int> list;
     Entry() = default;
