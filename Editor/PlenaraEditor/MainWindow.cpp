@@ -11,6 +11,8 @@
 #include "tabs/AffiliationsTab.h"
 #include "tabs/GeneralTab.h"
 #include "exchange/DeployDB.h"
+#include "tabs/PeopleTab.h"
+#include "tabs/PublicationsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -122,6 +124,8 @@ void MainWindow::setupDataTabs()
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
             [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
+    new PeopleTab(m_Ctx, m_pTabWidget);
+    new PublicationsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()
