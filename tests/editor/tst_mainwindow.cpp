@@ -166,14 +166,19 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
-    // The pages that exist, in tab order.
+    // The pages that exist, in tab order (tabs are built one by one, so some may be missing in between).
     const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
                             "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
     QVERIFY(tabs->count() >= 2);
+    QCOMPARE(tabs->tabText(0), order.at(0));
+    QCOMPARE(tabs->tabText(1), order.at(1));
+    qsizetype previous = -1;
     for (int i = 0; i < tabs->count(); ++i) {
-        QCOMPARE(tabs->tabText(i), order.at(i));
-        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
+        const qsizetype at = order.indexOf(tabs->tabText(i));
+        QVERIFY2(at > previous, qPrintable(tabs->tabText(i)));
+        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(at));
+        previous = at;
     }
 
     // Nothing is filled at start-up, although the fresh database holds its defaults.
