@@ -163,6 +163,7 @@ private slots:
     void import_data();
     void import();
     void importAborted();
+    void anotherDatabase();
 };
 
 void TestTalksTab::pageAndStartState()
@@ -415,6 +416,11 @@ void TestTalksTab::typingRefreshesInOrder()
     QCOMPARE(f.CurrentPaperTalk()->m_Paper, paper); // the paper stays
     QCOMPARE(f.List().Texts(), (QStringList{"Invited (Invited)", QString::fromUtf8("Ähm (Paper)")}));
     QCOMPARE(f.List().ActiveIndex(), pt);
+    // The field is not refilled under the user's hands: typing inside the title stays where the cursor is.
+    f.Title()->setCursorPosition(1);
+    QTest::keyClicks(f.Title(), "xy");
+    QCOMPARE(f.Title()->text(), QString::fromUtf8("Äxyhm"));
+    QCOMPARE(f.Title()->cursorPosition(), 3);
 
     // Invited talks touch no paper: no Publications refresh.
     f.List().Select("Invited (Invited)");
@@ -766,6 +772,25 @@ void TestTalksTab::importAborted()
     QCOMPARE(f.DB().m_Talks.GetEntryCount(), size_t(1));
     QCOMPARE(f.host.calls, QStringList());
     QVERIFY(!f.host.Ctx().IsModified());
+}
+
+void TestTalksTab::anotherDatabase()
+{
+    // Open, New and Generate Demo install a database whose first talk may carry the same index as the one shown.
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t paper = AddPaper(*db, "Old Paper");
+    AddPaperTalk(*db, "Old", paper);
+    TabFixture f(std::move(db));
+    QCOMPARE(f.Title()->text(), QStringLiteral("Old"));
+
+    auto next = std::make_unique<ConferenceDB>();
+    const index_t fresh = AddInvitedTalk(*next, "Fresh", "Abstract");
+    QCOMPARE(fresh, f.List().ActiveIndex());
+    f.host.SetDB(std::move(next));
+    QCOMPARE(f.List().Texts(), QStringList{"Fresh (Invited)"});
+    QCOMPARE(f.Title()->text(), QStringLiteral("Fresh"));
+    QCOMPARE(f.Shown(), QStringList{"abstract"});
+    QCOMPARE(f.Abstract()->toPlainText(), QStringLiteral("Abstract"));
 }
 
 QTEST_MAIN(TestTalksTab)

@@ -122,8 +122,16 @@ void TalksTab::UpdateTalksUI(index_t active)
             rows.push_back({TalkToString(talks[p], db), talks[p]->GetIndex(), counts[p]});
     }
     const bool previous = m_Ctx.StartEditBlocker();
+    const unsigned int refills = m_Refills;
     m_ui->m_TalkList->ElemUpdate(rows, active);
-    UpdateTalksSpeakersList(m_ui->m_TalkList->GetActiveIndex());
+    if (m_Refills == refills && !m_bWritingBack) {
+        // The list announces only a change of the current index, but another database (Open, New) or a change
+        // made elsewhere may leave the same index with another talk behind it: show it anew. Not while the
+        // user's own edit is written back, which would reset the field being typed in.
+        talksActiveElement(m_ui->m_TalkList->GetActiveIndex());
+    } else {
+        UpdateTalksSpeakersList(m_ui->m_TalkList->GetActiveIndex());
+    }
     m_Ctx.EndEditBlocker(previous);
 }
 
@@ -213,6 +221,7 @@ void TalksTab::talksActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Talk* t = (db && index != 0) ? db->m_Talks.GetEntryByIndex(index) : nullptr;
+    ++m_Refills;
     const bool previous = m_Ctx.StartEditBlocker();
     if (t) {
         m_ui->m_TalkTitleEdit->setText(FromUtf8(t->m_Title));
@@ -280,7 +289,9 @@ void TalksTab::talksDataChanged()
     const index_t index = t->GetIndex();
     m_Ctx.UpdateStartEnd();
     m_Ctx.UpdateSessionsUI(0);
+    m_bWritingBack = true;
     m_Ctx.UpdateTalksUI(index);
+    m_bWritingBack = false;
 }
 
 void TalksTab::talksNewElement()

@@ -42,7 +42,8 @@ public:
     TalksTab(EditorContext& ctx, QTabWidget* tabs);
     ~TalksTab() override;
 
-    // Rebuilds the rows and makes the row of `active` current (the first row when it is gone).
+    // Rebuilds the rows and makes the row of `active` current (the first row when it is gone); the edit frame
+    // shows that talk afterwards.
     void UpdateTalksUI(index_t active);
     // Refills the edit frame from the current talk (papers or people shown in it may have changed).
     void UpdateTalksUIEdits();
@@ -70,4 +71,6 @@ private:
 
     EditorContext& m_Ctx;
     std::unique_ptr<Ui::TalksTab> m_ui;
+    unsigned int m_Refills = 0;  // times the edit frame was filled
+    bool m_bWritingBack = false; // talksDataChanged refreshes the rows
 };
