@@ -13,6 +13,7 @@
 #include "exchange/DeployDB.h"
 #include "tabs/PeopleTab.h"
 #include "tabs/PublicationsTab.h"
+#include "tabs/TalksTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -126,6 +127,7 @@ void MainWindow::setupDataTabs()
             [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
     new PeopleTab(m_Ctx, m_pTabWidget);
     new PublicationsTab(m_Ctx, m_pTabWidget);
+    new TalksTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()

@@ -169,15 +169,16 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
-    // The pages that exist, in tab order, and the Problems view after them.
+    // Every page, in tab order, and the Problems view after them.
     const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
                             "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
-    QVERIFY(tabs->count() >= 3);
+    QStringList titles;
+    for (int i = 0; i < tabs->count(); ++i)
+        titles << tabs->tabText(i);
+    QCOMPARE(titles, order + QStringList{"Problems (0)"});
     QCOMPARE(tabs->widget(tabs->count() - 1)->objectName(), QStringLiteral("m_tabProblems"));
-    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Problems (0)"));
-    for (int i = 0; i < tabs->count() - 1; ++i) {
-        QCOMPARE(tabs->tabText(i), order.at(i));
+    for (int i = 0; i < order.size(); ++i) {
         QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
     }
 
