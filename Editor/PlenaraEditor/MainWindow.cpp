@@ -7,6 +7,7 @@
 #include "Utf8.h"
 #include "tabs/AffiliationsTab.h"
 #include "tabs/GeneralTab.h"
+#include "tabs/SessionsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -109,6 +110,7 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
+    new SessionsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()

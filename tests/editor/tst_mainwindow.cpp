@@ -166,14 +166,18 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
-    // The pages that exist, in tab order.
+    // The pages that exist, in tab order (tabs still being built leave gaps, never a change of order).
     const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
                             "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
     QVERIFY(tabs->count() >= 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
+    qsizetype previous = -1;
     for (int i = 0; i < tabs->count(); ++i) {
-        QCOMPARE(tabs->tabText(i), order.at(i));
-        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
+        const qsizetype at = order.indexOf(tabs->tabText(i));
+        QVERIFY2(at > previous, qPrintable(tabs->tabText(i)));
+        previous = at;
+        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(at));
     }
 
     // Nothing is filled at start-up, although the fresh database holds its defaults.
