@@ -109,6 +109,8 @@ struct TabFixture
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        // The page fills when first shown; the test looks at what comes after.
+        host.calls.clear();
     }
 
     ConferenceDB& DB() { return *host.GetDB(); }
@@ -228,6 +230,7 @@ private slots:
     void sameNameAddsTheFirstPerson();
     void talksWidenTimesOnly();
     void memberNamingNothingShowsNoRow();
+    void refreshesBehindAnotherTab();
 };
 
 void TestSessionsTab::pageAndEmptyState()
@@ -877,6 +880,52 @@ void TestSessionsTab::memberNamingNothingShowsNoRow()
     f.Sessions().Select("PaperSession: P");
     f.Sessions().Select("Tutorial: T");
     QCOMPARE(f.Members("m_OrganizedSessionOrganizersList").Texts(), QStringList{"Ann Adams"});
+}
+
+void TestSessionsTab::refreshesBehindAnotherTab()
+{
+    // While another tab is in front, refreshes may wait; what the page then shows, and what the Talks tab's
+    // widening changes, must be what the refreshes run at once would have given.
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t talk = AddPaperTalk(*db, "T", 480, 500);
+    PaperSession b("B", 540, 600);
+    b.m_Talks = {talk};
+    const index_t bIndex = AddSession(*db, b);
+    const index_t cIndex = AddSession(*db, PaperSession("C", 540, 600));
+    TabFixture f(std::move(db));
+    f.Sessions().Select("PaperSession: B");
+    auto* front = new QWidget;
+    f.host.Tabs()->addTab(front, QStringLiteral("People"));
+    f.host.Tabs()->setCurrentWidget(front);
+    QVERIFY(!f.tab->isVisible());
+
+    // A session sorting first arrives, a person is added, and the rows and chair choices are asked for.
+    const index_t aIndex = AddSession(f.DB(), PaperSession("A", 0, 0));
+    AddPerson(f.DB(), "Neo", "New");
+    f.host.Ctx().UpdateSessionsUI(0);
+    f.host.Ctx().SessionsFillChairCB();
+    // The Talks tab widens the current session: with the rows refreshed that is the first row, "A", which holds
+    // no talk; the talk's session "B" is not touched.
+    f.host.Ctx().UpdateStartEnd();
+    QCOMPARE(f.DB().m_Sessions.GetEntryByIndex(bIndex)->m_Start, 540);
+    QCOMPARE(f.Sessions().ActiveIndex(), aIndex);
+
+    f.host.Tabs()->setCurrentWidget(f.tab);
+    QVERIFY(f.tab->isVisible());
+    QCOMPARE(f.Sessions().Texts(), (QStringList{"PaperSession: A", "PaperSession: B", "PaperSession: C"}));
+    QCOMPARE(f.Sessions().ActiveIndex(), aIndex);
+    QCOMPARE(f.Title()->text(), QStringLiteral("A"));
+    QCOMPARE(f.ChairTexts(), (QStringList{"New, Neo", "None"}));
+
+    // Behind the other tab again: the chair choices alone are asked for, the current session stays.
+    f.Sessions().Select("PaperSession: C");
+    f.host.Tabs()->setCurrentWidget(front);
+    f.DB().m_People.GetEntryByPos(0)->m_LastName = "Renamed";
+    f.host.Ctx().SessionsFillChairCB();
+    f.host.Tabs()->setCurrentWidget(f.tab);
+    QCOMPARE(f.Sessions().ActiveIndex(), cIndex);
+    QCOMPARE(f.ChairTexts(), (QStringList{"Renamed, Neo", "None"}));
+    QVERIFY(!f.host.Ctx().IsModified());
 }
 
 QTEST_MAIN(TestSessionsTab)

@@ -9,6 +9,7 @@
 #include "ui_SessionsTab.h"
 
 #include <QComboBox>
+#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTime>
@@ -66,6 +67,10 @@ SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
     m_ui->m_SessionSplitter->setStretchFactor(1, 3);
     m_ui->m_SessionSplitter->setSizes({200000, 300000});
     tabs->addTab(this, windowTitle());
+    // The box's width follows a fixed length, not the longest of all people's names: measuring every name on each
+    // layout would make the frame slow with many people.
+    m_ui->m_SessionChairComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_ui->m_SessionChairComboBox->setMinimumContentsLength(24);
 
     ConnectEdits();
 
@@ -135,7 +140,40 @@ Session* SessionsTab::SelectedSession() const
     return (db && index != 0) ? db->m_Sessions.GetEntryByIndex(index) : nullptr;
 }
 
+void SessionsTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RunDeferredRefreshes();
+}
+
+void SessionsTab::RunDeferredRefreshes()
+{
+    if (m_bRowsDeferred) {
+        m_bRowsDeferred = false;
+        RefillSessionRows(m_DeferredActive);
+    }
+    if (m_bChairDeferred) {
+        m_bChairDeferred = false;
+        const bool previous = m_Ctx.StartEditBlocker();
+        SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
+        m_Ctx.EndEditBlocker(previous);
+    }
+}
+
 void SessionsTab::UpdateSessionsUI(index_t active)
+{
+    // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown; only the
+    // last request counts, as each one replaces all rows and the current session.
+    if (!isVisible()) {
+        m_bRowsDeferred = true;
+        m_DeferredActive = active;
+        return;
+    }
+    m_bRowsDeferred = false;
+    RefillSessionRows(active);
+}
+
+void SessionsTab::RefillSessionRows(index_t active)
 {
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
@@ -216,6 +254,7 @@ void SessionsTab::sessionsActiveElement(index_t index)
         ui.m_SessionEndTimeEdit->setTime(QTime(0, 0));
         ui.m_SessionChairComboBox->clear();
         m_ChairChoices.clear();
+        m_ChairPeople.clear();
         ui.m_SessionChairMailCheckBox->setChecked(false);
         // Unticking Capstone alone would leave neither button ticked; Keynote is the one ticked at creation.
         ui.m_sessionKeynoteRadioButton->setChecked(true);
@@ -244,19 +283,22 @@ void SessionsTab::SessionsFillChairCB(index_t session)
     if (!s) {
         box->clear();
         m_ChairChoices.clear();
+        m_ChairPeople.clear();
         return;
     }
 
-    std::vector<std::pair<std::string, index_t>> choices;
-    choices.reserve(db->m_People.GetEntryCount());
+    std::vector<std::pair<std::string, index_t>> people;
+    people.reserve(db->m_People.GetEntryCount());
     for (const SciPerson* p : db->m_People.Entries())
-        choices.emplace_back(p->GetSortableDisplayName(db), p->GetIndex());
-    // By the bytes of the name (character-code order); people of the same name keep their table order.
-    std::stable_sort(choices.begin(), choices.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        people.emplace_back(p->GetSortableDisplayName(db), p->GetIndex());
 
     // The same people under the same names: the items stand as they are, only the current one moves. Otherwise
     // all items are built and handed to the box at once, which is what keeps 20,000 people quick.
-    if (choices != m_ChairChoices || box->count() != static_cast<int>(choices.size()) + 1) {
+    if (people != m_ChairPeople || box->count() != static_cast<int>(people.size()) + 1) {
+        std::vector<std::pair<std::string, index_t>> choices = people;
+        // By the bytes of the name (character-code order); people of the same name keep their table order.
+        std::stable_sort(choices.begin(), choices.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         box->clear();
         auto* model = qobject_cast<QStandardItemModel*>(box->model());
         PLENARA_ASSERT(model);
@@ -272,6 +314,7 @@ void SessionsTab::SessionsFillChairCB(index_t session)
         items.append(none);
         model->invisibleRootItem()->appendRows(items);
         m_ChairChoices = std::move(choices);
+        m_ChairPeople = std::move(people);
     }
 
     // "None" also stands for a chair that names nobody, so that writing the frame back stores no chair.
@@ -286,6 +329,10 @@ void SessionsTab::SessionsFillChairCB(index_t session)
 
 void SessionsTab::SessionsFillChairCB()
 {
+    if (!isVisible()) {
+        m_bChairDeferred = true;
+        return;
+    }
     const bool previous = m_Ctx.StartEditBlocker();
     SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
     m_Ctx.EndEditBlocker(previous);
@@ -346,6 +393,9 @@ void SessionsTab::UpdateSessionLists(index_t session)
 
 void SessionsTab::UpdateSessionLists()
 {
+    // Deferred rows refill the lists when they run.
+    if (m_bRowsDeferred)
+        return;
     UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
 }
 
@@ -377,6 +427,8 @@ void SessionsTab::UpdateStartEnd(index_t session)
 
 void SessionsTab::UpdateStartEnd()
 {
+    // The session to widen is the one the deferred rows would have made current.
+    RunDeferredRefreshes();
     UpdateStartEnd(m_ui->m_SessionList->GetActiveIndex());
 }
 

@@ -55,6 +55,9 @@ public:
     void UpdateStartEnd(index_t session);
     void UpdateStartEnd(); // of the current session
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void sessionsActiveElement(index_t index);
     void sessionsDataChanged();
@@ -80,6 +83,9 @@ private:
     // The session the list shows as current, looked up anew; null when there is none.
     Session* SelectedSession() const;
     void ConnectEdits();
+    // Runs the refreshes that waited while the page was hidden, so the page shows what they would have shown.
+    void RunDeferredRefreshes();
+    void RefillSessionRows(index_t active);
     void ShowKindWidgets(const std::string& classTag);
 
     // The shared member-list sequences (SessionMembers.cpp): offer the candidates, append the chosen one to
@@ -93,4 +99,8 @@ private:
     // The chair choices last filled (sorted names with their people), so that selecting another session with the
     // same people only moves the current item instead of rebuilding every item.
     std::vector<std::pair<std::string, index_t>> m_ChairChoices;
+    std::vector<std::pair<std::string, index_t>> m_ChairPeople; // the same, in table order
+    bool m_bRowsDeferred = false;
+    index_t m_DeferredActive = 0;
+    bool m_bChairDeferred = false;
 };
