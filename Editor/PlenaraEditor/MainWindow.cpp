@@ -14,6 +14,7 @@
 #include "tabs/PeopleTab.h"
 #include "tabs/PublicationsTab.h"
 #include "tabs/TalksTab.h"
+#include "tabs/SessionsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -128,6 +129,7 @@ void MainWindow::setupDataTabs()
     new PeopleTab(m_Ctx, m_pTabWidget);
     new PublicationsTab(m_Ctx, m_pTabWidget);
     new TalksTab(m_Ctx, m_pTabWidget);
+    new SessionsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()

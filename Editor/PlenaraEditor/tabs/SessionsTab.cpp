@@ -1,0 +1,548 @@
+#include "tabs/SessionsTab.h"
+
+#include "ConferenceDB.h"
+#include "EditorContext.h"
+#include "PlenaraAssert.h"
+#include "Prompts.h"
+#include "QElemList.h"
+#include "Utf8.h"
+#include "ui_SessionsTab.h"
+
+#include <QComboBox>
+#include <QShowEvent>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTime>
+
+#include <algorithm>
+
+QString SessionTimeText(int minutes)
+{
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::string TalkDisplayTitle(const Talk* t, const ConferenceDB* db)
+{
+    if (auto* pt = dynamic_cast<const PaperTalk*>(t); pt && pt->m_Title.empty() && pt->m_Paper != 0)
+        if (const SciWork* paper = db->m_Publications.GetEntryByIndex(pt->m_Paper))
+            return paper->m_Title;
+    return t->m_Title;
+}
+
+namespace {
+QTime TimeOf(int minutes)
+{
+    return QTime(minutes / 60, minutes % 60);
+}
+
+int MinutesOf(const QTime& t)
+{
+    return t.hour() * 60 + t.minute();
+}
+
+bool IsOrganizedKind(const std::string& tag)
+{
+    return tag == "OrganizedSession" || tag == "Tutorial" || tag == "Panel";
+}
+
+bool HasTypeText(const std::string& tag)
+{
+    return tag == "OrganizedSession" || tag == "Session";
+}
+
+// A talk row of a member list: "Opening - 9:00 - 9:20".
+std::string TalkRowText(const Talk* t, const ConferenceDB* db)
+{
+    return TalkDisplayTitle(t, db) + " - " + ToUtf8(SessionTimeText(t->m_Start)) + " - " +
+           ToUtf8(SessionTimeText(t->m_End));
+}
+} // namespace
+
+SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
+    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::SessionsTab>())
+{
+    m_ui->setupUi(this);
+    // The frame holds the longer texts and the member lists: give it the larger share.
+    m_ui->m_SessionSplitter->setStretchFactor(0, 2);
+    m_ui->m_SessionSplitter->setStretchFactor(1, 3);
+    m_ui->m_SessionSplitter->setSizes({200000, 300000});
+    tabs->addTab(this, windowTitle());
+    // The box's width follows a fixed length, not the longest of all people's names: measuring every name on each
+    // layout would make the frame slow with many people.
+    m_ui->m_SessionChairComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_ui->m_SessionChairComboBox->setMinimumContentsLength(24);
+
+    ConnectEdits();
+
+    QElemList* list = m_ui->m_SessionList;
+    connect(list, &QElemList::newElement, this, &SessionsTab::sessionsNewElement);
+    connect(list, &QElemList::delElement, this, &SessionsTab::sessionsDelElement);
+    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::activeElement, this, &SessionsTab::sessionsActiveElement);
+
+    const auto connectMembers = [this](QElemList* members, void (SessionsTab::*add)(),
+                                       void (SessionsTab::*remove)(index_t)) {
+        connect(members, &QElemList::newElement, this, add);
+        connect(members, &QElemList::delElement, this, remove);
+        connect(members, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    };
+    connectMembers(m_ui->m_SessionRoomsList, &SessionsTab::sessionRoomsNewElement,
+                   &SessionsTab::sessionRoomsDelElement);
+    connectMembers(m_ui->m_PaperSessionTalksList, &SessionsTab::sessionTalkListNewElement,
+                   &SessionsTab::sessionTalkListDelElement);
+    connectMembers(m_ui->m_PosterSessionPostersList, &SessionsTab::posterSessionPostersNewElement,
+                   &SessionsTab::posterSessionPostersDelElement);
+    connectMembers(m_ui->m_InvitedSessionTalksList, &SessionsTab::invitedSessionTalksNewElement,
+                   &SessionsTab::invitedSessionTalksDelElement);
+    connectMembers(m_ui->m_OrganizedSessionOrganizersList, &SessionsTab::organizedSessionOrganizersNewElement,
+                   &SessionsTab::organizedSessionOrganizersDelElement);
+    connectMembers(m_ui->m_TutorialSessionTalksList, &SessionsTab::tutorialSessionTalksNewElement,
+                   &SessionsTab::tutorialSessionTalksDelElement);
+    connectMembers(m_ui->m_PanelSessionPanelistsList, &SessionsTab::panelSessionPanelistsNewElement,
+                   &SessionsTab::panelSessionPanelistsDelElement);
+
+    EditorContext::TabOperations& ops = m_Ctx.Operations();
+    ops.UpdateSessionsUI = [this](index_t active) { UpdateSessionsUI(active); };
+    ops.SessionsFillChairCB = [this] { SessionsFillChairCB(); };
+    ops.UpdateSessionLists = [this] { UpdateSessionLists(); };
+    ops.UpdateSessionListsOf = [this](index_t session) { UpdateSessionLists(session); };
+    ops.UpdateStartEnd = [this] { UpdateStartEnd(); };
+    ops.UpdateStartEndOf = [this](index_t session) { UpdateStartEnd(session); };
+
+    sessionsActiveElement(0);
+}
+
+SessionsTab::~SessionsTab() = default;
+
+void SessionsTab::ConnectEdits()
+{
+    // Every edit writes the whole frame back and marks the database modified. The Capstone button needs no
+    // connection: ticking it unticks Keynote, whose toggle runs the write-back.
+    const auto edit = [this](auto* sender, auto signal) {
+        connect(sender, signal, this, &SessionsTab::sessionsDataChanged);
+        connect(sender, signal, &m_Ctx, &EditorContext::conferenceDataChanged);
+    };
+    edit(m_ui->m_sessionKeynoteRadioButton, &QRadioButton::toggled);
+    edit(m_ui->m_SessionTypeEdit, &QLineEdit::textEdited);
+    edit(m_ui->m_SessionTitleEdit, &QLineEdit::textEdited);
+    edit(m_ui->m_SessionURLEdit, &QLineEdit::textEdited);
+    edit(m_ui->m_SessionStartTimeEdit, &QTimeEdit::timeChanged);
+    edit(m_ui->m_SessionEndTimeEdit, &QTimeEdit::timeChanged);
+    edit(m_ui->m_SessionChairComboBox, &QComboBox::currentIndexChanged);
+    edit(m_ui->m_SessionChairMailCheckBox, &QCheckBox::stateChanged);
+    edit(m_ui->m_OrganizedSessionAbstractEdit, &QPlainTextEdit::textChanged);
+}
+
+Session* SessionsTab::SelectedSession() const
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    const index_t index = m_ui->m_SessionList->GetActiveIndex();
+    return (db && index != 0) ? db->m_Sessions.GetEntryByIndex(index) : nullptr;
+}
+
+void SessionsTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    RunDeferredRefreshes();
+}
+
+void SessionsTab::RunDeferredRefreshes()
+{
+    if (m_bRowsDeferred) {
+        m_bRowsDeferred = false;
+        RefillSessionRows(m_DeferredActive);
+    }
+    if (m_bChairDeferred) {
+        m_bChairDeferred = false;
+        const bool previous = m_Ctx.StartEditBlocker();
+        SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
+        m_Ctx.EndEditBlocker(previous);
+    }
+}
+
+void SessionsTab::UpdateSessionsUI(index_t active)
+{
+    // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown; only the
+    // last request counts, as each one replaces all rows and the current session.
+    if (!isVisible()) {
+        m_bRowsDeferred = true;
+        m_DeferredActive = active;
+        return;
+    }
+    m_bRowsDeferred = false;
+    RefillSessionRows(active);
+}
+
+void SessionsTab::RefillSessionRows(index_t active)
+{
+    std::vector<ElemListEntry> rows;
+    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+        const std::vector<Session*>& sessions = db->m_Sessions.Entries();
+        // One pass over the tracks for all rows, not one per row.
+        const std::vector<unsigned int> counts = db->GetSessionReferenceCounts();
+        rows.reserve(sessions.size());
+        for (size_t p = 0; p < sessions.size(); ++p)
+            rows.push_back({sessions[p]->m_Type + ": " + sessions[p]->m_Title, sessions[p]->GetIndex(), counts[p]});
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_SessionList->ElemUpdate(rows, active);
+    m_Ctx.EndEditBlocker(previous);
+    // The list announces only a change of the current session; the same session may hold other members now.
+    UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
+}
+
+void SessionsTab::ShowKindWidgets(const std::string& tag)
+{
+    Ui::SessionsTab& ui = *m_ui;
+    const bool typeText = HasTypeText(tag);
+    const bool keynote = tag == "Keynote/Capstone";
+    const bool organized = IsOrganizedKind(tag);
+    ui.m_SessionTypeLabel->setVisible(typeText);
+    ui.m_SessionTypeEdit->setVisible(typeText);
+    ui.m_sessionKeynoteRadioButton->setVisible(keynote);
+    ui.m_sessionCapstoneRadioButton->setVisible(keynote);
+    ui.m_OrganizedSessionAbstractLabel->setVisible(organized);
+    ui.m_OrganizedSessionAbstractEdit->setVisible(organized);
+    ui.m_PaperSessionTalksLabel->setVisible(tag == "PaperSession");
+    ui.m_PaperSessionTalksList->setVisible(tag == "PaperSession");
+    ui.m_PosterSessionPostersLabel->setVisible(tag == "PosterSession");
+    ui.m_PosterSessionPostersList->setVisible(tag == "PosterSession");
+    ui.m_InvitedSessionTalksLabel->setVisible(keynote);
+    ui.m_InvitedSessionTalksList->setVisible(keynote);
+    ui.m_OrganizedSessionOrganizersLabel->setVisible(organized);
+    ui.m_OrganizedSessionOrganizersList->setVisible(organized);
+    ui.m_TutorialSessionTalksLabel->setVisible(tag == "Tutorial");
+    ui.m_TutorialSessionTalksList->setVisible(tag == "Tutorial");
+    ui.m_PanelSessionPanelistsLabel->setVisible(tag == "Panel");
+    ui.m_PanelSessionPanelistsList->setVisible(tag == "Panel");
+}
+
+void SessionsTab::sessionsActiveElement(index_t index)
+{
+    const bool previous = m_Ctx.StartEditBlocker();
+    Ui::SessionsTab& ui = *m_ui;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Session* s = (db && index != 0) ? db->m_Sessions.GetEntryByIndex(index) : nullptr;
+
+    // An empty tag hides every kind-specific widget.
+    ShowKindWidgets(s ? s->GetClassNameViaObject() : std::string());
+    if (s) {
+        ui.m_SessionTitleEdit->setText(FromUtf8(s->m_Title));
+        ui.m_SessionStartTimeEdit->setTime(TimeOf(s->m_Start));
+        ui.m_SessionEndTimeEdit->setTime(TimeOf(s->m_End));
+        ui.m_SessionURLEdit->setText(FromUtf8(s->m_URL));
+        SessionsFillChairCB(index);
+        ui.m_SessionChairMailCheckBox->setChecked(s->m_bChairAcceptsMail);
+        const std::string tag = s->GetClassNameViaObject();
+        if (auto* k = dynamic_cast<const Keynote*>(s)) {
+            if (k->m_bCapstone)
+                ui.m_sessionCapstoneRadioButton->setChecked(true);
+            else
+                ui.m_sessionKeynoteRadioButton->setChecked(true);
+        }
+        if (auto* o = dynamic_cast<const OrganizedSession*>(s))
+            ui.m_OrganizedSessionAbstractEdit->setPlainText(FromUtf8(o->m_Abstract));
+        if (HasTypeText(tag))
+            ui.m_SessionTypeEdit->setText(FromUtf8(s->m_Type));
+        UpdateSessionLists(index);
+    } else {
+        ui.m_SessionTypeEdit->clear();
+        ui.m_SessionTitleEdit->clear();
+        ui.m_SessionURLEdit->clear();
+        ui.m_OrganizedSessionAbstractEdit->clear();
+        ui.m_SessionStartTimeEdit->setTime(QTime(0, 0));
+        ui.m_SessionEndTimeEdit->setTime(QTime(0, 0));
+        ui.m_SessionChairComboBox->clear();
+        m_ChairChoices.clear();
+        m_ChairPeople.clear();
+        ui.m_SessionChairMailCheckBox->setChecked(false);
+        // Unticking Capstone alone would leave neither button ticked; Keynote is the one ticked at creation.
+        ui.m_sessionKeynoteRadioButton->setChecked(true);
+        for (QElemList* l : {ui.m_SessionRoomsList, ui.m_PaperSessionTalksList, ui.m_PosterSessionPostersList,
+                             ui.m_InvitedSessionTalksList, ui.m_OrganizedSessionOrganizersList,
+                             ui.m_TutorialSessionTalksList, ui.m_PanelSessionPanelistsList})
+            l->Clear();
+    }
+    const bool enabled = s != nullptr;
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui.m_SessionTitleEdit, ui.m_SessionStartTimeEdit, ui.m_SessionEndTimeEdit, ui.m_SessionURLEdit,
+             ui.m_SessionChairComboBox, ui.m_SessionChairMailCheckBox, ui.m_OrganizedSessionAbstractEdit,
+             ui.m_SessionTypeEdit, ui.m_sessionKeynoteRadioButton, ui.m_sessionCapstoneRadioButton,
+             ui.m_SessionRoomsList, ui.m_PaperSessionTalksList, ui.m_PosterSessionPostersList,
+             ui.m_InvitedSessionTalksList, ui.m_OrganizedSessionOrganizersList, ui.m_TutorialSessionTalksList,
+             ui.m_PanelSessionPanelistsList})
+        w->setEnabled(enabled);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void SessionsTab::SessionsFillChairCB(index_t session)
+{
+    QComboBox* box = m_ui->m_SessionChairComboBox;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Session* s = (db && session != 0) ? db->m_Sessions.GetEntryByIndex(session) : nullptr;
+    if (!s) {
+        box->clear();
+        m_ChairChoices.clear();
+        m_ChairPeople.clear();
+        return;
+    }
+
+    std::vector<std::pair<std::string, index_t>> people;
+    people.reserve(db->m_People.GetEntryCount());
+    for (const SciPerson* p : db->m_People.Entries())
+        people.emplace_back(p->GetSortableDisplayName(db), p->GetIndex());
+
+    // The same people under the same names: the items stand as they are, only the current one moves. Otherwise
+    // all items are built and handed to the box at once, which is what keeps 20,000 people quick.
+    if (people != m_ChairPeople || box->count() != static_cast<int>(people.size()) + 1) {
+        std::vector<std::pair<std::string, index_t>> choices = people;
+        // By the bytes of the name (character-code order); people of the same name keep their table order.
+        std::stable_sort(choices.begin(), choices.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        box->clear();
+        auto* model = qobject_cast<QStandardItemModel*>(box->model());
+        PLENARA_ASSERT(model);
+        QList<QStandardItem*> items;
+        items.reserve(static_cast<qsizetype>(choices.size()) + 1);
+        for (const auto& [name, index] : choices) {
+            auto* item = new QStandardItem(FromUtf8(name));
+            item->setData(QVariant::fromValue<uint>(index), Qt::UserRole);
+            items.append(item);
+        }
+        auto* none = new QStandardItem(QStringLiteral("None"));
+        none->setData(QVariant::fromValue<uint>(0), Qt::UserRole);
+        items.append(none);
+        model->invisibleRootItem()->appendRows(items);
+        m_ChairChoices = std::move(choices);
+        m_ChairPeople = std::move(people);
+    }
+
+    // "None" also stands for a chair that names nobody, so that writing the frame back stores no chair.
+    int current = static_cast<int>(m_ChairChoices.size());
+    if (s->m_Chair != 0) {
+        for (size_t i = 0; i < m_ChairChoices.size(); ++i)
+            if (m_ChairChoices[i].second == s->m_Chair)
+                current = static_cast<int>(i);
+    }
+    box->setCurrentIndex(current);
+}
+
+void SessionsTab::SessionsFillChairCB()
+{
+    if (!isVisible()) {
+        m_bChairDeferred = true;
+        return;
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void SessionsTab::UpdateSessionLists(index_t session)
+{
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Session* s = (db && session != 0) ? db->m_Sessions.GetEntryByIndex(session) : nullptr;
+    const bool previous = m_Ctx.StartEditBlocker();
+    if (!s) {
+        m_ui->m_SessionRoomsList->Clear();
+        m_Ctx.EndEditBlocker(previous);
+        return;
+    }
+
+    // Members that name nothing (a loaded tutorial's organizers are not checked) get no row.
+    const auto talkRows = [db](const std::vector<index_t>& talks) {
+        std::vector<ElemListEntry> rows;
+        for (index_t i : talks)
+            if (const Talk* t = db->m_Talks.GetEntryByIndex(i))
+                rows.push_back({TalkRowText(t, db), i, 0});
+        return rows;
+    };
+    const auto personRows = [db](const std::vector<index_t>& people) {
+        std::vector<ElemListEntry> rows;
+        for (index_t i : people)
+            if (const SciPerson* p = db->m_People.GetEntryByIndex(i))
+                rows.push_back({p->GetDisplayName(), i, 0});
+        return rows;
+    };
+
+    std::vector<ElemListEntry> rooms;
+    for (index_t i : s->m_Rooms)
+        if (const Room* r = db->m_Rooms.GetEntryByIndex(i))
+            rooms.push_back({r->GetDisplayName(db), i, 0});
+    m_ui->m_SessionRoomsList->ElemUpdate(rooms, 0);
+
+    if (auto* p = dynamic_cast<const PaperSession*>(s))
+        m_ui->m_PaperSessionTalksList->ElemUpdate(talkRows(p->m_Talks), 0);
+    if (auto* p = dynamic_cast<const PosterSession*>(s)) {
+        std::vector<ElemListEntry> rows;
+        for (index_t i : p->m_Posters)
+            if (const SciWork* w = db->m_Publications.GetEntryByIndex(i))
+                rows.push_back({w->m_Title, i, 0});
+        m_ui->m_PosterSessionPostersList->ElemUpdate(rows, 0);
+    }
+    if (auto* k = dynamic_cast<const Keynote*>(s))
+        m_ui->m_InvitedSessionTalksList->ElemUpdate(talkRows(k->m_Talks), 0);
+    if (auto* o = dynamic_cast<const OrganizedSession*>(s))
+        m_ui->m_OrganizedSessionOrganizersList->ElemUpdate(personRows(o->m_Organizers), 0);
+    if (auto* t = dynamic_cast<const Tutorial*>(s))
+        m_ui->m_TutorialSessionTalksList->ElemUpdate(talkRows(t->m_Talks), 0);
+    if (auto* p = dynamic_cast<const Panel*>(s))
+        m_ui->m_PanelSessionPanelistsList->ElemUpdate(personRows(p->m_Panelists), 0);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void SessionsTab::UpdateSessionLists()
+{
+    // Deferred rows refill the lists when they run.
+    if (m_bRowsDeferred)
+        return;
+    UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
+}
+
+void SessionsTab::UpdateStartEnd(index_t session)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    Session* s = (db && session != 0) ? db->m_Sessions.GetEntryByIndex(session) : nullptr;
+    // Plain, poster, organized sessions and panels hold no talks.
+    const std::vector<index_t>* talks = s ? s->GetTalkList() : nullptr;
+    if (!talks)
+        return;
+    bool changed = false;
+    for (index_t i : *talks) {
+        const Talk* t = db->m_Talks.GetEntryByIndex(i);
+        if (!t)
+            continue;
+        if (t->m_Start < s->m_Start) {
+            s->m_Start = t->m_Start;
+            changed = true;
+        }
+        if (t->m_End > s->m_End) {
+            s->m_End = t->m_End;
+            changed = true;
+        }
+    }
+    if (changed)
+        sessionsActiveElement(session);
+}
+
+void SessionsTab::UpdateStartEnd()
+{
+    // The session to widen is the one the deferred rows would have made current.
+    RunDeferredRefreshes();
+    UpdateStartEnd(m_ui->m_SessionList->GetActiveIndex());
+}
+
+void SessionsTab::sessionsDataChanged()
+{
+    if (m_Ctx.IsEditBlocked())
+        return;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    Session* s = SelectedSession();
+    // The edits are disabled while no session is current.
+    PLENARA_ASSERT(s);
+    const index_t index = s->GetIndex();
+    Ui::SessionsTab& ui = *m_ui;
+
+    s->m_Title = ToUtf8(ui.m_SessionTitleEdit->text());
+    s->m_Start = MinutesOf(ui.m_SessionStartTimeEdit->time());
+    s->m_End = MinutesOf(ui.m_SessionEndTimeEdit->time());
+    s->m_URL = ToUtf8(ui.m_SessionURLEdit->text());
+    const index_t chair = ui.m_SessionChairComboBox->currentData(Qt::UserRole).toUInt();
+    s->m_Chair = db->m_People.GetEntryByIndex(chair) ? chair : 0;
+    // The people list marks chairs as referenced.
+    m_Ctx.UpdatePeopleUI(0);
+    s->m_bChairAcceptsMail = ui.m_SessionChairMailCheckBox->isChecked();
+    if (auto* k = dynamic_cast<Keynote*>(s))
+        k->m_bCapstone = ui.m_sessionCapstoneRadioButton->isChecked();
+    if (auto* o = dynamic_cast<OrganizedSession*>(s))
+        o->m_Abstract = ToUtf8(ui.m_OrganizedSessionAbstractEdit->toPlainText());
+    if (HasTypeText(s->GetClassNameViaObject()))
+        s->m_Type = ToUtf8(ui.m_SessionTypeEdit->text());
+
+    // Track rows show session times.
+    m_Ctx.UpdateTracksUI(0);
+    m_Ctx.UpdateSessionsUI(index);
+}
+
+void SessionsTab::sessionsNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    MessageBoxRequest box;
+    box.icon = QMessageBox::Question;
+    box.title = QStringLiteral("Session type");
+    box.text = QStringList({
+                               QStringLiteral("What type of session do you want to add?"),
+                               QString(),
+                               QStringLiteral("Paper Session: Papers talks are presented in this session"),
+                               QStringLiteral("Poster Session: Posters are presented in this session"),
+                               QStringLiteral("Keynote/Capstone: A number of invited talks are presented in this "
+                                              "session"),
+                               QStringLiteral("Tutorial: Invited Tutorial Talks are presented in this session, "
+                                              "which is organized by organizers"),
+                               QStringLiteral("Panel: A number of panelists talk about a given topic in this "
+                                              "session, which is organized by organizers"),
+                               QStringLiteral("Organized (Session): A session, which is organized by organizers "
+                                              "(e.g. BoF)"),
+                               QStringLiteral("Other (Session): A general session (e.g. Break, Social Event)"),
+                           })
+                   .join(QLatin1Char('\n'));
+    for (const char* kind :
+         {"Paper Session", "Poster Session", "Keynote/Capstone", "Tutorial", "Panel", "Organized", "Other"})
+        box.customButtons.append({QString::fromLatin1(kind), QMessageBox::ActionRole});
+    box.buttons = QMessageBox::Abort;
+    const MessageBoxResult answer = Prompts::Get().Message(box);
+    if (answer.custom < 0)
+        return;
+
+    // Each kind is created as the type question lists it, titled "New" at 00:00 to 00:00.
+    const auto add = [&](auto session) {
+        session.m_bChairAcceptsMail = db->m_bSessionMails;
+        return db->m_Sessions.AddEntry(session);
+    };
+    index_t index = 0;
+    switch (answer.custom) {
+    case 0:
+        index = add(PaperSession("New", 0, 0));
+        break;
+    case 1:
+        index = add(PosterSession("New", 0, 0));
+        break;
+    case 2:
+        index = add(Keynote("New", 0, 0, false));
+        break;
+    case 3:
+        index = add(Tutorial("New", 0, 0, ""));
+        break;
+    case 4:
+        index = add(Panel("New", 0, 0, ""));
+        break;
+    case 5:
+        index = add(OrganizedSession("New", 0, 0, "Organized", ""));
+        break;
+    default:
+        index = add(Session("New", 0, 0, "Unknown"));
+        break;
+    }
+    if (index == 0)
+        return;
+    m_Ctx.UpdateSessionsUI(index);
+    m_Ctx.conferenceDataChanged();
+}
+
+void SessionsTab::sessionsDelElement(index_t index)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    const Session* s = db->m_Sessions.GetEntryByIndex(index);
+    // The list asks only for existing, unreferenced rows.
+    PLENARA_ASSERT(s);
+    PLENARA_ASSERT(s->GetReferenceCount(db) == 0);
+    db->m_Sessions.RemoveEntry(index);
+    // The session no longer refers to its chair, talks, posters, organizers, panelists and rooms.
+    m_Ctx.UpdateSessionsUI(0);
+    m_Ctx.UpdatePeopleUI(0);
+    m_Ctx.UpdateTalksUI(0);
+    m_Ctx.UpdatePublicationUI();
+    m_Ctx.UpdateRoomsUI();
+}
