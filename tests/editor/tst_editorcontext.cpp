@@ -7,7 +7,7 @@
 #include <QWidget>
 
 namespace {
-struct FakeHost : EditorHost
+struct FakeHost final : EditorHost
 {
     ConferenceDB* GetDB() const override { return nullptr; }
     QString GetFileName() const override { return QStringLiteral("/data/conf.db"); }

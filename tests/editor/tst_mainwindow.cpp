@@ -172,9 +172,13 @@ void TestMainWindow::startUp()
     QVERIFY(tabs->count() >= 3);
     QCOMPARE(tabs->widget(tabs->count() - 1)->objectName(), QStringLiteral("m_tabProblems"));
     QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Problems (0)"));
+    // Tabs still to be built leave gaps; those present keep the order.
+    qsizetype last = -1;
     for (int i = 0; i < tabs->count() - 1; ++i) {
-        QCOMPARE(tabs->tabText(i), order.at(i));
-        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(i));
+        const qsizetype at = order.indexOf(tabs->tabText(i));
+        QVERIFY2(at > last, qPrintable(tabs->tabText(i)));
+        last = at;
+        QCOMPARE(tabs->widget(i)->objectName(), QStringLiteral("m_tab") + order.at(at));
     }
 
     // Nothing is filled at start-up, although the fresh database holds its defaults.
