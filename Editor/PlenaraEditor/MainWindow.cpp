@@ -9,6 +9,7 @@
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
+#include "tabs/DaysTab.h"
 #include "tabs/GeneralTab.h"
 #include "tabs/TracksTab.h"
 
@@ -119,6 +120,7 @@ void MainWindow::setupDataTabs()
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
     new TracksTab(m_Ctx, m_pTabWidget);
+    new DaysTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
