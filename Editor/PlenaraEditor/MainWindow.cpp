@@ -9,12 +9,14 @@
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
+#include "tabs/DaysTab.h"
 #include "tabs/GeneralTab.h"
 #include "exchange/DeployDB.h"
 #include "tabs/PeopleTab.h"
 #include "tabs/PublicationsTab.h"
 #include "tabs/TalksTab.h"
 #include "tabs/SessionsTab.h"
+#include "tabs/TracksTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -122,6 +124,8 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
+    new TracksTab(m_Ctx, m_pTabWidget);
+    new DaysTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,

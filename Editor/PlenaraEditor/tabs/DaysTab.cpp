@@ -1,0 +1,237 @@
+#include "tabs/DaysTab.h"
+
+#include "ConferenceDB.h"
+#include "EditorContext.h"
+#include "PlenaraAssert.h"
+#include "QElemList.h"
+#include "Utf8.h"
+#include "exchange/CsvImport.h"
+#include "tabs/MemberPicker.h"
+#include "tabs/TracksTab.h"
+#include "ui_DaysTab.h"
+
+#include <QLocale>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+// The stored numbers as a calendar date; out-of-range numbers (month 13, day 0) give an invalid date.
+QDate DateOf(const WorkDay* d)
+{
+    return QDate(d->m_Year, static_cast<int>(d->m_Month), static_cast<int>(d->m_Day));
+}
+
+QDate FirstOfThisYear()
+{
+    return QDate(QDate::currentDate().year(), 1, 1);
+}
+} // namespace
+
+bool comp(const std::pair<QDate, unsigned int>& a, const std::pair<QDate, unsigned int>& b)
+{
+    return a.first < b.first;
+}
+
+DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs)
+    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::DaysTab>())
+{
+    m_ui->setupUi(this);
+    m_ui->m_DaySplitter->setStretchFactor(0, 1);
+    m_ui->m_DaySplitter->setStretchFactor(1, 1);
+    m_ui->m_DaySplitter->setSizes({100000, 100000});
+    tabs->addTab(this, windowTitle());
+
+    connect(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, this, &DaysTab::daysDataChanged);
+    connect(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &m_Ctx, &EditorContext::conferenceDataChanged);
+    QElemList* list = m_ui->m_DayList;
+    connect(list, &QElemList::newElement, this, &DaysTab::daysNewElement);
+    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::delElement, this, &DaysTab::daysDelElement);
+    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::activeElement, this, &DaysTab::daysActiveElement);
+    QElemList* tracks = m_ui->m_DayTrackList;
+    connect(tracks, &QElemList::newElement, this, &DaysTab::daysTracksNewElement);
+    connect(tracks, &QElemList::delElement, this, &DaysTab::daysTracksDelElement);
+    connect(tracks, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(m_ui->m_DayImportButton, &QPushButton::clicked, this, &DaysTab::daysImportCSV);
+
+    m_Ctx.Operations().UpdateDaysUI = [this](index_t active) { UpdateDaysUI(active); };
+    m_Ctx.Operations().UpdateDayTrackList = [this] { UpdateDayTrackList(); };
+    m_Ctx.RegisterListShower(QStringLiteral("days"), this, list);
+
+    daysActiveElement(0);
+}
+
+DaysTab::~DaysTab() = default;
+
+void DaysTab::UpdateDaysUI(index_t active)
+{
+    std::vector<ElemListEntry> rows;
+    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+        std::vector<std::pair<QDate, unsigned int>> byDate;
+        byDate.reserve(db->m_Days.GetEntryCount());
+        for (const WorkDay* d : db->m_Days.Entries())
+            byDate.emplace_back(DateOf(d), d->GetIndex());
+        // Days of the same date keep their table order.
+        std::stable_sort(byDate.begin(), byDate.end(), comp);
+        const QLocale locale;
+        const QString format = QStringLiteral("ddd MMMM d yyyy");
+        rows.reserve(byDate.size());
+        for (const auto& [date, index] : byDate)
+            rows.push_back({ToUtf8(locale.toString(date, format)), index, 0});
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_DayList->ElemUpdate(rows, active);
+    UpdateDayTrackList(m_ui->m_DayList->GetActiveIndex());
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void DaysTab::UpdateDayTrackList()
+{
+    UpdateDayTrackList(m_ui->m_DayList->GetActiveIndex());
+}
+
+void DaysTab::UpdateDayTrackList(index_t day)
+{
+    std::vector<ElemListEntry> rows;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (const WorkDay* d = (db && day != 0) ? db->m_Days.GetEntryByIndex(day) : nullptr) {
+        // In the day's own order, not by time.
+        rows.reserve(d->m_Tracks.size());
+        for (index_t i : d->m_Tracks)
+            if (const Track* t = db->m_Tracks.GetEntryByIndex(i))
+                rows.push_back({TrackToString(t, db), i, 0});
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_DayTrackList->ElemUpdate(rows, 0);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void DaysTab::daysActiveElement(index_t index)
+{
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const WorkDay* d = (db && index != 0) ? db->m_Days.GetEntryByIndex(index) : nullptr;
+    const bool previous = m_Ctx.StartEditBlocker();
+    // The date edit cannot show an invalid date and would keep the previous day's; it shows the same date as
+    // for no day instead.
+    const QDate date = d ? DateOf(d) : QDate();
+    m_ui->m_DayDateEdit->setDate(date.isValid() ? date : FirstOfThisYear());
+    if (d)
+        UpdateDayTrackList(index);
+    else
+        m_ui->m_DayTrackList->Clear();
+    m_ui->m_DayDateEdit->setEnabled(d != nullptr);
+    m_ui->m_DayTrackList->setEnabled(d != nullptr);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void DaysTab::daysDataChanged()
+{
+    if (m_Ctx.IsEditBlocked())
+        return;
+    ConferenceDB* db = m_Ctx.GetDB();
+    WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    if (!d)
+        return;
+    const QDate date = m_ui->m_DayDateEdit->date();
+    d->m_Day = static_cast<unsigned int>(date.day());
+    d->m_Month = static_cast<unsigned int>(date.month());
+    d->m_Year = date.year();
+    // The row moves to its place in date order and stays current.
+    m_Ctx.UpdateDaysUI(d->GetIndex());
+}
+
+void DaysTab::daysNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    WorkDay d(1, 1, QDate::currentDate().year());
+    m_Ctx.UpdateDaysUI(db->m_Days.AddEntry(d));
+    m_Ctx.UpdateTracksUI(0);
+}
+
+void DaysTab::daysDelElement(index_t index)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    const WorkDay* t = db->m_Days.GetEntryByIndex(index);
+    PLENARA_ASSERT(t);
+    db->m_Days.RemoveEntry(index);
+    m_Ctx.UpdateDaysUI(0);
+    // Its tracks are held by no day now.
+    m_Ctx.UpdateTracksUI(0);
+}
+
+void DaysTab::daysTracksNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    WorkDay* t = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    // The track list is disabled while no day is selected.
+    PLENARA_ASSERT(t);
+
+    // Only tracks no day holds yet; the ID tells tracks of the same name apart.
+    const std::vector<unsigned int> counts = db->GetTrackReferenceCounts();
+    const std::vector<Track*>& tracks = db->m_Tracks.Entries();
+    MemberCandidates candidates;
+    for (size_t p = 0; p < tracks.size(); ++p)
+        candidates.Add(tracks[p]->GetIndex(), tracks[p]->m_Name + " (ID=" + std::to_string(tracks[p]->GetIndex()) + ")",
+                       counts[p] == 0);
+    MemberPick pick;
+    pick.title = QStringLiteral("Select an additional Track");
+    pick.label = QStringLiteral("Tracks:");
+    pick.noneMessage = QStringLiteral("No additional tracks available.");
+    pick.match = MemberPick::Match::All;
+    const index_t chosen = PickMember(m_Ctx.GetWindow(), pick, candidates);
+    if (chosen == 0)
+        return;
+
+    t->m_Tracks.push_back(chosen);
+    m_Ctx.UpdateDaysUI(t->GetIndex());
+    m_Ctx.UpdateTracksUI(0);
+    m_Ctx.conferenceDataChanged();
+}
+
+void DaysTab::daysTracksDelElement(index_t index)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    if (!d)
+        return;
+    d->DelTrack(index);
+    m_Ctx.UpdateDaysUI(d->GetIndex());
+    m_Ctx.UpdateTracksUI(0);
+}
+
+void DaysTab::daysImportCSV()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    // An imported day has no tracks, so it equals only a day of the same date without tracks, also one imported
+    // earlier from the same file. A set keeps large files from comparing every record with every day.
+    using Date = std::tuple<unsigned int, unsigned int, int>;
+    std::set<Date> existing;
+    for (const WorkDay* d : db->m_Days.Entries())
+        if (d->m_Tracks.empty())
+            existing.emplace(d->m_Day, d->m_Month, d->m_Year);
+
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing days from CSV file");
+    request.properties = {"Day", "Month", "Year"};
+    request.addRecord = [&](const CsvRecord& record) {
+        // A negative day or month wraps as the unsigned field stores it and gives an invalid date.
+        WorkDay d(static_cast<unsigned int>(record.Int(0, 1)), static_cast<unsigned int>(record.Int(1, 1)),
+                  record.Int(2, 1));
+        const Date date(d.m_Day, d.m_Month, d.m_Year);
+        if (existing.count(date))
+            return;
+        if (db->m_Days.AddEntry(d) != 0)
+            existing.insert(date);
+    };
+    RunCsvImport(m_Ctx, request);
+}

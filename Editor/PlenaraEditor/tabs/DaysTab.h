@@ -1,0 +1,55 @@
+#pragma once
+
+// The Days tab: the conference days in calendar order, a day's date and its tracks, adding tracks that no day
+// holds yet and removing them, and importing dates from a CSV file. Tracks show whether a day holds them, so
+// changes here refresh the Tracks tab.
+
+#include "Indexable.h"
+
+#include <QDate>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+class EditorContext;
+class QTabWidget;
+
+namespace Ui {
+class DaysTab;
+}
+
+// Order of (date, day index) pairs: the earlier date first. An invalid date sorts before every valid one.
+bool comp(const std::pair<QDate, unsigned int>& a, const std::pair<QDate, unsigned int>& b);
+
+class DaysTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the page "m_tabDays" from its form, adds it to `tabs` and registers UpdateDaysUI and
+    // UpdateDayTrackList with the context.
+    DaysTab(EditorContext& ctx, QTabWidget* tabs);
+    ~DaysTab() override;
+
+    // Rebuilds the day rows in date order, makes the row of `active` current (the first row when it is gone) and
+    // refills the current day's tracks.
+    void UpdateDaysUI(index_t active);
+    // Refills the track rows of the current day (track names or spans changed).
+    void UpdateDayTrackList();
+
+private slots:
+    void daysImportCSV();
+    void daysDataChanged();
+    void daysNewElement();
+    void daysDelElement(index_t index);
+    void daysActiveElement(index_t index);
+    void daysTracksNewElement();
+    void daysTracksDelElement(index_t index);
+
+private:
+    void UpdateDayTrackList(index_t day);
+
+    EditorContext& m_Ctx;
+    std::unique_ptr<Ui::DaysTab> m_ui;
+};

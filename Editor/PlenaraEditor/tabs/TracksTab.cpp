@@ -1,0 +1,247 @@
+#include "tabs/TracksTab.h"
+
+#include "ConferenceDB.h"
+#include "EditorContext.h"
+#include "PlenaraAssert.h"
+#include "QElemList.h"
+#include "Utf8.h"
+#include "exchange/CsvImport.h"
+#include "tabs/MemberPicker.h"
+#include "ui_TracksTab.h"
+
+#include <QLocale>
+#include <QTabWidget>
+#include <QTime>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+// Minutes after midnight in the user's locale; a value outside the day gives an empty text.
+std::string FormatMinutes(const QLocale& locale, int minutes, const QString& format)
+{
+    return ToUtf8(locale.toString(QTime(minutes / 60, minutes % 60), format));
+}
+} // namespace
+
+std::string elemToString(const Session* s, bool withIndex)
+{
+    const QLocale locale;
+    const QString format = QStringLiteral("H:mm");
+    std::string text = s->m_Type + ": " + s->m_Title + " " + FormatMinutes(locale, s->m_Start, format) + "-" +
+                       FormatMinutes(locale, s->m_End, format);
+    if (withIndex)
+        text += " [ID=" + std::to_string(s->GetIndex()) + "]";
+    return text;
+}
+
+std::string TrackToString(const Track* t, const ConferenceDB* db)
+{
+    std::string text;
+    if (!t->m_Name.empty())
+        text = t->m_Name + ": ";
+    if (t->m_Sessions.empty())
+        return text + "no sessions in this track";
+    const QLocale locale;
+    const QString format = QStringLiteral("hh:mm ap");
+    return text + FormatMinutes(locale, t->GetStartTime(db), format) + " - " +
+           FormatMinutes(locale, t->GetEndTime(db), format);
+}
+
+bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned int, int>& b)
+{
+    return a.second < b.second;
+}
+
+TracksTab::TracksTab(EditorContext& ctx, QTabWidget* tabs)
+    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::TracksTab>())
+{
+    m_ui->setupUi(this);
+    // Rows and sessions both carry long texts: the two panes share the width evenly.
+    m_ui->m_TrackSplitter->setStretchFactor(0, 1);
+    m_ui->m_TrackSplitter->setStretchFactor(1, 1);
+    m_ui->m_TrackSplitter->setSizes({100000, 100000});
+    tabs->addTab(this, windowTitle());
+
+    connect(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, this, &TracksTab::tracksDataChanged);
+    connect(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
+    QElemList* list = m_ui->m_TrackList;
+    connect(list, &QElemList::newElement, this, &TracksTab::tracksNewElement);
+    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::delElement, this, &TracksTab::tracksDelElement);
+    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(list, &QElemList::activeElement, this, &TracksTab::tracksActiveElement);
+    QElemList* sessions = m_ui->m_TrackSessionList;
+    connect(sessions, &QElemList::newElement, this, &TracksTab::tracksSessionNewElement);
+    connect(sessions, &QElemList::delElement, this, &TracksTab::tracksSessionDelElement);
+    connect(sessions, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    connect(m_ui->m_TrackImportButton, &QPushButton::clicked, this, &TracksTab::tracksImportCSV);
+
+    m_Ctx.Operations().UpdateTracksUI = [this](index_t active) { UpdateTracksUI(active); };
+    m_Ctx.RegisterListShower(QStringLiteral("tracks"), this, list);
+
+    tracksActiveElement(0);
+}
+
+TracksTab::~TracksTab() = default;
+
+void TracksTab::UpdateTracksUI(index_t active)
+{
+    std::vector<ElemListEntry> rows;
+    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+        const std::vector<Track*>& entries = db->m_Tracks.Entries();
+        // One pass over the days for all rows.
+        const std::vector<unsigned int> counts = db->GetTrackReferenceCounts();
+        rows.reserve(entries.size());
+        for (size_t p = 0; p < entries.size(); ++p)
+            rows.push_back({TrackToString(entries[p], db), entries[p]->GetIndex(), counts[p]});
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_TrackList->ElemUpdate(rows, active);
+    // Keeping the same track current announces nothing, yet its sessions may have changed.
+    UpdateTrackSessionList(m_ui->m_TrackList->GetActiveIndex());
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void TracksTab::UpdateTrackSessionList(index_t track)
+{
+    std::vector<ElemListEntry> rows;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (const Track* t = (db && track != 0) ? db->m_Tracks.GetEntryByIndex(track) : nullptr) {
+        std::vector<std::pair<unsigned int, int>> byStart;
+        byStart.reserve(t->m_Sessions.size());
+        for (index_t i : t->m_Sessions)
+            if (const Session* s = db->m_Sessions.GetEntryByIndex(i))
+                byStart.emplace_back(i, s->m_Start);
+        std::stable_sort(byStart.begin(), byStart.end(), sortSecond);
+        rows.reserve(byStart.size());
+        for (const auto& [index, start] : byStart)
+            rows.push_back({elemToString(db->m_Sessions.GetEntryByIndex(index), false), index, 0});
+    }
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_TrackSessionList->ElemUpdate(rows, 0);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void TracksTab::tracksActiveElement(index_t index)
+{
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Track* t = (db && index != 0) ? db->m_Tracks.GetEntryByIndex(index) : nullptr;
+    const bool previous = m_Ctx.StartEditBlocker();
+    m_ui->m_TrackNameEdit->setText(t ? FromUtf8(t->m_Name) : QString());
+    if (t)
+        UpdateTrackSessionList(index);
+    else
+        m_ui->m_TrackSessionList->Clear();
+    m_ui->m_TrackNameEdit->setEnabled(t != nullptr);
+    m_ui->m_TrackSessionList->setEnabled(t != nullptr);
+    m_Ctx.EndEditBlocker(previous);
+}
+
+void TracksTab::tracksDataChanged()
+{
+    if (m_Ctx.IsEditBlocked())
+        return;
+    ConferenceDB* db = m_Ctx.GetDB();
+    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    if (!t)
+        return;
+    t->m_Name = ToUtf8(m_ui->m_TrackNameEdit->text());
+    m_Ctx.UpdateTracksUI(t->GetIndex());
+    // The selected day's rows show track names.
+    m_Ctx.UpdateDayTrackList();
+}
+
+void TracksTab::tracksNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    Track t("New");
+    m_Ctx.UpdateTracksUI(db->m_Tracks.AddEntry(t));
+    m_Ctx.UpdateDayTrackList();
+    // The next thing a user does is type the name.
+    m_ui->m_TrackNameEdit->setFocus();
+    m_ui->m_TrackNameEdit->selectAll();
+}
+
+void TracksTab::tracksDelElement(index_t index)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    const Track* t = db->m_Tracks.GetEntryByIndex(index);
+    // The list asks only for existing rows that no day holds.
+    PLENARA_ASSERT(t);
+    PLENARA_ASSERT(t->GetReferenceCount(db) == 0);
+    db->m_Tracks.RemoveEntry(index);
+    m_Ctx.UpdateTracksUI(0);
+    // Its sessions are no longer held by any track.
+    m_Ctx.UpdateSessionsUI(0);
+    m_Ctx.UpdateDayTrackList();
+}
+
+void TracksTab::tracksSessionNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    // The session list is disabled while no track is selected.
+    PLENARA_ASSERT(t);
+
+    // Only sessions no track holds yet; the ID in the text tells equal-looking sessions apart.
+    const std::vector<unsigned int> counts = db->GetSessionReferenceCounts();
+    const std::vector<Session*>& sessions = db->m_Sessions.Entries();
+    MemberCandidates candidates;
+    for (size_t p = 0; p < sessions.size(); ++p)
+        candidates.Add(sessions[p]->GetIndex(), elemToString(sessions[p], true), counts[p] == 0);
+    MemberPick pick;
+    pick.title = QStringLiteral("Select an additional Session");
+    pick.label = QStringLiteral("Sessions:");
+    pick.noneMessage = QStringLiteral("No additional sessions available.");
+    pick.match = MemberPick::Match::All;
+    const index_t chosen = PickMember(m_Ctx.GetWindow(), pick, candidates);
+    if (chosen == 0)
+        return;
+
+    t->m_Sessions.push_back(chosen);
+    m_Ctx.UpdateTracksUI(t->GetIndex());
+    m_Ctx.UpdateSessionsUI(0);
+    m_Ctx.UpdateDaysUI(0);
+    m_Ctx.conferenceDataChanged();
+}
+
+void TracksTab::tracksSessionDelElement(index_t index)
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    if (!t)
+        return;
+    t->DelSession(index);
+    m_Ctx.UpdateTracksUI(t->GetIndex());
+    m_Ctx.UpdateSessionsUI(0);
+    m_Ctx.UpdateDaysUI(0);
+}
+
+void TracksTab::tracksImportCSV()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    // An imported track has no sessions, so it equals only a track of the same name without sessions, also one
+    // imported earlier from the same file. A set keeps large files from comparing every record with every track.
+    std::set<std::string> existing;
+    for (const Track* t : db->m_Tracks.Entries())
+        if (t->m_Sessions.empty())
+            existing.insert(t->m_Name);
+
+    CsvImportRequest request;
+    request.what = QStringLiteral("importing tracks from CSV file");
+    request.properties = {"Name"};
+    request.addRecord = [&](const CsvRecord& record) {
+        Track t(record.Text(0));
+        if (existing.count(t.m_Name))
+            return;
+        if (db->m_Tracks.AddEntry(t) != 0)
+            existing.insert(t.m_Name);
+    };
+    RunCsvImport(m_Ctx, request);
+}

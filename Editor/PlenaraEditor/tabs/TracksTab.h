@@ -1,0 +1,63 @@
+#pragma once
+
+// The Tracks tab: the list of tracks with the time span each covers, a track's name ("Description") and its
+// sessions, adding sessions that no track holds yet and removing them, and importing track names from a CSV file.
+// Days hold tracks and sessions are held by tracks, so changes here refresh the Sessions and Days tabs.
+
+#include "Indexable.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+class ConferenceDB;
+class EditorContext;
+class QTabWidget;
+class Session;
+class Track;
+
+namespace Ui {
+class TracksTab;
+}
+
+// A session on one line: type text, ": ", title, " ", start "H:mm", "-", end "H:mm"; with `withIndex` also
+// " [ID=n]", which makes the text name exactly one session.
+std::string elemToString(const Session* s, bool withIndex);
+// A track's row: "name: " when it has a name, then "no sessions in this track" or the span of its sessions as
+// "hh:mm ap - hh:mm ap". The Days tab shows a day's tracks with the same text.
+std::string TrackToString(const Track* t, const ConferenceDB* db);
+// Order of (session index, start) pairs by start; used with a stable sort, so equal starts keep their order.
+bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned int, int>& b);
+
+class TracksTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Builds the page "m_tabTracks" from its form, adds it to `tabs` and registers UpdateTracksUI with the
+    // context (whose owner clears the operations before the tabs go).
+    TracksTab(EditorContext& ctx, QTabWidget* tabs);
+    ~TracksTab() override;
+
+    // Rebuilds the track rows, makes the row of `active` current (the first row when it is gone) and refills the
+    // current track's sessions.
+    void UpdateTracksUI(index_t active);
+
+private slots:
+    void tracksImportCSV();
+    void tracksDataChanged();
+    void tracksNewElement();
+    void tracksDelElement(index_t index);
+    void tracksActiveElement(index_t index);
+    void tracksSessionNewElement();
+    void tracksSessionDelElement(index_t index);
+
+private:
+    // The sessions of `track` by start time; the stored order is left as it is.
+    void UpdateTrackSessionList(index_t track);
+
+    EditorContext& m_Ctx;
+    std::unique_ptr<Ui::TracksTab> m_ui;
+};
