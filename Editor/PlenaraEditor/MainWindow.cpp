@@ -9,6 +9,7 @@
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
+#include "tabs/BuildingsTab.h"
 #include "tabs/GeneralTab.h"
 
 #include <QCloseEvent>
@@ -117,6 +118,7 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
+    new BuildingsTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
