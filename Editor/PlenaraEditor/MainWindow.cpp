@@ -11,6 +11,7 @@
 #include "tabs/AffiliationsTab.h"
 #include "tabs/BuildingsTab.h"
 #include "tabs/GeneralTab.h"
+#include "tabs/RoomsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -119,6 +120,7 @@ void MainWindow::setupDataTabs()
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
     new BuildingsTab(m_Ctx, m_pTabWidget);
+    new RoomsTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
