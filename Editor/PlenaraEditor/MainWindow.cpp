@@ -17,6 +17,8 @@
 #include "tabs/TalksTab.h"
 #include "tabs/SessionsTab.h"
 #include "tabs/TracksTab.h"
+#include "tabs/BuildingsTab.h"
+#include "tabs/RoomsTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -126,6 +128,8 @@ void MainWindow::setupDataTabs()
     new AffiliationsTab(m_Ctx, m_pTabWidget);
     new TracksTab(m_Ctx, m_pTabWidget);
     new DaysTab(m_Ctx, m_pTabWidget);
+    new BuildingsTab(m_Ctx, m_pTabWidget);
+    new RoomsTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,

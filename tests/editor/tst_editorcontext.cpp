@@ -9,6 +9,8 @@
 namespace {
 struct FakeHost final : EditorHost
 {
+    virtual ~FakeHost() = default;
+
     ConferenceDB* GetDB() const override { return nullptr; }
     QString GetFileName() const override { return QStringLiteral("/data/conf.db"); }
     bool SaveCheck(const QString& what) override

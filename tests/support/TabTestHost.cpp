@@ -41,6 +41,14 @@ bool TabTestHost::SaveCheck(const QString& what)
     return saveCheckAnswer;
 }
 
+bool TabTestHost::saveDB()
+{
+    ++saves;
+    if (fileName.isEmpty())
+        fileName = saveAsName;
+    return !fileName.isEmpty();
+}
+
 void TabTestHost::UpdateUI()
 {
     ++updates;

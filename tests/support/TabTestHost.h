@@ -30,7 +30,7 @@ class TabTestHost final : public EditorHost
 {
 public:
     TabTestHost();
-    ~TabTestHost();
+    virtual ~TabTestHost();
 
     EditorContext& Ctx() { return *m_pCtx; }
     QWidget* Window() { return m_pWindow.get(); }
@@ -39,12 +39,18 @@ public:
     void SetDB(std::unique_ptr<ConferenceDB> db);
 
     ConferenceDB* GetDB() const override { return m_pDB.get(); }
-    QString GetFileName() const override { return QString(); }
+    QString GetFileName() const override { return fileName; }
     // Records `what` and answers with saveCheckAnswer.
     bool SaveCheck(const QString& what) override;
-    bool saveDB() override { return true; }
+    // Counts the save; a database without a file name takes saveAsName, the user's choice in the save dialog (empty:
+    // the dialog was cancelled and the save fails).
+    bool saveDB() override;
     void UpdateUI() override;
 
+    // The current database file; empty while it was never saved.
+    QString fileName;
+    QString saveAsName;
+    int saves = 0;
     QStringList saveChecks;
     bool saveCheckAnswer = true;
     int updates = 0;

@@ -1,0 +1,59 @@
+#pragma once
+
+// The Rooms tab: the rooms with their building and floor, and the floor's plan image with a pin at the room's
+// map position. The position is typed as two fractions of the image's width and height, or set by clicking into
+// the image. Only buildings with floorplans are offered, since a room must lie on a floor.
+
+#include "Indexable.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+class EditorContext;
+class QTabWidget;
+
+namespace Ui {
+class RoomsTab;
+}
+
+class RoomsTab : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RoomsTab(EditorContext& ctx, QTabWidget* tabs);
+    ~RoomsTab() override;
+
+    // Rebuilds the rows with `active` current (0 or a missing index: the first row).
+    void UpdateRoomsUI(index_t active);
+    // Rebuilds the rows keeping the current room, and reloads its floor image.
+    void UpdateRoomsUI();
+    void RoomsFillBuildingCB(index_t room);
+    void RoomsFillFloorplanCB(index_t room);
+    // Both choices and the floor image of the current room; nothing without one.
+    void RoomsFillCBoxes();
+    // Loads the room's floor image from the database directory and shows it with the pin; empty when there is none.
+    void UpdateFloorImage(index_t room);
+    // Draws the pin of the current room, at the position in the spin boxes, on a copy of the floor image.
+    void renderPosition();
+
+protected:
+    // A press on the shown image sets the map position.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private slots:
+    void roomsDataChanged();
+    void roomsBuildingCBChanged();
+    void roomsFloorCBChanged();
+    void roomsNewElement();
+    void roomsDelElement(index_t index);
+    void roomsActiveElement(index_t index);
+
+private:
+    EditorContext& m_Ctx;
+    std::unique_ptr<Ui::RoomsTab> m_ui;
+    // The floor image as last loaded from disk, without the pin.
+    QImage m_FloorImage;
+};
