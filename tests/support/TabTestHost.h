@@ -26,7 +26,7 @@ class ConferenceDB;
 class QTabWidget;
 class QWidget;
 
-class TabTestHost : public EditorHost
+class TabTestHost final : public EditorHost
 {
 public:
     TabTestHost();
