@@ -3,8 +3,10 @@
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "Utf8.h"
+#include "exchange/ScheduleExportDB.h"
 #include "ui_GeneralTab.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 
 GeneralTab::GeneralTab(EditorContext& ctx, QTabWidget* tabs)
@@ -18,6 +20,8 @@ GeneralTab::GeneralTab(EditorContext& ctx, QTabWidget* tabs)
     }
     connect(m_ui->m_SupportsSessionMails, &QCheckBox::clicked, &m_Ctx, &EditorContext::conferenceDataChanged);
     connect(m_ui->m_SupportsSessionMails, &QCheckBox::clicked, this, &GeneralTab::generalDataChanged);
+
+    connect(m_ui->m_ExportButton, &QPushButton::clicked, this, [this] { scheduleExportDB(m_Ctx); });
 
     tabs->addTab(this, windowTitle());
     m_Ctx.Operations().UpdateGeneralUI = [this] { UpdateGeneralUI(); };

@@ -1,0 +1,31 @@
+#pragma once
+
+// Pieces of text the three schedule writers share: dates and times, durations, the event's description.
+
+#include "exports/Programme.h"
+
+#include <cstdint>
+#include <string>
+
+namespace exporttext {
+
+// "2011-10-24" of a local civil time (seconds since the epoch as if UTC).
+std::string Date(int64_t local);
+// "09:30".
+std::string HourMinute(int64_t local);
+// "2011-10-24T09:30:00+02:00" with the offset the installed zone has at that local time.
+std::string DateTimeWithOffset(int64_t local);
+// "01:30" from minutes.
+std::string Duration(int minutes);
+// "+02:00" or "-03:30".
+std::string Offset(int seconds);
+// What the event's abstract does not say: the other rooms, a poster session's posters. Empty when nothing.
+std::string Notes(const ProgrammeEvent& e);
+// The persons' names joined by ", ".
+std::string PersonList(const ProgrammeEvent& e);
+// A short digest of `text`, so that the version changes whenever the exported programme does.
+std::string ContentVersion(const std::string& text);
+// Lower-case letters, digits and '-' from the title, for the slug the JSON requires.
+std::string Slug(const std::string& acronym, const ProgrammeEvent& e);
+
+} // namespace exporttext

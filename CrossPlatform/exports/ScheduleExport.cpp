@@ -1,0 +1,87 @@
+#include "exports/ScheduleExport.h"
+
+#include "AtomicFile.h"
+#include "exports/ExportZone.h"
+#include "exports/Programme.h"
+
+const char* FormatName(ScheduleFormat format)
+{
+    switch (format) {
+    case ScheduleFormat::Xml: return "xml";
+    case ScheduleFormat::Json: return "json";
+    case ScheduleFormat::ICalendar: return "ics";
+    }
+    return "";
+}
+
+bool ParseFormatName(const std::string& name, ScheduleFormat& format)
+{
+    for (ScheduleFormat f : {ScheduleFormat::Xml, ScheduleFormat::Json, ScheduleFormat::ICalendar})
+        if (name == FormatName(f)) {
+            format = f;
+            return true;
+        }
+    return false;
+}
+
+bool FormatFromPath(const std::string& path, ScheduleFormat& format)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string ext;
+    for (char c : path.substr(dot + 1))
+        ext += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (ext == "ical")
+        ext = "ics";
+    return ParseFormatName(ext, format);
+}
+
+bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
+                    ScheduleExportResult& result, std::string& error)
+{
+    ZoneScope zone;
+    if (!zone.Install(options.timeZone, error))
+        return false;
+    const Programme prog = BuildProgramme(db);
+    result = ScheduleExportResult();
+    for (const ProgrammeDay& day : prog.days)
+        result.events += day.events.size();
+    result.unscheduledSessions = prog.unscheduledSessions;
+    result.unscheduledTalks = prog.unscheduledTalks;
+    result.invalidDays = prog.invalidDays;
+    switch (format) {
+    case ScheduleFormat::Xml: result.text = ScheduleXmlText(prog, options.timeZone); break;
+    case ScheduleFormat::Json: result.text = ScheduleJsonText(prog, options.timeZone); break;
+    case ScheduleFormat::ICalendar:
+        result.text = ICalendarText(prog, options.timeZone, options.now ? options.now : std::time(nullptr));
+        break;
+    }
+    return true;
+}
+
+std::string UnscheduledWarning(const ScheduleExportResult& result)
+{
+    auto count = [](size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string parts;
+    auto add = [&](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+    if (result.unscheduledSessions)
+        add(count(result.unscheduledSessions, "session", "sessions"));
+    if (result.unscheduledTalks)
+        add(count(result.unscheduledTalks, "talk", "talks"));
+    std::string text;
+    if (!parts.empty())
+        text = "Not exported, because they are on no day: " + parts + ".";
+    if (result.invalidDays)
+        text += std::string(text.empty() ? "" : " ") + "Not exported, because the date does not exist: " +
+                count(result.invalidDays, "day", "days") + ".";
+    return text;
+}
+
+bool WriteScheduleExport(const std::string& path, const std::string& text, int* error)
+{
+    return WriteFileAtomically(path, text, error);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Exports of the programme in the formats that conference viewer apps, recording teams and calendars read:
+// schedule XML, schedule JSON and iCalendar. Shared by the editor and the agendarium tool.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class ConferenceDB;
+
+enum class ScheduleFormat { Xml, Json, ICalendar };
+
+struct ScheduleExportOptions
+{
+    // IANA zone name of the conference ("Europe/Berlin"). Empty: iCalendar writes floating local times, and the
+    // XML and JSON, which need an offset, take the machine's local zone.
+    std::string timeZone;
+    // The moment of the export (DTSTAMP of iCalendar); 0 means now.
+    std::time_t now = 0;
+};
+
+struct ScheduleExportResult
+{
+    std::string text;
+    size_t events = 0;
+    size_t unscheduledSessions = 0; // left out: on no day
+    size_t unscheduledTalks = 0;    // left out: in no session on a day
+    size_t invalidDays = 0;         // left out: a date that does not exist
+};
+
+// "xml", "json", "ics" and back; false for anything else.
+const char* FormatName(ScheduleFormat format);
+bool ParseFormatName(const std::string& name, ScheduleFormat& format);
+// The format named by the extension of `path` (".xml", ".json", ".ics" or ".ical", any case); false otherwise.
+bool FormatFromPath(const std::string& path, ScheduleFormat& format);
+
+// The whole document. False only when the time zone is unusable, with the reason in `error`; entries that are not
+// scheduled never make it fail, they are counted in the result.
+bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
+                    ScheduleExportResult& result, std::string& error);
+
+// The warning about what was left out, or an empty text when nothing was: "Not exported, because they are on no
+// day: 2 sessions, 1 talk."
+std::string UnscheduledWarning(const ScheduleExportResult& result);
+
+// Writes `text` atomically (an old file stays untouched on failure). False with an errno value in `error`.
+bool WriteScheduleExport(const std::string& path, const std::string& text, int* error = nullptr);
+
+// Writers of the three formats over the prepared programme (exports/Programme.h), for ExportSchedule.
+struct Programme;
+std::string ScheduleXmlText(const Programme& prog, const std::string& zoneName);
+std::string ScheduleJsonText(const Programme& prog, const std::string& zoneName);
+std::string ICalendarText(const Programme& prog, const std::string& zoneName, std::time_t now);

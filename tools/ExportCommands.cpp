@@ -1,0 +1,63 @@
+// The programme exported for conference apps and calendars: schedule XML, schedule JSON, iCalendar.
+#include "ConferenceDB.h"
+#include "ToolCommand.h"
+#include "exports/ScheduleExport.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int Export(const std::vector<std::string>& args)
+{
+    tool::Options opt;
+    if (!tool::ParseOptions(args, {"--format", "--tz"}, {}, opt) || opt.positional.size() != 2)
+        return tool::kExitUsage;
+    const std::string& out = opt.positional[1];
+    ScheduleFormat format;
+    if (const std::string* f = opt.Get("--format")) {
+        if (!ParseFormatName(*f, format)) {
+            std::fprintf(stderr, "unknown format: %s (use xml, json or ics)\n", f->c_str());
+            return tool::kExitUsage;
+        }
+    } else if (!FormatFromPath(out, format)) {
+        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json or ics\n", out.c_str());
+        return tool::kExitUsage;
+    }
+    ScheduleExportOptions options;
+    if (const std::string* tz = opt.Get("--tz"))
+        options.timeZone = *tz;
+
+    auto db = tool::Load(opt.positional[0]);
+    if (!db)
+        return tool::kExitLoad;
+    ScheduleExportResult result;
+    std::string error;
+    if (!ExportSchedule(*db, format, options, result, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return tool::kExitUsage;
+    }
+    int cause = 0;
+    if (!WriteScheduleExport(out, result.text, &cause)) {
+        std::fprintf(stderr, "The export could not be written!\ncannot write %s: %s\n", out.c_str(),
+                     std::strerror(cause));
+        return tool::kExitSave;
+    }
+    const std::string warning = UnscheduledWarning(result);
+    if (!warning.empty())
+        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    std::printf("Exported %zu events.\n", result.events);
+    return 0;
+}
+
+} // namespace
+
+AGENDARIUM_COMMAND(
+    "export", "export DB OUT [--format xml|json|ics] [--tz ZONE]",
+    "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
+    "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
+    "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
+    "    as Europe/Berlin); without it iCalendar has floating local times and XML and JSON use this\n"
+    "    machine's zone. Entries on no day are left out with a warning. Exits 1 when DB does not load,\n"
+    "    2 when OUT cannot be written (OUT is then left as it was), 64 for an unknown format or zone.\n",
+    80, Export)
