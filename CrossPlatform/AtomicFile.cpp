@@ -225,6 +225,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_Path(path)
         return;
     }
     if (!m_Target.empty() && m_Target.back() == '/') {
+        m_Errno = EISDIR;
         Fail(m_Path + " names a directory");
         return;
     }
@@ -232,14 +233,16 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_Path(path)
     if (::stat(m_Target.c_str(), &st) == 0) {
         m_bExists = true;
         if (!S_ISREG(st.st_mode)) {
+            m_Errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
             Fail(S_ISDIR(st.st_mode) ? m_Path + " is a directory"
                                      : m_Path + " is not a regular file (" + DescribeFileType(st.st_mode) + ")");
             return;
         }
         if (::faccessat(AT_FDCWD, m_Target.c_str(), W_OK, AT_EACCESS) != 0) {
-            if (errno == EACCES)
+            if (errno == EACCES) {
+                m_Errno = EACCES;
                 Fail(m_Path + " is read-only");
-            else
+            } else
                 FailErrno("cannot save", errno);
             return;
         }

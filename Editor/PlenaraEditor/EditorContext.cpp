@@ -43,15 +43,16 @@ void EditorContext::conferenceDataChanged()
 void EditorContext::RegisterListShower(const QString& table, QWidget* page, QElemList* list)
 {
     RegisterEntryShower(table, [page, list](index_t index) {
-        const std::vector<ElemListEntry>& rows = list->Rows();
-        if (std::none_of(rows.begin(), rows.end(), [index](const ElemListEntry& e) { return e.m_Index == index; }))
-            return false;
+        // The page first: a tab that defers its refresh while hidden brings its rows up to date when shown.
         for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
             if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
                 tabs->setCurrentWidget(page);
                 break;
             }
         }
+        const std::vector<ElemListEntry>& rows = list->Rows();
+        if (std::none_of(rows.begin(), rows.end(), [index](const ElemListEntry& e) { return e.m_Index == index; }))
+            return false;
         list->SetActiveIndex(index);
         return true;
     });

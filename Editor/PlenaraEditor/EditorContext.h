@@ -52,9 +52,7 @@ public:
     virtual bool SaveCheck(const QString& what) = 0;
     virtual bool saveDB() = 0;
     virtual void UpdateUI() = 0;
-
-protected:
-    ~EditorHost() = default;
+    virtual ~EditorHost() = default;
 };
 
 class EditorContext : public QObject

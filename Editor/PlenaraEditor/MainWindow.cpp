@@ -6,19 +6,19 @@
 #include "ProblemsView.h"
 #include "Prompts.h"
 #include "Utf8.h"
+#include "exchange/DeployDB.h"
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
 #include "tabs/AffiliationsTab.h"
+#include "tabs/BuildingsTab.h"
 #include "tabs/DaysTab.h"
 #include "tabs/GeneralTab.h"
-#include "exchange/DeployDB.h"
 #include "tabs/PeopleTab.h"
 #include "tabs/PublicationsTab.h"
-#include "tabs/TalksTab.h"
-#include "tabs/SessionsTab.h"
-#include "tabs/TracksTab.h"
-#include "tabs/BuildingsTab.h"
 #include "tabs/RoomsTab.h"
+#include "tabs/SessionsTab.h"
+#include "tabs/TalksTab.h"
+#include "tabs/TracksTab.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -126,18 +126,18 @@ void MainWindow::setupDataTabs()
     // Sessions, Tracks, Days. Each tab adds its own page to the tab widget.
     new GeneralTab(m_Ctx, m_pTabWidget);
     new AffiliationsTab(m_Ctx, m_pTabWidget);
-    new TracksTab(m_Ctx, m_pTabWidget);
-    new DaysTab(m_Ctx, m_pTabWidget);
+    new PeopleTab(m_Ctx, m_pTabWidget);
+    new PublicationsTab(m_Ctx, m_pTabWidget);
+    new TalksTab(m_Ctx, m_pTabWidget);
     new BuildingsTab(m_Ctx, m_pTabWidget);
     new RoomsTab(m_Ctx, m_pTabWidget);
+    new SessionsTab(m_Ctx, m_pTabWidget);
+    new TracksTab(m_Ctx, m_pTabWidget);
+    new DaysTab(m_Ctx, m_pTabWidget);
     // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
             [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
-    new PeopleTab(m_Ctx, m_pTabWidget);
-    new PublicationsTab(m_Ctx, m_pTabWidget);
-    new TalksTab(m_Ctx, m_pTabWidget);
-    new SessionsTab(m_Ctx, m_pTabWidget);
 }
 
 void MainWindow::SetTitle()

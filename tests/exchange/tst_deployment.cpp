@@ -146,8 +146,8 @@ void TestDeployment::archiveReadsBack()
         QCOMPARE(entries[i].method, quint16(Z_DEFLATED));
         QCOMPARE(entries[i].time, QDateTime(QDate(2011, 3, 1 + i), QTime(10, 20, 30)));
         // The owner, group and other bits of the source (the "user" bits only describe whoever asks).
-        const QFileDevice::Permissions mask = QFileDevice::Permissions::fromInt(0x7077);
-        QCOMPARE(entries[i].permissions & mask, QFileInfo(Db(sources[i].first)).permissions() & mask);
+        const QFileDevice::Permissions bits = QFileDevice::Permissions::fromInt(0x7077);
+        QCOMPARE(entries[i].permissions & bits, QFileInfo(Db(sources[i].first)).permissions() & bits);
     }
     QString out;
     QVERIFY2(UnzipTestPasses(target, out), qPrintable(out));

@@ -7,6 +7,7 @@
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "mail/PermissionMail.h"
 #include "tabs/MemberPicker.h"
 #include "ui_PeopleTab.h"
 
@@ -59,6 +60,7 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
 
     m_Ctx.Operations().UpdatePeopleUI = [this](index_t active) { UpdatePeopleUI(active); };
+    m_Ctx.RegisterListShower(QStringLiteral("people"), this, m_ui->m_PeopleList);
 
     peopleActiveElement(0);
 }
@@ -276,7 +278,7 @@ void PeopleTab::peopleAffDelElement(index_t index)
 
 void PeopleTab::peoplePermissionMail()
 {
-    // MERGE: the mail branch provides it; wire as: ::peoplePermissionMail(m_Ctx.GetDB(), m_Ctx.GetWindow(), Prompts::Get());
+    ::peoplePermissionMail(m_Ctx.GetDB(), m_Ctx.GetWindow(), Prompts::Get());
 }
 
 void PeopleTab::peopleRemoveAllButName()

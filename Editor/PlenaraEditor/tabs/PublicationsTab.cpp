@@ -61,6 +61,7 @@ PublicationsTab::PublicationsTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_PublicationImportButton, &QPushButton::clicked, this, &PublicationsTab::publicationsImportCSV);
 
     m_Ctx.Operations().UpdatePublicationUI = [this] { UpdatePublicationUI(); };
+    m_Ctx.RegisterListShower(QStringLiteral("publications"), this, m_ui->m_PublicationList);
     m_Ctx.Operations().UpdatePublicationUIAt = [this](index_t active) { UpdatePublicationUI(active); };
     m_Ctx.Operations().UpdatePublicationUIEdits = [this] { UpdatePublicationUIEdits(); };
 

@@ -108,6 +108,7 @@ SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
     ops.UpdateSessionListsOf = [this](index_t session) { UpdateSessionLists(session); };
     ops.UpdateStartEnd = [this] { UpdateStartEnd(); };
     ops.UpdateStartEndOf = [this](index_t session) { UpdateStartEnd(session); };
+    m_Ctx.RegisterListShower(QStringLiteral("sessions"), this, m_ui->m_SessionList);
 
     sessionsActiveElement(0);
 }

@@ -97,6 +97,7 @@ TalksTab::TalksTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_TalkTransferButton, &QPushButton::clicked, this, &TalksTab::talksTransferPapers);
 
     m_Ctx.Operations().UpdateTalksUI = [this](index_t active) { UpdateTalksUI(active); };
+    m_Ctx.RegisterListShower(QStringLiteral("talks"), this, m_ui->m_TalkList);
     m_Ctx.Operations().UpdateTalksUIEdits = [this] { UpdateTalksUIEdits(); };
 
     talksActiveElement(0);
