@@ -12,9 +12,12 @@ struct ToolRun
     QString out, err;
 };
 
-inline ToolRun RunAgendarium(const QStringList& args)
+// `workDir`: the directory the tool runs in; empty for the test's own.
+inline ToolRun RunAgendarium(const QStringList& args, const QString& workDir = QString())
 {
     QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(AGENDARIUM_EXE), args);
     ToolRun r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)

@@ -1,4 +1,6 @@
 // End-to-end runs of the command-line tool on small databases.
+#include "tools/ToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,22 +12,11 @@
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString out, err;
-};
+using Run = ToolRun;
 
-Run Agendarium(const QStringList& args)
+Run Agendarium(const QStringList& args, const QString& workDir = QString())
 {
-    QProcess p;
-    p.start(QStringLiteral(AGENDARIUM_EXE), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunAgendarium(args, workDir);
 }
 
 QByteArray Fixture(const QString& name)

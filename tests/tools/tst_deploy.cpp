@@ -2,6 +2,8 @@
 // messages, and what lands in the server directory.
 #include "exchange/DeployFixture.h"
 
+#include "tools/ToolRun.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,23 +12,11 @@ using namespace deployfixture;
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = ToolRun;
 
-Run Agendarium(const QStringList& args)
+Run Agendarium(const QStringList& args, const QString& workDir = QString())
 {
-    QProcess p;
-    p.start(QStringLiteral(AGENDARIUM_EXE), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunAgendarium(args, workDir);
 }
 
 // The entry names of an archive as `unzip` lists them, after `unzip -t` found every entry intact.

@@ -4,6 +4,8 @@
 #include "MailScriptRun.h"
 #include "TestFiles.h"
 
+#include "tools/ToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,25 +15,11 @@
 
 namespace {
 
-struct Run
-{
-    int code = -1;
-    QString out, err;
-};
+using Run = ToolRun;
 
 Run Agendarium(const QStringList& args, const QString& workDir = QString())
 {
-    QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(AGENDARIUM_EXE), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunAgendarium(args, workDir);
 }
 
 QByteArray Bytes(const std::string& s)
