@@ -127,6 +127,32 @@ void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
     SelectRowOf(active);
 }
 
+bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
+{
+    const size_t n = m_Rows.size();
+    size_t shownAt = n;
+    for (size_t s = 0; s < n && shownAt == n; ++s)
+        if (m_Rows[s].m_Index == index)
+            shownAt = s;
+    if (shownAt == n || (m_bSorted && m_InputPos.size() != n))
+        return false;
+    // The rows as the last update handed them, so that the update below finds just this one changed and equal
+    // texts keep their order of arrival.
+    std::vector<ElemListEntry> rows;
+    size_t changed = shownAt;
+    if (m_bSorted) {
+        rows.resize(n);
+        for (size_t s = 0; s < n; ++s)
+            rows[m_InputPos[s]] = m_Rows[s];
+        changed = m_InputPos[shownAt];
+    } else {
+        rows = m_Rows;
+    }
+    rows[changed].m_Text = std::move(text);
+    ElemUpdate(std::move(rows), active);
+    return true;
+}
+
 std::vector<uint32_t> QElemList::SortedOrder(const std::vector<ElemListEntry>& rows) const
 {
     // Equal texts keep the order in which the rows came: compare the text, then the position.

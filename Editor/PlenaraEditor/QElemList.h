@@ -57,6 +57,10 @@ public:
 
     // Replaces all rows and makes the row of `active` current (the first row when it is not among them).
     void ElemUpdate(std::vector<ElemListEntry> rows, index_t active);
+    // The row of entry `index` now reads `text` and nothing else changed (its reference count included): the
+    // same as ElemUpdate with the rows of the last update, that one's text replaced, at a fraction of the cost of
+    // building every row anew. Returns false, changing nothing, when the entry has no row.
+    bool ElemUpdateText(index_t index, std::string text, index_t active);
     void Clear() { ElemUpdate({}, 0); }
     void SetActiveIndex(index_t active);
     // The current row's index; 0 when no row is current.

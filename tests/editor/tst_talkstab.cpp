@@ -164,6 +164,7 @@ private slots:
     void import();
     void importAborted();
     void anotherDatabase();
+    void hiddenPageFillsEditsWhenShown();
 };
 
 void TestTalksTab::pageAndStartState()
@@ -791,6 +792,34 @@ void TestTalksTab::anotherDatabase()
     QCOMPARE(f.Title()->text(), QStringLiteral("Fresh"));
     QCOMPARE(f.Shown(), QStringList{"abstract"});
     QCOMPARE(f.Abstract()->toPlainText(), QStringLiteral("Abstract"));
+}
+
+void TestTalksTab::hiddenPageFillsEditsWhenShown()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t ann = AddPerson(*db, "Ann", "Adams");
+    const index_t paper = AddPaper(*db, "Graphs");
+    AddPaper(*db, "Trees");
+    const index_t talk = AddPaperTalk(*db, "Graphs", paper, {ann});
+    TabFixture f(std::move(db));
+    QCOMPARE(f.PaperItems(), (QStringList{"Graphs", "Trees"}));
+    auto* other = new QWidget;
+    f.host.Tabs()->addTab(other, QStringLiteral("Other"));
+    f.host.Tabs()->setCurrentWidget(other);
+    QVERIFY(!f.tab->isVisible());
+
+    // Typed elsewhere while the page is hidden: a paper title and the speaker's name, each asking for the edits.
+    f.DB().m_Publications.GetEntryByIndex(paper)->m_Title = "Graph Theory";
+    f.host.Ctx().UpdateTalksUIEdits();
+    f.DB().m_People.GetEntryByIndex(ann)->m_LastName = "Baker";
+    f.host.Ctx().UpdateTalksUIEdits();
+
+    f.host.Tabs()->setCurrentWidget(f.tab);
+    QCOMPARE(f.List().ActiveIndex(), talk);
+    QCOMPARE(f.PaperItems(), (QStringList{"Graph Theory", "Trees"}));
+    QCOMPARE(f.Papers()->currentText(), QStringLiteral("Graph Theory"));
+    QCOMPARE(f.Speakers().Texts(), (QStringList{"Ann Baker"}));
+    QCOMPARE(f.Title()->text(), QStringLiteral("Graphs"));
 }
 
 QTEST_MAIN(TestTalksTab)

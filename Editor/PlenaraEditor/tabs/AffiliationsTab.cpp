@@ -57,8 +57,16 @@ AffiliationsTab::~AffiliationsTab() = default;
 
 void AffiliationsTab::UpdateAffUI(index_t active)
 {
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (const Affiliation* edited = (db && m_TextOnly != 0) ? db->m_Affiliations.GetEntryByIndex(m_TextOnly) : nullptr) {
+        const bool previous = m_Ctx.StartEditBlocker();
+        const bool done = m_ui->m_AffList->ElemUpdateText(m_TextOnly, AffiliationToString(edited), active);
+        m_Ctx.EndEditBlocker(previous);
+        if (done)
+            return;
+    }
     std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+    if (db) {
         const std::vector<Affiliation*>& entries = db->m_Affiliations.Entries();
         // One pass over the people for all rows, not one per row.
         const std::vector<unsigned int> counts = db->GetAffiliationReferenceCounts();
@@ -94,7 +102,9 @@ void AffiliationsTab::affDataChanged()
     // Both fields, whichever changed: the edits always show the current entry.
     a->m_Name = ToUtf8(m_ui->m_AffNameEdit->text());
     a->m_Address = ToUtf8(m_ui->m_AffAddressEdit->text());
+    m_TextOnly = a->GetIndex();
     m_Ctx.UpdateAffUI(a->GetIndex());
+    m_TextOnly = 0;
     m_Ctx.UpdatePeopleUI(0);
 }
 

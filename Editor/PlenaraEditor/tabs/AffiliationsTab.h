@@ -50,4 +50,7 @@ private slots:
 private:
     EditorContext& m_Ctx;
     std::unique_ptr<Ui::AffiliationsTab> m_ui;
+    // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
+    // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
+    index_t m_TextOnly = 0;
 };

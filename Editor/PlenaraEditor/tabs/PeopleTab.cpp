@@ -106,8 +106,16 @@ void PeopleTab::showEvent(QShowEvent* event)
 void PeopleTab::Refill(index_t active)
 {
     m_bRefreshPending = false;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const SciPerson* edited = (db && m_TextOnly != 0) ? db->m_People.GetEntryByIndex(m_TextOnly) : nullptr;
+    if (edited && m_ui->m_PeopleList->ElemUpdateText(m_TextOnly, PersonToString(edited, db), active)) {
+        const bool previous = m_Ctx.StartEditBlocker();
+        UpdatePeopleAffList(m_ui->m_PeopleList->GetActiveIndex());
+        m_Ctx.EndEditBlocker(previous);
+        return;
+    }
     std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+    if (db) {
         const std::vector<SciPerson*>& people = db->m_People.Entries();
         // One pass over publications, sessions and talks for all rows, not one per row.
         const std::vector<unsigned int> counts = db->GetPersonReferenceCounts();
@@ -178,7 +186,9 @@ void PeopleTab::peopleDataChanged()
     p->m_PictureURL = ToUtf8(m_ui->m_PeoplePictureURLEdit->text());
     p->m_WebpageURL = ToUtf8(m_ui->m_PeopleWebURLEdit->text());
     p->m_TwitterID = ToUtf8(m_ui->m_PeopleTwitterEdit->text());
+    m_TextOnly = p->GetIndex();
     m_Ctx.UpdatePeopleUI(p->GetIndex());
+    m_TextOnly = 0;
     RefreshDependentTabs();
 }
 

@@ -72,4 +72,7 @@ private:
     // each rebuilds everything from the database.
     bool m_bRefreshPending = false;
     index_t m_PendingActive = 0;
+    // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
+    // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
+    index_t m_TextOnly = 0;
 };

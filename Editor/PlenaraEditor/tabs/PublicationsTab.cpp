@@ -126,8 +126,14 @@ void PublicationsTab::showEvent(QShowEvent* event)
 void PublicationsTab::Refill(index_t active)
 {
     m_bRefreshPending = false;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const SciWork* edited = (db && m_TextOnly != 0) ? db->m_Publications.GetEntryByIndex(m_TextOnly) : nullptr;
+    if (edited && m_ui->m_PublicationList->ElemUpdateText(m_TextOnly, PublicationToString(edited), active)) {
+        UpdatePublicationAuthorsList(m_ui->m_PublicationList->GetActiveIndex());
+        return;
+    }
     std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
+    if (db) {
         const std::vector<SciWork*>& works = db->m_Publications.Entries();
         // One pass over talks and sessions for all rows, not one per row.
         const std::vector<unsigned int> counts = db->GetPublicationReferenceCounts();
@@ -201,7 +207,9 @@ void PublicationsTab::publicationsDataChanged()
     p->m_PreviewURL = ToUtf8(m_ui->m_PublicationPreviewURLEdit->text());
     p->m_PdfURL = ToUtf8(m_ui->m_PublicationPDFUREdit->text());
     p->m_PublicationURL = ToUtf8(m_ui->m_PublicationURLEdit->text());
+    m_TextOnly = p->GetIndex();
     m_Ctx.UpdatePublicationUI(p->GetIndex());
+    m_TextOnly = 0;
     m_Ctx.UpdateTalksUIEdits();
 }
 

@@ -69,4 +69,7 @@ private:
     // A refresh asked for while the page is hidden waits until it is shown (see PeopleTab).
     bool m_bRefreshPending = false;
     index_t m_PendingActive = 0;
+    // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
+    // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
+    index_t m_TextOnly = 0;
 };

@@ -113,18 +113,23 @@ Talk* TalksTab::CurrentTalk() const
 
 void TalksTab::UpdateTalksUI(index_t active)
 {
-    std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        const std::vector<Talk*>& talks = db->m_Talks.Entries();
-        // One pass over the sessions for all rows.
-        const std::vector<unsigned int> counts = db->GetTalkReferenceCounts();
-        rows.reserve(talks.size());
-        for (size_t p = 0; p < talks.size(); ++p)
-            rows.push_back({TalkToString(talks[p], db), talks[p]->GetIndex(), counts[p]});
-    }
+    const ConferenceDB* db = m_Ctx.GetDB();
     const bool previous = m_Ctx.StartEditBlocker();
     const unsigned int refills = m_Refills;
-    m_ui->m_TalkList->ElemUpdate(rows, active);
+    // The user's edit of a talk's own fields changes only that talk's row; no session refers to it anew.
+    const Talk* edited = (db && m_bWritingBack) ? db->m_Talks.GetEntryByIndex(active) : nullptr;
+    if (!edited || !m_ui->m_TalkList->ElemUpdateText(active, TalkToString(edited, db), active)) {
+        std::vector<ElemListEntry> rows;
+        if (db) {
+            const std::vector<Talk*>& talks = db->m_Talks.Entries();
+            // One pass over the sessions for all rows.
+            const std::vector<unsigned int> counts = db->GetTalkReferenceCounts();
+            rows.reserve(talks.size());
+            for (size_t p = 0; p < talks.size(); ++p)
+                rows.push_back({TalkToString(talks[p], db), talks[p]->GetIndex(), counts[p]});
+        }
+        m_ui->m_TalkList->ElemUpdate(std::move(rows), active);
+    }
     if (m_Refills == refills && !m_bWritingBack) {
         // The list announces only a change of the current index, but another database (Open, New) or a change
         // made elsewhere may leave the same index with another talk behind it: show it anew. Not while the
@@ -138,7 +143,18 @@ void TalksTab::UpdateTalksUI(index_t active)
 
 void TalksTab::UpdateTalksUIEdits()
 {
+    if (!isVisible()) {
+        m_bEditsPending = true;
+        return;
+    }
     talksActiveElement(m_ui->m_TalkList->GetActiveIndex());
+}
+
+void TalksTab::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_bEditsPending)
+        talksActiveElement(m_ui->m_TalkList->GetActiveIndex());
 }
 
 void TalksTab::UpdateTalksSpeakersList(index_t talk)
@@ -223,6 +239,7 @@ void TalksTab::talksActiveElement(index_t index)
     const ConferenceDB* db = m_Ctx.GetDB();
     const Talk* t = (db && index != 0) ? db->m_Talks.GetEntryByIndex(index) : nullptr;
     ++m_Refills;
+    m_bEditsPending = false;
     const bool previous = m_Ctx.StartEditBlocker();
     if (t) {
         m_ui->m_TalkTitleEdit->setText(FromUtf8(t->m_Title));

@@ -52,6 +52,9 @@ public:
     void UpdateTalksPaperDropbox(index_t talk);
     void UpdateTalksPaperDropbox();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private slots:
     void talksActiveElement(index_t index);
     void talksDataChanged();
@@ -73,4 +76,7 @@ private:
     std::unique_ptr<Ui::TalksTab> m_ui;
     unsigned int m_Refills = 0;  // times the edit frame was filled
     bool m_bWritingBack = false; // talksDataChanged refreshes the rows
+    // Other tabs ask for the edit frame on every keystroke of theirs (a person's name, a paper's title); its
+    // paper box lists thousands of papers. A hidden page fills it once, when shown, from the talk current then.
+    bool m_bEditsPending = false;
 };
