@@ -1,4 +1,4 @@
-// A keystroke in a name field of the whole editor window with the synthetic conference L loaded (2,000
+// A keystroke in a name field of the whole editor window with the synthetic conference L loaded (20,000
 // affiliations, 20,000 people, 15,000 publications, 12,000 talks, 3,000 sessions): the tab writes the field into
 // the entry, runs every refresh its change calls for (other tabs included, hidden ones deferred as they are in
 // use), and the list repaints. Timed from the key press until the list has painted, on an offscreen window.
@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,6 +45,11 @@ protected:
     {
         auto db = std::make_unique<ConferenceDB>();
         GenerateSyntheticConference(*db, SyntheticSizeL());
+        // As many affiliations as people, the rest from the history of the society and unreferenced.
+        for (unsigned int i = db->m_Affiliations.GetEntryCount(); i < 20000; ++i) {
+            Affiliation a("Institute " + std::to_string(i * 7919 % 20000), "Street " + std::to_string(i));
+            db->m_Affiliations.AddEntry(a);
+        }
         return db;
     }
 };

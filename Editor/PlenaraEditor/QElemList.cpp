@@ -130,26 +130,51 @@ void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
 bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
 {
     const size_t n = m_Rows.size();
-    size_t shownAt = n;
-    for (size_t s = 0; s < n && shownAt == n; ++s)
+    size_t from = n;
+    for (size_t s = 0; s < n && from == n; ++s)
         if (m_Rows[s].m_Index == index)
-            shownAt = s;
-    if (shownAt == n || (m_bSorted && m_InputPos.size() != n))
+            from = s;
+    if (from == n || (m_bSorted && m_InputPos.size() != n))
         return false;
-    // The rows as the last update handed them, so that the update below finds just this one changed and equal
-    // texts keep their order of arrival.
-    std::vector<ElemListEntry> rows;
-    size_t changed = shownAt;
+
+    // Done in place, in the way ElemUpdate would place one changed row: taken out, then put back after every row
+    // whose text is smaller or equal and which came earlier, so equal texts keep their order of arrival.
+    ElemListEntry row = std::move(m_Rows[from]);
+    row.m_Text = std::move(text);
+    size_t to = from;
     if (m_bSorted) {
-        rows.resize(n);
-        for (size_t s = 0; s < n; ++s)
-            rows[m_InputPos[s]] = m_Rows[s];
-        changed = m_InputPos[shownAt];
+        const uint32_t pos = m_InputPos[from];
+        m_Rows.erase(m_Rows.begin() + static_cast<std::ptrdiff_t>(from));
+        m_InputPos.erase(m_InputPos.begin() + static_cast<std::ptrdiff_t>(from));
+        size_t lo = 0, hi = m_Rows.size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            const int c = m_Rows[mid].m_Text.compare(row.m_Text);
+            if (c < 0 || (c == 0 && m_InputPos[mid] < pos))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        to = lo;
+        m_Rows.insert(m_Rows.begin() + static_cast<std::ptrdiff_t>(to), std::move(row));
+        m_InputPos.insert(m_InputPos.begin() + static_cast<std::ptrdiff_t>(to), pos);
     } else {
-        rows = m_Rows;
+        m_Rows[from] = std::move(row);
     }
-    rows[changed].m_Text = std::move(text);
-    ElemUpdate(std::move(rows), active);
+
+    const ElemListEntry& e = m_Rows[to];
+    const QString shown = QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size()));
+    // The widget's moves of the current row in between mean nothing; the row is selected afterwards.
+    m_bClearing = true;
+    if (to == from) {
+        m_ElementListWidget->item(static_cast<int>(to))->setText(shown);
+    } else {
+        QListWidgetItem* item = m_ElementListWidget->takeItem(static_cast<int>(from));
+        item->setText(shown);
+        m_ElementListWidget->insertItem(static_cast<int>(to), item);
+    }
+    m_bClearing = false;
+    SelectRowOf(active);
     return true;
 }
 

@@ -94,6 +94,8 @@ private slots:
     void realReplaceQuestion();
     void updateKeepsUnchangedRows();
     void sortedOrderAfterSmallChanges();
+    void textOfOneRowAsAWholeUpdate_data();
+    void textOfOneRowAsAWholeUpdate();
 };
 
 void TestQElemList::initialState()
@@ -560,6 +562,65 @@ void TestQElemList::sortedOrderAfterSmallChanges()
         QCOMPARE(Shown(list), texts);
         QCOMPARE(list.GetActiveIndex(), rows[0].m_Index);
     }
+}
+
+void TestQElemList::textOfOneRowAsAWholeUpdate_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("sorted") << true;
+    QTest::newRow("in given order") << false;
+}
+
+void TestQElemList::textOfOneRowAsAWholeUpdate()
+{
+    // Rewriting one row's text must leave the list exactly as a whole update with that text changed would: rows,
+    // order (equal texts in the order given), widget texts, bold rows, current row and announcements.
+    QFETCH(bool, sorted);
+    QElemList fast(nullptr, sorted, true, false), whole(nullptr, sorted, true, false);
+    QSignalSpy fastSpy(&fast, &QElemList::activeElement), wholeSpy(&whole, &QElemList::activeElement);
+    std::mt19937 rng(11);
+    const std::vector<std::string> words{"a", "b", "B", "ab", "Zed", "zed", "b", ""};
+    std::vector<ElemListEntry> rows;
+    for (index_t i = 1; i <= 40; ++i)
+        rows.push_back({words[rng() % words.size()], i, static_cast<unsigned int>(rng() % 2)});
+    fast.ElemUpdate(rows, 1);
+    whole.ElemUpdate(rows, 1);
+    auto bold = [](QElemList& list) {
+        auto* w = list.findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+        QList<bool> b;
+        for (int i = 0; i < w->count(); ++i)
+            b << w->item(i)->font().bold();
+        return b;
+    };
+    for (int round = 0; round < 200; ++round) {
+        ElemListEntry& e = rows[rng() % rows.size()];
+        e.m_Text = words[rng() % words.size()] + (rng() % 2 ? "" : "x");
+        // Mostly the edited entry is the current one, as when typing; sometimes another one is.
+        const index_t active = rng() % 4 ? e.m_Index : rows[rng() % rows.size()].m_Index;
+        QVERIFY(fast.ElemUpdateText(e.m_Index, e.m_Text, active));
+        whole.ElemUpdate(rows, active);
+        QCOMPARE(Shown(fast), Shown(whole));
+        QCOMPARE(bold(fast), bold(whole));
+        const std::vector<ElemListEntry>& a = fast.Rows();
+        const std::vector<ElemListEntry>& b = whole.Rows();
+        QCOMPARE(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            QCOMPARE(a[i].m_Index, b[i].m_Index);
+            QCOMPARE(a[i].m_ReferenceCount, b[i].m_ReferenceCount);
+        }
+        QCOMPARE(fast.GetActiveIndex(), whole.GetActiveIndex());
+        QCOMPARE(fastSpy.count(), wholeSpy.count());
+        // The next whole update after a fast one still sees the order it left.
+        if (round % 50 == 49) {
+            fast.ElemUpdate(rows, active);
+            QCOMPARE(Shown(fast), Shown(whole));
+        }
+    }
+    QCOMPARE(fastSpy, wholeSpy);
+    // An entry without a row changes nothing.
+    const QStringList before = Shown(fast);
+    QVERIFY(!fast.ElemUpdateText(999, "new", 1));
+    QCOMPARE(Shown(fast), before);
 }
 
 QTEST_MAIN(TestQElemList)
