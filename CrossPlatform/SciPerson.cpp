@@ -99,14 +99,25 @@ std::string SciPerson::GetDisplayName() const
 
 std::string SciPerson::GetSortableDisplayName(const ConferenceDB* db) const
 {
-    std::string name = m_LastName;
-    if (!m_FirstName.empty())
-        name = name.empty() ? m_FirstName : name + ", " + m_FirstName;
-    if (!m_MiddleName.empty())
-        name = name.empty() ? m_MiddleName : name + ' ' + m_MiddleName;
-    std::string affiliations = GetDisplayAffiliations(db);
-    if (!affiliations.empty())
-        name += " - " + affiliations;
+    // Built in one buffer: lists of thousands of people rebuild these names on every refresh.
+    const std::string affiliations = GetDisplayAffiliations(db);
+    std::string name;
+    name.reserve(m_LastName.size() + m_FirstName.size() + m_MiddleName.size() + affiliations.size() + 6);
+    name = m_LastName;
+    if (!m_FirstName.empty()) {
+        if (!name.empty())
+            name += ", ";
+        name += m_FirstName;
+    }
+    if (!m_MiddleName.empty()) {
+        if (!name.empty())
+            name += ' ';
+        name += m_MiddleName;
+    }
+    if (!affiliations.empty()) {
+        name += " - ";
+        name += affiliations;
+    }
     return name;
 }
 

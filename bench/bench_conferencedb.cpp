@@ -8,6 +8,8 @@
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,27 +24,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Runs `prepare` (untimed) and `op` (timed) `reps` times; returns the median milliseconds of `op`.
-double TimeMedian(int reps, const std::function<void()>& prepare, const std::function<void()>& op)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < reps; ++i) {
-        prepare();
-        auto t0 = Clock::now();
-        op();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return Median(ms);
-}
+using bench::Median;
+using bench::TimeMedian;
+using bench::Clock;
 
 size_t FileSize(const std::string& path)
 {

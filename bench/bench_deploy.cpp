@@ -9,6 +9,8 @@
 #include "ConferenceDB.h"
 #include "exchange/ServerDeployment.h"
 
+#include "BenchTiming.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -22,17 +24,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Median;
+using bench::Clock;
 
 constexpr int kImages = 50;
 constexpr int kImageSize = 2 << 20; // 50 x 2 MiB = 100 MiB
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 QByteArray Image(int i)
 {

@@ -9,6 +9,10 @@
 #include "QElemList.h"
 #include "tabs/AffiliationsTab.h"
 
+#include "BenchTiming.h"
+
+#include "BenchEditorHost.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -23,27 +27,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-class Host final : public EditorHost
-{
-public:
-    ConferenceDB* GetDB() const override { return db.get(); }
-    QString GetFileName() const override { return QString(); }
-    bool SaveCheck(const QString&) override { return true; }
-    bool saveDB() override { return true; }
-    void UpdateUI() override { ctx->UpdateAllTabs(); }
-
-    std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>();
-    EditorContext* ctx = nullptr;
-};
+using bench::Median;
+using bench::Clock;
 
 } // namespace
 
@@ -54,7 +39,7 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 41;
 
-    Host host;
+    BenchEditorHost host;
     for (int i = 0; i < rows; ++i) {
         Affiliation a("Institute " + std::to_string(i * 7919 % rows), "Street " + std::to_string(i));
         host.db->m_Affiliations.AddEntry(a);

@@ -11,6 +11,8 @@
 #include "QElemList.h"
 #include "SyntheticConference.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,21 +23,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using bench::Median;
+using bench::Clock;
+using bench::ThreadCpuMs;
 
 // "Generate Demo" installs the synthetic conference instead of the demo.
 class BenchWindow final : public MainWindow
@@ -60,13 +56,6 @@ struct Field
     const char* list;
     const char* edit;
 };
-
-double ThreadCpuMs()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 struct Times
 {

@@ -11,6 +11,10 @@
 #include "SyntheticConference.h"
 #include "tabs/TalksTab.h"
 
+#include "BenchTiming.h"
+
+#include "BenchEditorHost.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,37 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double TimeMedian(int reps, const std::function<void()>& op)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < reps; ++i) {
-        auto t0 = Clock::now();
-        op();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    return Median(ms);
-}
-
-class Host : public EditorHost
-{
-public:
-    ConferenceDB* GetDB() const override { return db.get(); }
-    QString GetFileName() const override { return QString(); }
-    bool SaveCheck(const QString&) override { return true; }
-    bool saveDB() override { return true; }
-    void UpdateUI() override {}
-
-    std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>();
-};
+using bench::Median;
+using bench::TimeMedian;
+using bench::Clock;
 
 } // namespace
 
@@ -67,7 +43,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
-    Host host;
+    BenchEditorHost host;
     GenerateSyntheticConference(*host.db, SyntheticSizeL());
     QWidget window;
     window.resize(1200, 800);

@@ -10,6 +10,8 @@
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 
+#include "BenchTiming.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,18 +27,13 @@
 
 namespace {
 
+using bench::Median;
+
 struct Sample
 {
     double ms = 0;
     double peakMB = 0;
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Starts the program with the arguments, waits, and returns its wall time and peak memory.
 Sample Run(const std::vector<std::string>& args)

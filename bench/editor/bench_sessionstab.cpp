@@ -10,6 +10,8 @@
 #include "SyntheticConference.h"
 #include "tabs/SessionsTab.h"
 
+#include "BenchEditorHost.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -26,18 +28,6 @@
 #include <vector>
 
 namespace {
-
-class BenchHost : public EditorHost
-{
-public:
-    ConferenceDB* GetDB() const override { return db.get(); }
-    QString GetFileName() const override { return QString(); }
-    bool SaveCheck(const QString&) override { return true; }
-    bool saveDB() override { return true; }
-    void UpdateUI() override {}
-
-    std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>();
-};
 
 struct Stats
 {
@@ -73,7 +63,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
 
-    BenchHost host;
+    BenchEditorHost host;
     GenerateSyntheticConference(*host.db, SyntheticSizeL());
     QWidget window;
     window.resize(1200, 800);
