@@ -45,6 +45,12 @@ bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const Schedul
     if (!zone.Install(options.timeZone, error))
         return false;
     const Programme prog = BuildProgramme(db);
+    // The XML format requires at least one day; a file without one would be refused by every reader.
+    if (format == ScheduleFormat::Xml && prog.days.empty()) {
+        error = "the schedule XML needs at least one day with a valid date, and the conference has none (JSON and "
+                "iCalendar can be exported without)";
+        return false;
+    }
     result = ScheduleExportResult();
     for (const ProgrammeDay& day : prog.days)
         result.events += day.events.size();

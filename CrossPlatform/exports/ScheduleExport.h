@@ -35,8 +35,8 @@ bool ParseFormatName(const std::string& name, ScheduleFormat& format);
 // The format named by the extension of `path` (".xml", ".json", ".ics" or ".ical", any case); false otherwise.
 bool FormatFromPath(const std::string& path, ScheduleFormat& format);
 
-// The whole document. False only when the time zone is unusable, with the reason in `error`; entries that are not
-// scheduled never make it fail, they are counted in the result.
+// The whole document. False when the time zone is unusable or an XML document would have no day, with the reason
+// in `error`; entries that are not scheduled never make it fail, they are counted in the result.
 bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
                     ScheduleExportResult& result, std::string& error);
 

@@ -99,6 +99,7 @@ private:
         ConferenceDB db;
         BuildExportConference(db);
         QVERIFY(db.SerializeFile(Path(QStringLiteral("special.db")).toStdString()));
+        QVERIFY(ConferenceDB().SerializeFile(Path(QStringLiteral("empty.db")).toStdString()));
     }
 
 private slots:
@@ -231,6 +232,8 @@ private slots:
                                     << "not a time zone name";
         QTest::newRow("unknown zone") << QStringList{"%1/demo.db", "%1/old.xml", "--tz", "Mars/Olympus_Mons"} << 64
                                       << "unknown time zone";
+        QTest::newRow("XML without a day") << QStringList{"%1/empty.db", "%1/old.xml"} << 64
+                                           << "the schedule XML needs at least one day";
     }
     void failures()
     {
