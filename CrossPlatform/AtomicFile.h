@@ -74,7 +74,9 @@ void SetAtomicFileNamedTemporariesForTesting(bool named);
 
 // A new content for the file at `path`, written under a temporary name in the same directory and renamed over
 // `path` only by Commit(). Until then `path` is untouched; destroyed without a successful Commit(), it removes the
-// temporary file. For writers that need the descriptor themselves (an archive library, a stream).
+// temporary file. For writers that need the descriptor themselves and seek in it (an archive library). A symbolic
+// link is followed and stays a link; the new file gets the old one's mode and, as far as the user may give them,
+// its owner and group.
 class AtomicReplacement
 {
 public:

@@ -94,6 +94,24 @@ private slots:
                                                                                           : QStringList{});
     }
 
+    // The descriptor-level replacement (archives) keeps a link too, and the mode of the file it replaces.
+    void replacementFollowsLinks()
+    {
+        QVERIFY(QDir(m_Dir->path()).mkdir("sub"));
+        WriteAll(P("sub/real.zip"), "old");
+        QVERIFY(::chmod(P("sub/real.zip").c_str(), 0640) == 0);
+        QVERIFY(::symlink("sub/real.zip", P("link.zip").c_str()) == 0);
+        AtomicReplacement out(P("link.zip"));
+        QVERIFY(out.IsOpen());
+        QCOMPARE(::write(out.Fd(), "new", 3), ssize_t(3));
+        QVERIFY(out.Commit());
+        QVERIFY(S_ISLNK(Stat(P("link.zip")).st_mode));
+        QCOMPARE(ReadAll(P("sub/real.zip")), std::string("new"));
+        QCOMPARE(Stat(P("sub/real.zip")).st_mode & 07777, mode_t(0640));
+        QCOMPARE(Entries(), (QStringList{"link.zip", "sub"}));
+        QCOMPARE(QDir(m_Dir->filePath("sub")).entryList(kAll), QStringList{"real.zip"});
+    }
+
     void danglingLinkIntoMissingDirectory()
     {
         QVERIFY(::symlink("nowhere/new.db", P("link.db").c_str()) == 0);
