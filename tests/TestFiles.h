@@ -2,6 +2,8 @@
 
 // Whole-file reading and writing for the tests, which compare saved files byte for byte.
 
+#include "ConferenceDB.h"
+
 #include <QString>
 
 #include <fstream>
@@ -30,4 +32,13 @@ inline std::string ReadFile(const QString& path)
 inline void WriteFile(const QString& path, const std::string& bytes)
 {
     WriteAll(path.toStdString(), bytes);
+}
+
+// The bytes of a new, empty database file.
+inline std::string EmptyDatabase()
+{
+    ConferenceDB db;
+    std::string s;
+    db.Serialize(s);
+    return s;
 }

@@ -14,14 +14,6 @@ QString Special(const char* name)
     return QStringLiteral(PLENARA_FIXTURES "/special/") + QLatin1String(name);
 }
 
-std::string EmptyDatabase()
-{
-    ConferenceDB db;
-    std::string s;
-    db.Serialize(s);
-    return s;
-}
-
 } // namespace
 
 class TestImportSpecial : public QObject

@@ -15,14 +15,6 @@ QString Export(const char* name)
     return QStringLiteral(PLENARA_FIXTURES "/submissions/") + QLatin1String(name);
 }
 
-std::string EmptyDatabase()
-{
-    ConferenceDB db;
-    std::string s;
-    db.Serialize(s);
-    return s;
-}
-
 } // namespace
 
 class TestImportSubmissions : public QObject
