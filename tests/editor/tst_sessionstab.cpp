@@ -231,6 +231,7 @@ private slots:
     void talksWidenTimesOnly();
     void memberNamingNothingShowsNoRow();
     void refreshesBehindAnotherTab();
+    void timeOutsideOneDay();
 };
 
 void TestSessionsTab::pageAndEmptyState()
@@ -926,6 +927,28 @@ void TestSessionsTab::refreshesBehindAnotherTab()
     QCOMPARE(f.Sessions().ActiveIndex(), cIndex);
     QCOMPARE(f.ChairTexts(), (QStringList{"Renamed, Neo", "None"}));
     QVERIFY(!f.host.Ctx().IsModified());
+}
+
+void TestSessionsTab::timeOutsideOneDay()
+{
+    // A session stored at 25:00 to -0:30, shown after one at 10:00 to 11:00: the edits must not keep the previous
+    // session's times, and editing another field must not store the wrapped ones.
+    auto db = std::make_unique<ConferenceDB>();
+    AddSession(*db, PaperSession("A Morning", 600, 660));
+    const index_t late = AddSession(*db, PaperSession("B Late", 1500, -30));
+    TabFixture f(std::move(db));
+    f.Sessions().SelectIndex(late);
+    QCOMPARE(f.Get<QTimeEdit>("m_SessionStartTimeEdit")->time(), QTime(1, 0));
+    QCOMPARE(f.Get<QTimeEdit>("m_SessionEndTimeEdit")->time(), QTime(23, 30));
+    QTest::keyClicks(f.Title(), "r");
+    const Session* s = f.DB().m_Sessions.GetEntryByIndex(late);
+    QCOMPARE(s->m_Title, std::string("B Later"));
+    QCOMPARE(s->m_Start, 1500);
+    QCOMPARE(s->m_End, -30);
+
+    f.Get<QTimeEdit>("m_SessionStartTimeEdit")->setTime(QTime(8, 15));
+    QCOMPARE(s->m_Start, 495);
+    QCOMPARE(s->m_End, -30);
 }
 
 QTEST_MAIN(TestSessionsTab)

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "QElemList.h"
 #include "Utf8.h"
+#include "tabs/TalksTab.h"
 #include "ui_SessionsTab.h"
 
 #include <QComboBox>
@@ -30,16 +31,6 @@ std::string TalkDisplayTitle(const Talk* t, const ConferenceDB* db)
 }
 
 namespace {
-QTime TimeOf(int minutes)
-{
-    return QTime(minutes / 60, minutes % 60);
-}
-
-int MinutesOf(const QTime& t)
-{
-    return t.hour() * 60 + t.minute();
-}
-
 bool IsOrganizedKind(const std::string& tag)
 {
     return tag == "OrganizedSession" || tag == "Tutorial" || tag == "Panel";
@@ -229,8 +220,9 @@ void SessionsTab::sessionsActiveElement(index_t index)
     ShowKindWidgets(s ? s->GetClassNameViaObject() : std::string());
     if (s) {
         ui.m_SessionTitleEdit->setText(FromUtf8(s->m_Title));
-        ui.m_SessionStartTimeEdit->setTime(TimeOf(s->m_Start));
-        ui.m_SessionEndTimeEdit->setTime(TimeOf(s->m_End));
+        // A stored time outside one day shows wrapped into it and stays stored until that time is edited.
+        ui.m_SessionStartTimeEdit->setTime(MinutesToTime(s->m_Start));
+        ui.m_SessionEndTimeEdit->setTime(MinutesToTime(s->m_End));
         ui.m_SessionURLEdit->setText(FromUtf8(s->m_URL));
         SessionsFillChairCB(index);
         ui.m_SessionChairMailCheckBox->setChecked(s->m_bChairAcceptsMail);
@@ -445,8 +437,8 @@ void SessionsTab::sessionsDataChanged()
     Ui::SessionsTab& ui = *m_ui;
 
     s->m_Title = ToUtf8(ui.m_SessionTitleEdit->text());
-    s->m_Start = MinutesOf(ui.m_SessionStartTimeEdit->time());
-    s->m_End = MinutesOf(ui.m_SessionEndTimeEdit->time());
+    s->m_Start = EditedMinutes(s->m_Start, ui.m_SessionStartTimeEdit->time());
+    s->m_End = EditedMinutes(s->m_End, ui.m_SessionEndTimeEdit->time());
     s->m_URL = ToUtf8(ui.m_SessionURLEdit->text());
     const index_t chair = ui.m_SessionChairComboBox->currentData(Qt::UserRole).toUInt();
     s->m_Chair = db->m_People.GetEntryByIndex(chair) ? chair : 0;

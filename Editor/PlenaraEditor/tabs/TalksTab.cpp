@@ -26,10 +26,6 @@ const Paper* PaperOf(const ConferenceDB* db, index_t index)
 
 // The stored value unless the edit shows another time than the stored value is shown as: then the user changed
 // that time. Keeps a stored value outside one day while other fields are edited.
-int EditedMinutes(int stored, const QTime& shown)
-{
-    return MinutesToTime(stored) == shown ? stored : TimeToMinutes(shown);
-}
 } // namespace
 
 std::string TalkToString(const Talk* t, const ConferenceDB* db)
@@ -55,6 +51,11 @@ QTime MinutesToTime(int minutes)
 int TimeToMinutes(const QTime& time)
 {
     return time.hour() * 60 + time.minute();
+}
+
+int EditedMinutes(int stored, const QTime& shown)
+{
+    return MinutesToTime(stored) == shown ? stored : TimeToMinutes(shown);
 }
 
 TalksTab::TalksTab(EditorContext& ctx, QTabWidget* tabs)

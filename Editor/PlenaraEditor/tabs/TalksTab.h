@@ -31,6 +31,9 @@ std::string TalkToString(const Talk* t, const ConferenceDB* db);
 // edits that time.
 QTime MinutesToTime(int minutes);
 int TimeToMinutes(const QTime& time);
+// What a time edit that was filled from `stored` writes back: `stored` itself while the edit still shows it
+// (wrapped), so that editing another field never changes a time outside one day; otherwise the time shown.
+int EditedMinutes(int stored, const QTime& shown);
 
 class TalksTab : public QWidget
 {
