@@ -7,6 +7,7 @@
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
 #include "tabs/MemberPicker.h"
+#include "tabs/TableRows.h"
 #include "ui_AffiliationsTab.h"
 
 #include <QTabWidget>
@@ -67,12 +68,9 @@ void AffiliationsTab::UpdateAffUI(index_t active)
     }
     std::vector<ElemListEntry> rows;
     if (db) {
-        const std::vector<Affiliation*>& entries = db->m_Affiliations.Entries();
         // One pass over the people for all rows, not one per row.
-        const std::vector<unsigned int> counts = db->GetAffiliationReferenceCounts();
-        rows.reserve(entries.size());
-        for (size_t p = 0; p < entries.size(); ++p)
-            rows.push_back({AffiliationToString(entries[p]), entries[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Affiliations.Entries(), db->GetAffiliationReferenceCounts(),
+                         [](const Affiliation* e) { return AffiliationToString(e); });
     }
     const bool previous = m_Ctx.StartEditBlocker();
     m_ui->m_AffList->ElemUpdate(std::move(rows), active);

@@ -11,6 +11,7 @@
 #include "exchange/CsvImport.h"
 #include "tabs/FloorplanFiles.h"
 #include "tabs/MapLink.h"
+#include "tabs/TableRows.h"
 #include "ui_BuildingsTab.h"
 
 #include <QFile>
@@ -94,11 +95,8 @@ void BuildingsTab::UpdateBuildingsUI(index_t active)
 {
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        const std::vector<Building*>& entries = db->m_Buildings.Entries();
-        const std::vector<unsigned int> counts = db->GetBuildingReferenceCounts();
-        rows.reserve(entries.size());
-        for (size_t p = 0; p < entries.size(); ++p)
-            rows.push_back({BuildingToString(entries[p]), entries[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Buildings.Entries(), db->GetBuildingReferenceCounts(),
+                         [](const Building* e) { return BuildingToString(e); });
     }
     const bool previous = m_Ctx.StartEditBlocker();
     m_ui->m_BuildingList->ElemUpdate(rows, active);

@@ -9,6 +9,7 @@
 #include "exchange/CsvImport.h"
 #include "mail/PermissionMail.h"
 #include "tabs/MemberPicker.h"
+#include "tabs/TableRows.h"
 #include "ui_PeopleTab.h"
 
 #include <QTabWidget>
@@ -116,12 +117,9 @@ void PeopleTab::Refill(index_t active)
     }
     std::vector<ElemListEntry> rows;
     if (db) {
-        const std::vector<SciPerson*>& people = db->m_People.Entries();
         // One pass over publications, sessions and talks for all rows, not one per row.
-        const std::vector<unsigned int> counts = db->GetPersonReferenceCounts();
-        rows.reserve(people.size());
-        for (size_t p = 0; p < people.size(); ++p)
-            rows.push_back({PersonToString(people[p], db), people[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_People.Entries(), db->GetPersonReferenceCounts(),
+                         [&](const SciPerson* e) { return PersonToString(e, db); });
     }
     m_ui->m_PeopleList->ElemUpdate(rows, active);
     const bool previous = m_Ctx.StartEditBlocker();

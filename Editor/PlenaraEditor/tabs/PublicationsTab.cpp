@@ -8,6 +8,7 @@
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
 #include "tabs/MemberPicker.h"
+#include "tabs/TableRows.h"
 #include "ui_PublicationsTab.h"
 
 #include <QTabWidget>
@@ -134,12 +135,9 @@ void PublicationsTab::Refill(index_t active)
     }
     std::vector<ElemListEntry> rows;
     if (db) {
-        const std::vector<SciWork*>& works = db->m_Publications.Entries();
         // One pass over talks and sessions for all rows, not one per row.
-        const std::vector<unsigned int> counts = db->GetPublicationReferenceCounts();
-        rows.reserve(works.size());
-        for (size_t p = 0; p < works.size(); ++p)
-            rows.push_back({PublicationToString(works[p]), works[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Publications.Entries(), db->GetPublicationReferenceCounts(),
+                         [](const SciWork* e) { return PublicationToString(e); });
     }
     m_ui->m_PublicationList->ElemUpdate(rows, active);
     UpdatePublicationAuthorsList(m_ui->m_PublicationList->GetActiveIndex());

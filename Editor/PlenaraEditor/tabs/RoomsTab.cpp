@@ -7,6 +7,7 @@
 #include "QElemList.h"
 #include "Utf8.h"
 #include "tabs/FloorplanFiles.h"
+#include "tabs/TableRows.h"
 #include "ui_RoomsTab.h"
 
 #include <QFileInfo>
@@ -88,11 +89,8 @@ void RoomsTab::UpdateRoomsUI(index_t active)
 {
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        const std::vector<Room*>& entries = db->m_Rooms.Entries();
-        const std::vector<unsigned int> counts = db->GetRoomReferenceCounts();
-        rows.reserve(entries.size());
-        for (size_t p = 0; p < entries.size(); ++p)
-            rows.push_back({entries[p]->GetDisplayName(db), entries[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Rooms.Entries(), db->GetRoomReferenceCounts(),
+                         [&](const Room* e) { return e->GetDisplayName(db); });
     }
     const bool previous = m_Ctx.StartEditBlocker();
     m_ui->m_RoomList->ElemUpdate(rows, active);

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "QElemList.h"
 #include "Utf8.h"
+#include "tabs/TableRows.h"
 #include "tabs/TalksTab.h"
 #include "ui_SessionsTab.h"
 
@@ -169,12 +170,9 @@ void SessionsTab::RefillSessionRows(index_t active)
 {
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        const std::vector<Session*>& sessions = db->m_Sessions.Entries();
         // One pass over the tracks for all rows, not one per row.
-        const std::vector<unsigned int> counts = db->GetSessionReferenceCounts();
-        rows.reserve(sessions.size());
-        for (size_t p = 0; p < sessions.size(); ++p)
-            rows.push_back({sessions[p]->m_Type + ": " + sessions[p]->m_Title, sessions[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
+                         [](const Session* e) { return e->m_Type + ": " + e->m_Title; });
     }
     const bool previous = m_Ctx.StartEditBlocker();
     m_ui->m_SessionList->ElemUpdate(rows, active);

@@ -8,6 +8,7 @@
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
 #include "tabs/MemberPicker.h"
+#include "tabs/TableRows.h"
 #include "ui_TalksTab.h"
 
 #include <QTabWidget>
@@ -122,12 +123,9 @@ void TalksTab::UpdateTalksUI(index_t active)
     if (!edited || !m_ui->m_TalkList->ElemUpdateText(active, TalkToString(edited, db), active)) {
         std::vector<ElemListEntry> rows;
         if (db) {
-            const std::vector<Talk*>& talks = db->m_Talks.Entries();
             // One pass over the sessions for all rows.
-            const std::vector<unsigned int> counts = db->GetTalkReferenceCounts();
-            rows.reserve(talks.size());
-            for (size_t p = 0; p < talks.size(); ++p)
-                rows.push_back({TalkToString(talks[p], db), talks[p]->GetIndex(), counts[p]});
+            rows = TableRows(db->m_Talks.Entries(), db->GetTalkReferenceCounts(),
+                             [&](const Talk* e) { return TalkToString(e, db); });
         }
         m_ui->m_TalkList->ElemUpdate(std::move(rows), active);
     }

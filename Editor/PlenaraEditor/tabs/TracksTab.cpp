@@ -7,6 +7,7 @@
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
 #include "tabs/MemberPicker.h"
+#include "tabs/TableRows.h"
 #include "ui_TracksTab.h"
 
 #include <QLocale>
@@ -90,12 +91,9 @@ void TracksTab::UpdateTracksUI(index_t active)
 {
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        const std::vector<Track*>& entries = db->m_Tracks.Entries();
         // One pass over the days for all rows.
-        const std::vector<unsigned int> counts = db->GetTrackReferenceCounts();
-        rows.reserve(entries.size());
-        for (size_t p = 0; p < entries.size(); ++p)
-            rows.push_back({TrackToString(entries[p], db), entries[p]->GetIndex(), counts[p]});
+        rows = TableRows(db->m_Tracks.Entries(), db->GetTrackReferenceCounts(),
+                         [&](const Track* e) { return TrackToString(e, db); });
     }
     const bool previous = m_Ctx.StartEditBlocker();
     m_ui->m_TrackList->ElemUpdate(rows, active);
