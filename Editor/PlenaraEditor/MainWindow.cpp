@@ -5,7 +5,9 @@
 #include "DemoDBGenerator.h"
 #include "ProblemsView.h"
 #include "Prompts.h"
+#include "RecentFiles.h"
 #include "Utf8.h"
+#include "WindowState.h"
 #include "exchange/DeployDB.h"
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
@@ -21,10 +23,18 @@
 #include "tabs/TracksTab.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 // The compiled-in resources (the room pin) live in a static library, so they are registered explicitly while the
@@ -53,6 +63,36 @@ const QString kFileFilter = QStringLiteral("Conference Databases (*.db *.txt)");
 std::string ToModelPath(const QString& path)
 {
     return ToUtf8(path);
+}
+
+// The platform's binding of a standard key, or `fallback` where the platform has none.
+QKeySequence StandardShortcut(QKeySequence::StandardKey key, const char* fallback)
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : bindings.first();
+}
+
+// The one local file a drag carries, or an empty text when it carries anything else.
+QString DraggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().first().isLocalFile())
+        return QString();
+    const QString path = mime->urls().first().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// A dropped file is opened, never moved: a source that sees a move accepted may delete its file.
+bool AcceptAsCopy(QDropEvent* event)
+{
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
 }
 } // namespace
 
@@ -117,6 +157,45 @@ void MainWindow::setupUi()
     auto* submissionImport = makeButton("m_SubmissionImportButton", "Import from Submission System...");
     m_pTabWidget->setCornerWidget(submissionImport, Qt::TopRightCorner);
     connect(submissionImport, &QPushButton::clicked, this, [this] { submissionImportDB(m_Ctx); });
+    setupDesktop();
+}
+
+void MainWindow::setupDesktop()
+{
+    const struct
+    {
+        QPushButton* button;
+        const char* name;
+        QKeySequence::StandardKey key;
+        const char* fallback;
+    } shortcuts[] = {{m_NewButton, "New", QKeySequence::New, "Ctrl+N"},
+                     {m_OpenButton, "Open", QKeySequence::Open, "Ctrl+O"},
+                     {m_SaveButton, "Save", QKeySequence::Save, "Ctrl+S"},
+                     {m_SaveAsButton, "Save as", QKeySequence::SaveAs, "Ctrl+Shift+S"},
+                     {m_QuitButton, "Quit", QKeySequence::Quit, "Ctrl+Q"}};
+    for (const auto& s : shortcuts) {
+        const QKeySequence sequence = StandardShortcut(s.key, s.fallback);
+        s.button->setShortcut(sequence);
+        s.button->setToolTip(
+            QStringLiteral("%1 (%2)").arg(QString::fromLatin1(s.name), sequence.toString(QKeySequence::NativeText)));
+    }
+
+    // A separate arrow beside Open: a menu set on the Open button itself would replace its plain click.
+    m_RecentButton = new QToolButton(this);
+    m_RecentButton->setObjectName(QStringLiteral("m_RecentButton"));
+    m_RecentButton->setArrowType(Qt::DownArrow);
+    m_RecentButton->setPopupMode(QToolButton::InstantPopup);
+    m_RecentButton->setToolTip(QStringLiteral("Recent files"));
+    m_RecentButton->setAccessibleName(QStringLiteral("Recent files"));
+    auto* recentMenu = new QMenu(m_RecentButton);
+    recentMenu->setObjectName(QStringLiteral("m_RecentMenu"));
+    m_RecentButton->setMenu(recentMenu);
+    connect(recentMenu, &QMenu::aboutToShow, this, [this, recentMenu] {
+        RecentFiles::FillMenu(recentMenu, [this](const QString& path) { openRecent(path); });
+    });
+    m_ButtonLayout->insertWidget(m_ButtonLayout->indexOf(m_OpenButton) + 1, m_RecentButton);
+
+    setAcceptDrops(true);
 }
 
 void MainWindow::setupDataTabs()
@@ -189,6 +268,7 @@ bool MainWindow::saveDB(const QString& path)
     SetModifyState(false);
     m_FileName = path;
     SetTitle();
+    RecentFiles::Add(path);
     return true;
 }
 
@@ -222,7 +302,14 @@ void MainWindow::openDB()
         Prompts::Get().GetOpenFileName(this, QStringLiteral("Choose a conference database"), QString(), kFileFilter);
     if (path.isEmpty())
         return;
-    auto db = std::make_unique<ConferenceDB>(ToModelPath(path));
+    openFile(path);
+}
+
+bool MainWindow::openFile(const QString& path)
+{
+    // Absolute, so that the file stays the same whatever the working directory is later.
+    const QString file = QFileInfo(path).absoluteFilePath();
+    auto db = std::make_unique<ConferenceDB>(ToModelPath(file));
     if (!db->m_bOK) {
         db.reset();
         MessageBoxRequest box;
@@ -230,11 +317,32 @@ void MainWindow::openDB()
         box.icon = QMessageBox::Critical;
         box.text = QStringLiteral("The database failed to load!");
         // Why it failed, for whoever repairs the file.
-        box.informativeText = QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(path)));
+        box.informativeText = QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(file)));
         Prompts::Get().Message(box);
+        return false;
+    }
+    InstallDB(std::move(db), file, false);
+    RecentFiles::Add(file);
+    return true;
+}
+
+void MainWindow::openRecent(const QString& path)
+{
+    // Checked before anything is asked: a vanished file leaves the list instead of failing to load.
+    if (!QFileInfo(path).isFile()) {
+        RecentFiles::Remove(path);
+        Prompts::Get().Information(this, QStringLiteral("%1 no longer exists. It was removed from the recent files.")
+                                             .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    InstallDB(std::move(db), path, false);
+    if (!SaveCheck(QStringLiteral("opening another database")))
+        return;
+    openFile(path);
+}
+
+void MainWindow::RestoreWindowState()
+{
+    LoadWindowState(this);
 }
 
 void MainWindow::newDB()
@@ -286,10 +394,31 @@ void MainWindow::quit()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (SaveCheck(QStringLiteral("closing the application")))
+    if (SaveCheck(QStringLiteral("closing the application"))) {
+        StoreWindowState(this);
         event->accept();
-    else
+    } else
         event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DraggedFile(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        AcceptAsCopy(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty() || !AcceptAsCopy(event))
+        return;
+    // Asked once the drop has finished, so that the source of the drag is not held up by the questions.
+    QTimer::singleShot(0, this, [this, path] {
+        if (SaveCheck(QStringLiteral("opening another database")))
+            openFile(path);
+    });
 }
 
 void MainWindow::deployDB()

@@ -14,9 +14,12 @@
 class ConferenceDB;
 class ProblemsView;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QVBoxLayout;
 
 class MainWindow : public QWidget, public EditorHost
@@ -38,6 +41,11 @@ public:
     bool SaveCheck(const QString& what) override;
     // Writes the database to `path`; on success it becomes the current file and the window is unmodified.
     bool saveDB(const QString& path);
+    // Loads `path` and makes it the current database (Open, a recent file, a dropped file and the file named on the
+    // command line all come here). A file that does not load is explained in a message and changes nothing.
+    bool openFile(const QString& path);
+    // Size, position and splitter positions of the last run (the window stores them when it closes).
+    void RestoreWindowState();
 
     ConferenceDB* GetDB() const override { return m_pConfDB.get(); }
     QString GetFileName() const override { return m_FileName; }
@@ -45,6 +53,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The database that "Generate Demo" installs; null when it could not be built.
     virtual std::unique_ptr<ConferenceDB> CreateDemoDB();
 
@@ -52,6 +62,7 @@ private slots:
     void newDB();
     void cleanup();
     void openDB();
+    void openRecent(const QString& path);
     bool saveDB() override;
     bool saveDBAs();
     void genDemoDB();
@@ -63,6 +74,7 @@ private slots:
 private:
     void setupUi();
     void setupDataTabs();
+    void setupDesktop();
     // Replaces the database (never null) and resets file name and modified state.
     void InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified);
 
@@ -78,6 +90,7 @@ private:
     QPushButton* m_CleanupButton = nullptr;
     QPushButton* m_GenDemoButton = nullptr;
     QPushButton* m_OpenButton = nullptr;
+    QToolButton* m_RecentButton = nullptr;
     QPushButton* m_SaveButton = nullptr;
     QPushButton* m_SaveAsButton = nullptr;
     QPushButton* m_DeployButton = nullptr;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -107,7 +109,15 @@ private:
     std::unique_ptr<ScriptedPrompts> m_pPrompts;
     std::unique_ptr<MainWindow> m_pWindow;
     std::unique_ptr<QTemporaryDir> m_pDir;
+    QTemporaryDir m_SettingsDir;
 };
+
+void TestMainWindow::initTestCase()
+{
+    // Opening and saving record recent files: in a settings directory of this run, never the user's.
+    QVERIFY(m_SettingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
+}
 
 void TestMainWindow::init()
 {
@@ -156,14 +166,17 @@ void TestMainWindow::startUp()
     QCOMPARE(Window().size(), QSize(900, 600));
     QVERIFY(Window().GetFileName().isEmpty());
 
-    // The nine buttons, left to right, in the button row below the tab widget.
+    // The nine buttons, left to right, in the button row below the tab widget, and the recent files beside Open.
     auto* buttons = Window().findChild<QHBoxLayout*>(QStringLiteral("ButtonLayout"));
     QVERIFY(buttons);
     QStringList texts;
-    for (int i = 0; i < buttons->count(); ++i)
-        texts << qobject_cast<QPushButton*>(buttons->itemAt(i)->widget())->text();
-    QCOMPARE(texts, (QStringList{"New", "Cleanup", "Generate Demo", "Open", "Save", "Save as ...", "Deploy",
-                                 "Special Import", "Quit"}));
+    for (int i = 0; i < buttons->count(); ++i) {
+        auto* b = qobject_cast<QAbstractButton*>(buttons->itemAt(i)->widget());
+        QVERIFY(b);
+        texts << (b->text().isEmpty() ? b->objectName() : b->text());
+    }
+    QCOMPARE(texts, (QStringList{"New", "Cleanup", "Generate Demo", "Open", "m_RecentButton", "Save", "Save as ...",
+                                 "Deploy", "Special Import", "Quit"}));
     auto* global = Window().findChild<QVBoxLayout*>(QStringLiteral("GlobalLayout"));
     QVERIFY(global);
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
