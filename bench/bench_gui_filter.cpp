@@ -3,8 +3,8 @@
 // the name field without a filter (one row of the list updated) and a full refill of the same rows.
 //
 // Measured: the first filter keystroke (nothing folded yet), keystrokes that narrow the rows shown ("1", "17",
-// "173"), keystrokes that widen them (Backspace), the Backspace that empties the filter (every row shown again),
-// and a keystroke in the name field while the filter is set (the rows updated and matched again).
+// "173", each on its own), keystrokes that widen them (Backspace), the Backspace that empties the filter (every
+// row shown again), and a keystroke in the name field while the filter "1" is set (rows updated, matched again).
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_filter [rows] [repetitions]
 #include "ConferenceDB.h"
@@ -104,20 +104,25 @@ int main(int argc, char** argv)
         timed(unfiltered, [&] { QTest::keyClick(name, keys[i % 10]); });
 
     // Filter keystrokes.
-    std::vector<double> first, narrow, widen, empty, nameFiltered;
+    std::vector<double> first, narrow1, narrow17, narrow173, widen, empty, nameFiltered;
     filter->setFocus();
     timed(first, [&] { QTest::keyClick(filter, '1'); });
     QTest::keyClick(filter, Qt::Key_Backspace);
     for (int i = 0; i < reps; ++i) {
-        timed(narrow, [&] { QTest::keyClick(filter, '1'); });
-        timed(narrow, [&] { QTest::keyClick(filter, '7'); });
-        timed(narrow, [&] { QTest::keyClick(filter, '3'); });
+        timed(narrow1, [&] { QTest::keyClick(filter, '1'); });
+        timed(narrow17, [&] { QTest::keyClick(filter, '7'); });
+        timed(narrow173, [&] { QTest::keyClick(filter, '3'); });
         timed(widen, [&] { QTest::keyClick(filter, Qt::Key_Backspace); });
         timed(widen, [&] { QTest::keyClick(filter, Qt::Key_Backspace); });
         timed(empty, [&] { QTest::keyClick(filter, Qt::Key_Backspace); });
     }
+    auto* rowsWidget = list->findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"));
+    filter->setText(QStringLiteral("173"));
+    const int shown173 = rowsWidget->count();
+    filter->setText(QStringLiteral("17"));
+    const int shown17 = rowsWidget->count();
     filter->setText(QStringLiteral("1"));
-    const int shownWith1 = list->findChild<QListWidget*>(QStringLiteral("m_ElementListWidget"))->count();
+    const int shown1 = rowsWidget->count();
 
     // A keystroke in the name field while the filter "1" is set.
     name->setFocus();
@@ -143,10 +148,11 @@ int main(int argc, char** argv)
     std::printf("floor: name keystroke, no filter          %8.2f\n", Median(unfiltered));
     std::printf("floor: full refill of all rows            %8.2f\n", Median(refill));
     std::printf("filter: first keystroke (nothing folded)  %8.2f  (one run)\n", first.at(0));
-    std::printf("filter: narrowing keystroke (1, 17, 173)  %8.2f\n", Median(narrow));
+    std::printf("filter: \"1\" (all rows -> %5d shown)     %8.2f\n", shown1, Median(narrow1));
+    std::printf("filter: \"17\" (-> %5d shown)             %8.2f\n", shown17, Median(narrow17));
+    std::printf("filter: \"173\" (-> %5d shown)            %8.2f\n", shown173, Median(narrow173));
     std::printf("filter: widening Backspace (17, 1)        %8.2f\n", Median(widen));
     std::printf("filter: Backspace to empty (all rows)     %8.2f\n", Median(empty));
     std::printf("name keystroke while filtered             %8.2f\n", Median(nameFiltered));
-    std::printf("rows shown for \"1\": %d\n", shownWith1);
     return 0;
 }

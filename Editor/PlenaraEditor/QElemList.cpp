@@ -146,8 +146,8 @@ void QElemList::setFilter(bool filter)
         m_FilterEdit->installEventFilter(this);
         // Only the list of the tab shown is visible, and a shortcut of a hidden widget does not fire: Ctrl+F
         // reaches the current tab's list wherever the focus is in the window, without the window knowing the tabs.
-        m_FilterShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, this, &QElemList::focusFilter,
-                                         Qt::WindowShortcut);
+        m_FilterShortcut =
+            new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, this, &QElemList::focusFilter, Qt::WindowShortcut);
         m_FilterShortcut->setObjectName(QStringLiteral("m_FilterShortcut"));
     } else if (!filter && m_FilterEdit) {
         m_FilterEdit->clear();
@@ -407,14 +407,21 @@ void QElemList::ShowRows(const std::vector<ElemListEntry>& before, const std::ve
     size_t tail = 0;
     while (tail < oldCount - head && tail < newCount - head && same(oldCount - 1 - tail, newCount - 1 - tail))
         ++tail;
-    const int first = static_cast<int>(head);
-    const int removed = static_cast<int>(oldCount - head - tail);
-    const int inserted = static_cast<int>(newCount - head - tail);
-
     // The rows are the new ones already while the widget changes: its moves of the current row in between mean
     // nothing. The caller selects the row afterwards.
     const bool hadCurrent = m_ElementListWidget->currentRow() >= 0;
     m_bClearing = true;
+    // The list widget's model takes removed rows out one at a time, moving every row after each: removing a large
+    // block (a filter that hides most rows) grows with its square. Past the point where that costs more than making
+    // the kept rows anew, the widget is emptied and refilled.
+    const uint64_t block = oldCount - head - tail;
+    if (block > 64 && block * block > 1024 * static_cast<uint64_t>(head + tail)) {
+        m_ElementListWidget->clear();
+        head = tail = 0;
+    }
+    const int first = static_cast<int>(head);
+    const int removed = static_cast<int>(static_cast<size_t>(m_ElementListWidget->count()) - head - tail);
+    const int inserted = static_cast<int>(newCount - head - tail);
     if (removed == inserted) {
         for (int i = 0; i < inserted; ++i) {
             const ElemListEntry& e = ShownRow(head + static_cast<size_t>(i));
@@ -592,14 +599,22 @@ namespace {
 QString FoldLetter(char16_t c)
 {
     switch (c) {
-    case u'\u00DF': return QStringLiteral("ss"); // sharp s
-    case u'\u00E6': return QStringLiteral("ae");
-    case u'\u0153': return QStringLiteral("oe");
-    case u'\u00F8': return QStringLiteral("o");
-    case u'\u0142': return QStringLiteral("l");
-    case u'\u0111': return QStringLiteral("d");
-    case u'\u0131': return QStringLiteral("i"); // dotless i
-    default: return QString(QChar(c));
+    case u'\u00DF':
+        return QStringLiteral("ss"); // sharp s
+    case u'\u00E6':
+        return QStringLiteral("ae");
+    case u'\u0153':
+        return QStringLiteral("oe");
+    case u'\u00F8':
+        return QStringLiteral("o");
+    case u'\u0142':
+        return QStringLiteral("l");
+    case u'\u0111':
+        return QStringLiteral("d");
+    case u'\u0131':
+        return QStringLiteral("i"); // dotless i
+    default:
+        return QString(QChar(c));
     }
 }
 } // namespace

@@ -57,9 +57,13 @@ struct FakeTab
     void Refresh(index_t active) { list.ElemUpdate(rows, active); }
     void Add(const std::string& text)
     {
-        const index_t index = rows.empty() ? 1 : std::max_element(rows.begin(), rows.end(), [](auto& a, auto& b) {
-                                                      return a.m_Index < b.m_Index;
-                                                  })->m_Index + 1;
+        const index_t index = rows.empty() ? 1
+                                           : std::max_element(
+                                                 rows.begin(), rows.end(),
+                                                 [](auto& a, auto& b) {
+                                                     return a.m_Index < b.m_Index;
+                                                 })->m_Index +
+                                                 1;
         rows.push_back({text, index, 0});
         Refresh(index);
     }
@@ -78,9 +82,10 @@ struct FakeTab
     }
 };
 
-const QStringList kNames{"Müller, Hans",     "Muller, Anna",           "École Polytechnique", "ecole normale",
-                         "Smith, John - MIT", "Jones, Ann - Smithsonian", "Øster, Lars",         "Straße 5",
-                         "ÆSIR hall",         "Łódź office"};
+const QStringList kNames{"Müller, Hans",  "Muller, Anna",      "École Polytechnique",
+                         "ecole normale", "Smith, John - MIT", "Jones, Ann - Smithsonian",
+                         "Øster, Lars",   "Straße 5",          "ÆSIR hall",
+                         "Łódź office"};
 } // namespace
 
 class TestElemListFilter : public QObject
@@ -140,22 +145,20 @@ void TestElemListFilter::matching_data()
 
     QTest::newRow("empty shows all") << QString() << kNames;
     QTest::newRow("only spaces shows all") << QStringLiteral("   ") << kNames;
-    QTest::newRow("plain letters find the accented") << QStringLiteral("muller")
-                                                     << QStringList{"Müller, Hans", "Muller, Anna"};
+    QTest::newRow("plain letters find the accented")
+        << QStringLiteral("muller") << QStringList{"Müller, Hans", "Muller, Anna"};
     QTest::newRow("capitals") << QStringLiteral("MULLER") << QStringList{"Müller, Hans", "Muller, Anna"};
-    QTest::newRow("an accent typed finds the plain") << QStringLiteral("Müller")
-                                                     << QStringList{"Müller, Hans", "Muller, Anna"};
-    QTest::newRow("accented capital") << QStringLiteral("ecole")
-                                      << QStringList{"École Polytechnique", "ecole normale"};
+    QTest::newRow("an accent typed finds the plain")
+        << QStringLiteral("Müller") << QStringList{"Müller, Hans", "Muller, Anna"};
+    QTest::newRow("accented capital") << QStringLiteral("ecole") << QStringList{"École Polytechnique", "ecole normale"};
     QTest::newRow("stroke") << QStringLiteral("oster") << QStringList{"Øster, Lars"};
     QTest::newRow("ligature") << QStringLiteral("aesir") << QStringList{"ÆSIR hall"};
     QTest::newRow("sharp s") << QStringLiteral("strasse") << QStringList{"Straße 5"};
     QTest::newRow("l with stroke and accents") << QStringLiteral("lodz") << QStringList{"Łódź office"};
     QTest::newRow("words in any order") << QStringLiteral("john smith") << QStringList{"Smith, John - MIT"};
-    QTest::newRow("every word must match") << QStringLiteral("ann smith")
-                                           << QStringList{"Jones, Ann - Smithsonian"};
-    QTest::newRow("parts of words") << QStringLiteral("smith") << QStringList{"Smith, John - MIT",
-                                                                              "Jones, Ann - Smithsonian"};
+    QTest::newRow("every word must match") << QStringLiteral("ann smith") << QStringList{"Jones, Ann - Smithsonian"};
+    QTest::newRow("parts of words") << QStringLiteral("smith")
+                                    << QStringList{"Smith, John - MIT", "Jones, Ann - Smithsonian"};
     QTest::newRow("extra spaces") << QStringLiteral("  hans   müller ") << QStringList{"Müller, Hans"};
     QTest::newRow("punctuation is text") << QStringLiteral("r, h") << QStringList{"Müller, Hans"};
     QTest::newRow("no match") << QStringLiteral("hans anna") << QStringList();
@@ -391,8 +394,9 @@ void TestElemListFilter::filteredUpdatesFollowTheRows()
     const std::vector<std::string> parts{"Ab", "ab", "B", "ba", "c", "Ca", "", "x"};
     auto randomText = [&] { return parts[rng() % parts.size()] + parts[rng() % parts.size()]; };
     const QStringList filters{"a", "b", "ab", "A B", "ca", "x", "", "zz"};
+    // Enough rows that a filter hiding most of them takes the widget's refill path as well as the in-place one.
     std::vector<ElemListEntry> rows;
-    for (index_t i = 1; i <= 50; ++i)
+    for (index_t i = 1; i <= 200; ++i)
         rows.push_back({randomText(), i, static_cast<unsigned int>(rng() % 2)});
     list.ElemUpdate(rows, 0);
     for (int round = 0; round < 300; ++round) {
@@ -542,7 +546,8 @@ void TestElemListFilter::windowTabsAndCtrlF()
                 page = tabs->widget(i);
         tabs->setCurrentWidget(page);
         // From the rows of the list, and from the tab bar outside the page.
-        for (QWidget* start : {static_cast<QWidget*>(ElemListDriver(list).Widget()), static_cast<QWidget*>(tabs->tabBar())}) {
+        for (QWidget* start :
+             {static_cast<QWidget*>(ElemListDriver(list).Widget()), static_cast<QWidget*>(tabs->tabBar())}) {
             start->setFocus();
             QVERIFY2(start->hasFocus(), name);
             QTest::keyClick(start, Qt::Key_F, Qt::ControlModifier);
