@@ -4,8 +4,11 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -15,6 +18,27 @@
 #include <utility>
 
 // Rows are sorted byte-wise on the UTF-8 text (capitals before lower case, a prefix before its extensions), stably.
+
+namespace {
+char16_t FoldAscii(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return static_cast<char16_t>(c + 32);
+    return (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f') ? u' ' : c;
+}
+
+// A row's text folded straight from its bytes when it is plain ASCII, the common case.
+QString FoldUtf8(const std::string& text)
+{
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return FoldForFilter(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (char c : text)
+        *d++ = QChar(FoldAscii(static_cast<char16_t>(c)));
+    return out;
+}
+} // namespace
 
 QElemList::QElemList(QWidget* parent) : QWidget(parent)
 {
@@ -109,6 +133,117 @@ void QElemList::setUpDown(bool upDown)
     UpdateButtons();
 }
 
+void QElemList::setFilter(bool filter)
+{
+    if (filter && !m_FilterEdit) {
+        m_FilterEdit = new QLineEdit(this);
+        m_FilterEdit->setObjectName(QStringLiteral("m_FilterEdit"));
+        m_FilterEdit->setPlaceholderText(QStringLiteral("Filter"));
+        m_FilterEdit->setToolTip(QStringLiteral("Filter (Ctrl+F)"));
+        m_FilterEdit->setClearButtonEnabled(true);
+        m_GlobalVerticalLayout->insertWidget(0, m_FilterEdit);
+        connect(m_FilterEdit, &QLineEdit::textChanged, this, &QElemList::filterTextChanged);
+        m_FilterEdit->installEventFilter(this);
+        // Only the list of the tab shown is visible, and a shortcut of a hidden widget does not fire: Ctrl+F
+        // reaches the current tab's list wherever the focus is in the window, without the window knowing the tabs.
+        m_FilterShortcut =
+            new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, this, &QElemList::focusFilter, Qt::WindowShortcut);
+        m_FilterShortcut->setObjectName(QStringLiteral("m_FilterShortcut"));
+    } else if (!filter && m_FilterEdit) {
+        m_FilterEdit->clear();
+        delete m_FilterEdit;
+        delete m_FilterShortcut;
+        m_FilterEdit = nullptr;
+        m_FilterShortcut = nullptr;
+    }
+}
+
+QString QElemList::FilterText() const
+{
+    return m_FilterEdit ? m_FilterEdit->text() : QString();
+}
+
+void QElemList::SetFilterText(const QString& text)
+{
+    if (m_FilterEdit)
+        m_FilterEdit->setText(text);
+}
+
+void QElemList::focusFilter()
+{
+    m_FilterEdit->setFocus(Qt::ShortcutFocusReason);
+    m_FilterEdit->selectAll();
+}
+
+bool QElemList::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape empties a filter that has text; on an empty one it goes on to whoever else wants it.
+    if (watched == m_FilterEdit && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && !m_FilterEdit->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_FilterEdit->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QElemList::filterTextChanged(const QString& text)
+{
+    const index_t current = GetActiveIndex();
+    std::vector<uint32_t> beforeShown = std::move(m_Shown);
+    const bool wasFiltering = Filtering();
+    m_FilterWords = FoldForFilter(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (Filtering()) {
+        SyncFolded();
+        MatchRows(0);
+    } else {
+        m_Folded.clear();
+        m_bFoldedValid = false;
+    }
+    ShowRows(m_Rows, wasFiltering ? &beforeShown : nullptr);
+    // The current entry stays current while it matches; otherwise the first row shown becomes current.
+    SelectRowOf(current);
+}
+
+void QElemList::SyncFolded()
+{
+    if (m_bFoldedValid)
+        return;
+    // Entries that are gone linger in the cache; once they outnumber the rows, start afresh.
+    if (m_FoldCache.size() > 2 * m_Rows.size() + 64)
+        m_FoldCache.clear();
+    m_Folded.resize(m_Rows.size());
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+        const ElemListEntry& e = m_Rows[i];
+        // A fresh cache entry holds the empty text folded, which is right for an empty row text too.
+        FoldedText& f = m_FoldCache[e.m_Index];
+        if (f.m_Text != e.m_Text) {
+            f.m_Text = e.m_Text;
+            f.m_Folded = FoldUtf8(e.m_Text);
+        }
+        // A shared copy: should two rows carry the same index, each keeps its own text.
+        m_Folded[i] = f.m_Folded;
+    }
+    m_bFoldedValid = true;
+}
+
+void QElemList::MatchRows(index_t pinned)
+{
+    m_Shown.clear();
+    for (size_t p = 0; p < m_Rows.size(); ++p) {
+        bool match = pinned != 0 && m_Rows[p].m_Index == pinned;
+        if (!match) {
+            const QString& folded = m_Folded[p];
+            match = std::all_of(m_FilterWords.begin(), m_FilterWords.end(),
+                                [&folded](const QString& w) { return folded.contains(w); });
+        }
+        if (match)
+            m_Shown.push_back(static_cast<uint32_t>(p));
+    }
+}
+
 void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
 {
     if (m_bSorted) {
@@ -123,7 +258,21 @@ void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
     } else {
         m_InputPos.clear();
     }
-    ShowRows(std::move(rows));
+    std::vector<ElemListEntry> before = std::exchange(m_Rows, std::move(rows));
+    if (!Filtering()) {
+        // Without a filter nothing is folded: an update costs what it cost before there was a filter.
+        if (m_bFoldedValid) {
+            m_Folded.clear();
+            m_bFoldedValid = false;
+        }
+        ShowRows(before, nullptr);
+    } else {
+        std::vector<uint32_t> beforeShown = std::move(m_Shown);
+        m_bFoldedValid = false;
+        SyncFolded();
+        MatchRows(active);
+        ShowRows(before, &beforeShown);
+    }
     SelectRowOf(active);
 }
 
@@ -221,17 +370,29 @@ std::vector<uint32_t> QElemList::SortedOrder(const std::vector<ElemListEntry>& r
 
 void QElemList::SetActiveIndex(index_t active)
 {
+    // An entry the program asks to show is shown, as the row of an update's active entry is, even when the filter
+    // hides it.
+    if (Filtering() && active != 0 &&
+        std::none_of(m_Shown.begin(), m_Shown.end(), [&](uint32_t p) { return m_Rows[p].m_Index == active; }) &&
+        std::any_of(m_Rows.begin(), m_Rows.end(), [active](const ElemListEntry& e) { return e.m_Index == active; })) {
+        std::vector<uint32_t> beforeShown = std::move(m_Shown);
+        MatchRows(active);
+        ShowRows(m_Rows, &beforeShown);
+    }
     SelectRowOf(active);
 }
 
 void QElemList::SelectRowOf(index_t active)
 {
-    auto it =
-        std::find_if(m_Rows.begin(), m_Rows.end(), [active](const ElemListEntry& e) { return e.m_Index == active; });
     int row = -1;
-    if (it != m_Rows.end())
-        row = static_cast<int>(it - m_Rows.begin());
-    else if (!m_Rows.empty())
+    const size_t shown = ShownCount();
+    for (size_t i = 0; i < shown; ++i) {
+        if (ShownRow(i).m_Index == active) {
+            row = static_cast<int>(i);
+            break;
+        }
+    }
+    if (row < 0 && shown != 0)
         row = 0;
     if (m_ElementListWidget->currentRow() == row) {
         // The row stayed where it was, so the widget says nothing; the entry standing there may be another one now.
@@ -248,9 +409,9 @@ index_t QElemList::GetActiveIndex() const
 
 index_t QElemList::GetActiveIndex(int row) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= m_Rows.size())
+    if (row < 0 || static_cast<size_t>(row) >= ShownCount())
         return 0;
-    return m_Rows[static_cast<size_t>(row)].m_Index;
+    return ShownRow(static_cast<size_t>(row)).m_Index;
 }
 
 namespace {
@@ -276,33 +437,45 @@ void QElemList::StyleItem(QListWidgetItem* item, bool referenced) const
     }
 }
 
-void QElemList::ShowRows(std::vector<ElemListEntry> rows)
+void QElemList::ShowRows(const std::vector<ElemListEntry>& before, const std::vector<uint32_t>* beforeShown)
 {
     // A keystroke changes one row of thousands: only the rows between the unchanged head and the unchanged tail of
     // the list are replaced, so the widget does work in proportion to what changed.
     auto look = [this](const ElemListEntry& e) { return RowLook{e.m_Text, m_bReferences && e.m_ReferenceCount != 0}; };
-    // m_Rows is what the widget shows until the new rows take its place.
-    std::vector<ElemListEntry> shown = std::exchange(m_Rows, std::move(rows));
-    const size_t oldCount = shown.size();
-    const size_t newCount = m_Rows.size();
+    auto old = [&](size_t i) -> const ElemListEntry& { return beforeShown ? before[(*beforeShown)[i]] : before[i]; };
+    // The same rows filtered anew: a row is unchanged when the same position stands there.
+    const bool sameRows = &before == &m_Rows;
+    auto same = [&](size_t o, size_t n) {
+        if (sameRows)
+            return (beforeShown ? (*beforeShown)[o] : o) == (Filtering() ? m_Shown[n] : n);
+        return look(old(o)) == look(ShownRow(n));
+    };
+    const size_t oldCount = beforeShown ? beforeShown->size() : before.size();
+    const size_t newCount = ShownCount();
     size_t head = 0;
-    while (head < oldCount && head < newCount && look(shown[head]) == look(m_Rows[head]))
+    while (head < oldCount && head < newCount && same(head, head))
         ++head;
     size_t tail = 0;
-    while (tail < oldCount - head && tail < newCount - head &&
-           look(shown[oldCount - 1 - tail]) == look(m_Rows[newCount - 1 - tail]))
+    while (tail < oldCount - head && tail < newCount - head && same(oldCount - 1 - tail, newCount - 1 - tail))
         ++tail;
-    const int first = static_cast<int>(head);
-    const int removed = static_cast<int>(oldCount - head - tail);
-    const int inserted = static_cast<int>(newCount - head - tail);
-
     // The rows are the new ones already while the widget changes: its moves of the current row in between mean
     // nothing. The caller selects the row afterwards.
     const bool hadCurrent = m_ElementListWidget->currentRow() >= 0;
     m_bClearing = true;
+    // The list widget's model takes removed rows out one at a time, moving every row after each: removing a large
+    // block (a filter that hides most rows) grows with its square. Past the point where that costs more than making
+    // the kept rows anew, the widget is emptied and refilled.
+    const uint64_t block = oldCount - head - tail;
+    if (block > 64 && block * block > 1024 * static_cast<uint64_t>(head + tail)) {
+        m_ElementListWidget->clear();
+        head = tail = 0;
+    }
+    const int first = static_cast<int>(head);
+    const int removed = static_cast<int>(static_cast<size_t>(m_ElementListWidget->count()) - head - tail);
+    const int inserted = static_cast<int>(newCount - head - tail);
     if (removed == inserted) {
         for (int i = 0; i < inserted; ++i) {
-            const ElemListEntry& e = m_Rows[head + static_cast<size_t>(i)];
+            const ElemListEntry& e = ShownRow(head + static_cast<size_t>(i));
             QListWidgetItem* item = m_ElementListWidget->item(first + i);
             item->setText(QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size())));
             StyleItem(item, m_bReferences && e.m_ReferenceCount != 0);
@@ -313,39 +486,57 @@ void QElemList::ShowRows(std::vector<ElemListEntry> rows)
         if (inserted > 0) {
             QStringList texts;
             texts.reserve(inserted);
-            for (size_t i = head; i < head + static_cast<size_t>(inserted); ++i)
-                texts << QString::fromUtf8(m_Rows[i].m_Text.data(), static_cast<qsizetype>(m_Rows[i].m_Text.size()));
+            for (size_t i = head; i < head + static_cast<size_t>(inserted); ++i) {
+                const std::string& text = ShownRow(i).m_Text;
+                texts << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            }
             m_ElementListWidget->insertItems(first, texts);
             if (m_bReferences)
                 for (int i = 0; i < inserted; ++i)
-                    if (m_Rows[head + static_cast<size_t>(i)].m_ReferenceCount != 0)
+                    if (ShownRow(head + static_cast<size_t>(i)).m_ReferenceCount != 0)
                         StyleItem(m_ElementListWidget->item(first + i), true);
         }
     }
     m_bClearing = false;
 
+    UpdateCountLabel();
+    // An emptied list announces that no entry is current.
+    if (newCount == 0 && hadCurrent)
+        currentRowChanged(-1);
+}
+
+void QElemList::UpdateCountLabel()
+{
+    if (!Filtering()) {
+        unsigned int unreferenced = 0;
+        for (const ElemListEntry& e : m_Rows)
+            if (e.m_ReferenceCount == 0)
+                ++unreferenced;
+        if (m_bReferences)
+            m_CountLabel->setText(QStringLiteral("%1/%2").arg(unreferenced).arg(m_Rows.size()));
+        else
+            m_CountLabel->setText(QString::number(m_Rows.size()));
+        return;
+    }
+    // While filtering: the rows shown (and the unreferenced among them) of all rows.
     unsigned int unreferenced = 0;
-    for (const ElemListEntry& e : m_Rows)
-        if (e.m_ReferenceCount == 0)
+    for (uint32_t p : m_Shown)
+        if (m_Rows[p].m_ReferenceCount == 0)
             ++unreferenced;
     if (m_bReferences)
-        m_CountLabel->setText(QStringLiteral("%1/%2").arg(unreferenced).arg(m_Rows.size()));
+        m_CountLabel->setText(QStringLiteral("%1/%2 of %3").arg(unreferenced).arg(m_Shown.size()).arg(m_Rows.size()));
     else
-        m_CountLabel->setText(QString::number(m_Rows.size()));
-    // An emptied list announces that no entry is current.
-    if (m_Rows.empty() && hadCurrent)
-        currentRowChanged(-1);
+        m_CountLabel->setText(QStringLiteral("%1 of %2").arg(m_Shown.size()).arg(m_Rows.size()));
 }
 
 void QElemList::UpdateListView()
 {
     // Redrawn from scratch: the widget forgets what it showed.
-    std::vector<ElemListEntry> rows = std::move(m_Rows);
-    m_bClearing = !rows.empty();
+    const std::vector<ElemListEntry> none;
+    m_bClearing = ShownCount() != 0;
     m_ElementListWidget->clear();
     m_bClearing = false;
-    m_Rows.clear();
-    ShowRows(std::move(rows));
+    ShowRows(none, nullptr);
 }
 
 void QElemList::currentRowChanged(int iRow)
@@ -375,6 +566,9 @@ void QElemList::UpdateButtons()
 
 void QElemList::addButtonPressed()
 {
+    // The new entry would mostly not match the filter: the list shows every row again before it is added.
+    if (m_FilterEdit)
+        m_FilterEdit->clear();
     emit newElement();
 }
 
@@ -391,9 +585,9 @@ void QElemList::downButtonPressed()
 void QElemList::delButtonPressed()
 {
     int row = m_ElementListWidget->currentRow();
-    if (row < 0 || static_cast<size_t>(row) >= m_Rows.size())
+    if (row < 0 || static_cast<size_t>(row) >= ShownCount())
         return;
-    const ElemListEntry entry = m_Rows[static_cast<size_t>(row)];
+    const ElemListEntry entry = ShownRow(static_cast<size_t>(row));
     if (entry.m_ReferenceCount == 0) {
         emit delElement(entry.m_Index);
         return;
@@ -421,6 +615,21 @@ void QElemList::delButtonPressed()
 
 void QElemList::delUnrefButtonPressed()
 {
+    if (Filtering()) {
+        // A filtered list deletes the unreferenced rows the user sees, not those the filter hides. Each is looked up
+        // again after the previous deletion refreshed the rows.
+        std::vector<index_t> seen;
+        for (uint32_t p : m_Shown)
+            if (m_Rows[p].m_ReferenceCount == 0)
+                seen.push_back(m_Rows[p].m_Index);
+        for (index_t index : seen) {
+            auto it = std::find_if(m_Rows.begin(), m_Rows.end(),
+                                   [index](const ElemListEntry& e) { return e.m_Index == index; });
+            if (it != m_Rows.end() && it->m_ReferenceCount == 0)
+                emit delElement(index);
+        }
+        return;
+    }
     size_t pos = 0;
     while (pos < m_Rows.size()) {
         const ElemListEntry entry = m_Rows[pos];
@@ -434,4 +643,63 @@ void QElemList::delUnrefButtonPressed()
         if (pos < m_Rows.size() && m_Rows[pos].m_Index == entry.m_Index)
             ++pos;
     }
+}
+
+namespace {
+// Letters that carry their mark inside the letter and so do not decompose; folded as a reader would type them.
+QString FoldLetter(char16_t c)
+{
+    switch (c) {
+    case u'\u00DF':
+        return QStringLiteral("ss"); // sharp s
+    case u'\u00E6':
+        return QStringLiteral("ae");
+    case u'\u0153':
+        return QStringLiteral("oe");
+    case u'\u00F8':
+        return QStringLiteral("o");
+    case u'\u0142':
+        return QStringLiteral("l");
+    case u'\u0111':
+        return QStringLiteral("d");
+    case u'\u0131':
+        return QStringLiteral("i"); // dotless i
+    default:
+        return QString(QChar(c));
+    }
+}
+} // namespace
+
+QString FoldForFilter(QStringView text)
+{
+    // Most texts are plain ASCII: lower-casing them is all the folding they need.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString out(text.size(), Qt::Uninitialized);
+        QChar* d = out.data();
+        for (QChar c : text)
+            *d++ = QChar(FoldAscii(c.unicode()));
+        return out;
+    }
+    // Compatibility decomposition splits "É" into "E" and its accent (and a ligature into its letters); the
+    // accents are dropped, then case is folded.
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
+    QString bare;
+    bare.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        const QChar::Category cat = c.category();
+        if (cat != QChar::Mark_NonSpacing && cat != QChar::Mark_SpacingCombining && cat != QChar::Mark_Enclosing)
+            bare.append(c);
+    }
+    bare = bare.toCaseFolded();
+    QString out;
+    out.reserve(bare.size());
+    for (QChar c : bare) {
+        if (c.isSpace())
+            out.append(QLatin1Char(' ')); // words of the filter are split at plain spaces
+        else if (c.unicode() >= 0x80)
+            out.append(FoldLetter(c.unicode()));
+        else
+            out.append(QChar(FoldAscii(c.unicode())));
+    }
+    return out;
 }
