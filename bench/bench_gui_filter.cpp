@@ -2,11 +2,13 @@
 // until the list has painted, on an offscreen window. Side by side in the same run, the floors: a keystroke in
 // the name field without a filter (one row of the list updated) and a full refill of the same rows.
 //
-// Measured: the first filter keystroke (nothing folded yet), keystrokes that narrow the rows shown ("1", "17",
+// Measured: the focus on the filter field (which folds the texts), the first filter keystroke, keystrokes that narrow the rows shown ("1", "17",
 // "173", each on its own), keystrokes that widen them (Backspace), the Backspace that empties the filter (every
 // row shown again), and a keystroke in the name field while the filter "1" is set (rows updated, matched again).
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_filter [rows] [repetitions]
+#include "BenchEditorHost.h"
+#include "BenchTiming.h"
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "QElemList.h"
@@ -28,29 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-class Host final : public EditorHost
-{
-public:
-    ConferenceDB* GetDB() const override { return db.get(); }
-    QString GetFileName() const override { return QString(); }
-    bool SaveCheck(const QString&) override { return true; }
-    bool saveDB() override { return true; }
-    void UpdateUI() override { ctx->UpdateAllTabs(); }
-
-    std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>();
-    EditorContext* ctx = nullptr;
-};
+using bench::Clock;
+using bench::Median;
 
 } // namespace
 
@@ -61,7 +42,7 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 41;
 
-    Host host;
+    BenchEditorHost host;
     for (int i = 0; i < rows; ++i) {
         // A few names with accents, as real ones have, so that folding takes its slower path now and then.
         const char* place = i % 10 == 0 ? "Université " : "Institute ";
@@ -104,8 +85,9 @@ int main(int argc, char** argv)
         timed(unfiltered, [&] { QTest::keyClick(name, keys[i % 10]); });
 
     // Filter keystrokes.
-    std::vector<double> first, narrow1, narrow17, narrow173, widen, empty, nameFiltered;
-    filter->setFocus();
+    std::vector<double> focus, first, narrow1, narrow17, narrow173, widen, empty, nameFiltered;
+    // Coming to the field folds every text once (cached afterwards).
+    timed(focus, [&] { filter->setFocus(); });
     timed(first, [&] { QTest::keyClick(filter, '1'); });
     QTest::keyClick(filter, Qt::Key_Backspace);
     for (int i = 0; i < reps; ++i) {
@@ -147,7 +129,8 @@ int main(int argc, char** argv)
     std::printf("rows %d, repetitions %d (medians, ms, key press until the list has painted)\n", rows, reps);
     std::printf("floor: name keystroke, no filter          %8.2f\n", Median(unfiltered));
     std::printf("floor: full refill of all rows            %8.2f\n", Median(refill));
-    std::printf("filter: first keystroke (nothing folded)  %8.2f  (one run)\n", first.at(0));
+    std::printf("focus on the filter field (texts folded)  %8.2f  (one run)\n", focus.at(0));
+    std::printf("filter: first keystroke                   %8.2f  (one run)\n", first.at(0));
     std::printf("filter: \"1\" (all rows -> %5d shown)     %8.2f\n", shown1, Median(narrow1));
     std::printf("filter: \"17\" (-> %5d shown)             %8.2f\n", shown17, Median(narrow17));
     std::printf("filter: \"173\" (-> %5d shown)            %8.2f\n", shown173, Median(narrow173));

@@ -177,6 +177,9 @@ void QElemList::focusFilter()
 
 bool QElemList::eventFilter(QObject* watched, QEvent* event)
 {
+    // The texts are folded (and cached) when the user comes to the field, not on the first key typed into it.
+    if (watched == m_FilterEdit && event->type() == QEvent::FocusIn)
+        SyncFolded();
     // Escape empties a filter that has text; on an empty one it goes on to whoever else wants it.
     if (watched == m_FilterEdit && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
@@ -285,6 +288,15 @@ bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
             from = s;
     if (from == n || (m_bSorted && m_InputPos.size() != n))
         return false;
+    if (Filtering()) {
+        // Whether the row is shown depends on the filter: the whole update decides, from the rows as they came.
+        std::vector<ElemListEntry> rows(n);
+        for (size_t s = 0; s < n; ++s)
+            rows[m_bSorted ? m_InputPos[s] : s] = m_Rows[s];
+        rows[m_bSorted ? m_InputPos[from] : from].m_Text = std::move(text);
+        ElemUpdate(std::move(rows), active);
+        return true;
+    }
 
     // Done in place, in the way ElemUpdate would place one changed row: taken out, then put back after every row
     // whose text is smaller or equal and which came earlier, so equal texts keep their order of arrival.
@@ -310,6 +322,7 @@ bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
     } else {
         m_Rows[from] = std::move(row);
     }
+    m_bFoldedValid = false;
 
     const ElemListEntry& e = m_Rows[to];
     const QString shown = QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size()));

@@ -567,8 +567,11 @@ void TestQElemList::sortedOrderAfterSmallChanges()
 void TestQElemList::textOfOneRowAsAWholeUpdate_data()
 {
     QTest::addColumn<bool>("sorted");
-    QTest::newRow("sorted") << true;
-    QTest::newRow("in given order") << false;
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("sorted") << true << QString();
+    QTest::newRow("in given order") << false << QString();
+    QTest::newRow("sorted, filtered") << true << QStringLiteral("b");
+    QTest::newRow("in given order, filtered") << false << QStringLiteral("z");
 }
 
 void TestQElemList::textOfOneRowAsAWholeUpdate()
@@ -576,7 +579,12 @@ void TestQElemList::textOfOneRowAsAWholeUpdate()
     // Rewriting one row's text must leave the list exactly as a whole update with that text changed would: rows,
     // order (equal texts in the order given), widget texts, bold rows, current row and announcements.
     QFETCH(bool, sorted);
+    QFETCH(QString, filter);
     QElemList fast(nullptr, sorted, true, false), whole(nullptr, sorted, true, false);
+    for (QElemList* list : {&fast, &whole}) {
+        list->setFilter(!filter.isEmpty());
+        list->SetFilterText(filter);
+    }
     QSignalSpy fastSpy(&fast, &QElemList::activeElement), wholeSpy(&whole, &QElemList::activeElement);
     std::mt19937 rng(11);
     const std::vector<std::string> words{"a", "b", "B", "ab", "Zed", "zed", "b", ""};
