@@ -59,6 +59,9 @@ public:
     void ElemUpdate(std::vector<ElemListEntry> rows, index_t active);
     void Clear() { ElemUpdate({}, 0); }
     void SetActiveIndex(index_t active);
+    // The next update announces its current entry even when it is the one announced last: the entries behind the
+    // indices were replaced (another database was installed, or an undo restored one).
+    void ForgetAnnounced() { m_LastAnnounced = static_cast<index_t>(-1); }
     // The current row's index; 0 when no row is current.
     index_t GetActiveIndex() const;
     // The index shown in `row`; 0 when the row does not exist.

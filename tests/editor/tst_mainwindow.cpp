@@ -83,6 +83,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void openLoadsAndShowsTheDatabase();
+    void openRefillsTheCurrentEntrysFields();
     void demoIsModifiedAndRoundTrips();
     void demoFailureKeepsAnEmptyDatabase();
     void cleanupReports_data();
@@ -156,14 +157,14 @@ void TestMainWindow::startUp()
     QCOMPARE(Window().size(), QSize(900, 600));
     QVERIFY(Window().GetFileName().isEmpty());
 
-    // The nine buttons, left to right, in the button row below the tab widget.
+    // The eleven buttons, left to right, in the button row below the tab widget.
     auto* buttons = Window().findChild<QHBoxLayout*>(QStringLiteral("ButtonLayout"));
     QVERIFY(buttons);
     QStringList texts;
     for (int i = 0; i < buttons->count(); ++i)
         texts << qobject_cast<QPushButton*>(buttons->itemAt(i)->widget())->text();
-    QCOMPARE(texts, (QStringList{"New", "Cleanup", "Generate Demo", "Open", "Save", "Save as ...", "Deploy",
-                                 "Special Import", "Quit"}));
+    QCOMPARE(texts, (QStringList{"New", "Cleanup", "Generate Demo", "Open", "Save", "Save as ...", "Undo", "Redo",
+                                 "Deploy", "Special Import", "Quit"}));
     auto* global = Window().findChild<QVBoxLayout*>(QStringLiteral("GlobalLayout"));
     QVERIFY(global);
     QCOMPARE(global->itemAt(0)->widget(), Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget")));
@@ -477,6 +478,21 @@ void TestMainWindow::openLoadsAndShowsTheDatabase()
     Click("m_OpenButton");
     QCOMPARE(m_pPrompts->Asked().size(), size_t(2));
     QCOMPARE(Window().GetFileName(), path);
+}
+
+void TestMainWindow::openRefillsTheCurrentEntrysFields()
+{
+    // Two files whose first affiliation has the same index: the list's current index does not change, the entry
+    // behind it does, and the fields must show the new one.
+    for (const char* name : {"Uni One", "Uni Two"}) {
+        ConferenceDB db;
+        Affiliation a(name, "Street");
+        db.m_Affiliations.AddEntry(a);
+        const QString path = m_pDir->filePath(QString::fromLatin1(name) + QStringLiteral(".db"));
+        QVERIFY(db.SerializeFile(path.toStdString()));
+        Open(path);
+        QCOMPARE(Edit("m_AffNameEdit")->text(), QString::fromLatin1(name));
+    }
 }
 
 void TestMainWindow::demoIsModifiedAndRoundTrips()
