@@ -1,9 +1,12 @@
 #include "DatabaseSnapshot.h"
 
-std::string TakeSnapshot(const ConferenceDB& db)
+std::string TakeSnapshot(const ConferenceDB& db, size_t expected)
 {
     // The same record a file receives: "<", the values, ">".
-    std::string bytes = "<";
+    std::string bytes;
+    // A little more than last time: an edit usually adds a few bytes.
+    bytes.reserve(expected + expected / 64 + 1);
+    bytes.push_back('<');
     db.SerializeValues(bytes);
     Serializable::EndSerialization(bytes);
     return bytes;

@@ -132,7 +132,8 @@ void UndoHistory::Reset(bool saved)
     m_Redo.clear();
     m_RedoAside.clear();
     const ConferenceDB* db = m_DB();
-    m_Base = Step{db ? TakeSnapshot(*db) : std::string(), m_NextId++};
+    m_Base = Step{db ? TakeSnapshot(*db, m_SnapshotSize) : std::string(), m_NextId++};
+    m_SnapshotSize = m_Base.bytes.size();
     m_SavedId = saved ? m_Base.id : 0;
     emit availabilityChanged();
 }
@@ -180,7 +181,8 @@ void UndoHistory::Sync()
     const ConferenceDB* db = m_DB();
     if (!db)
         return;
-    std::string bytes = TakeSnapshot(*db);
+    std::string bytes = TakeSnapshot(*db, m_SnapshotSize);
+    m_SnapshotSize = bytes.size();
     if (m_bOpen) {
         m_bOpen = false;
         m_PauseTimer.stop();

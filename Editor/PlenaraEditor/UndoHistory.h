@@ -10,15 +10,16 @@
 // the base becomes the bytes of the state then. A keystroke therefore costs nothing here; only a boundary
 // serialises the database.
 // - Typing into one text field (a key press or wheel turn in a line, text, spin or date field of the window) is
-//   one step until the user presses a key or the mouse elsewhere, focus moves, or a second passes without a
-//   change to the database.
+//   one step until the user clicks anywhere in the window or presses a key outside that field, focus moves, or
+//   a second passes without a change to the database. Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) in a text field undo and
+//   redo the database here, not the field's own text.
 // - Any other change (a button, a list row, a check box, a command of the window) is a step of its own, ended
 //   once the event that caused it has been handled: at the next user input in the window or when the event loop
 //   is idle again (never inside a dialog the action opened, so an action that announces its change before making
 //   it is still one whole step).
 // - A step whose end state equals its start state is dropped again (the modified marker stays set).
-// - Undo, redo and save end an open step first. A change that reached the database without announcing itself is
-//   found then (the bytes differ from the base) and becomes a step of its own.
+// - Undo, redo and save end an open step first. A change that reached the database without announcing itself
+//   while no step was open is found then (the bytes differ from the base) and becomes a step of its own.
 //
 // The stored steps (undo and redo, not the current state) stay within a byte budget; the oldest undo steps go
 // first. The saved state is remembered: undoing back to it clears the modified marker, leaving it sets it again.
@@ -118,6 +119,7 @@ private:
     uint64_t m_NextId = 1;
     uint64_t m_SavedId = 0; // 0: no state is the saved one
     size_t m_Budget = kDefaultBudget;
+    size_t m_SnapshotSize = 0; // of the last snapshot, reserved for the next
 
     bool m_bOpen = false;
     bool m_bOpenIsTyping = false;
