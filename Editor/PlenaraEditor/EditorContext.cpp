@@ -29,6 +29,8 @@ bool EditorContext::IsModified() const
 void EditorContext::SetModifyState(bool modified)
 {
     m_pWindow->setWindowModified(modified);
+    if (m_ChangeHook)
+        m_ChangeHook(modified ? Change::Command : Change::Saved);
 }
 
 void EditorContext::conferenceDataChanged()
@@ -36,12 +38,15 @@ void EditorContext::conferenceDataChanged()
     RecordScope scope(*this, "conferenceDataChanged", QString());
     if (m_bEditBlocker)
         return;
-    SetModifyState(true);
+    m_pWindow->setWindowModified(true);
+    if (m_ChangeHook)
+        m_ChangeHook(Change::Edited);
     emit conferenceChanged();
 }
 
 void EditorContext::RegisterListShower(const QString& table, QWidget* page, QElemList* list)
 {
+    m_Lists[table] = list;
     RegisterEntryShower(table, [page, list](index_t index) {
         // The page first: a tab that defers its refresh while hidden brings its rows up to date when shown.
         for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
@@ -72,17 +77,48 @@ void EditorContext::UpdateUI()
 
 void EditorContext::UpdateAllTabs()
 {
+    UpdateAllTabs({});
+}
+
+void EditorContext::UpdateAllTabs(const std::map<QString, index_t>& current)
+{
     RecordScope scope(*this, "UpdateAllTabs", QString());
+    auto at = [&current](const char* table) {
+        auto it = current.find(QString::fromLatin1(table));
+        return it == current.end() ? index_t(0) : it->second;
+    };
+    const bool publication = current.count(QStringLiteral("publications")) != 0;
+    const bool room = current.count(QStringLiteral("rooms")) != 0;
     UpdateGeneralUI();
-    UpdateAffUI(0);
-    UpdatePeopleUI(0);
-    UpdatePublicationUI();
-    UpdateTalksUI(0);
-    UpdateBuildingsUI(0);
-    UpdateRoomsUI();
-    UpdateSessionsUI(0);
-    UpdateTracksUI(0);
-    UpdateDaysUI(0);
+    UpdateAffUI(at("affiliations"));
+    UpdatePeopleUI(at("people"));
+    if (publication)
+        UpdatePublicationUI(at("publications"));
+    else
+        UpdatePublicationUI();
+    UpdateTalksUI(at("talks"));
+    UpdateBuildingsUI(at("buildings"));
+    if (room)
+        UpdateRoomsUI(at("rooms"));
+    else
+        UpdateRoomsUI();
+    UpdateSessionsUI(at("sessions"));
+    UpdateTracksUI(at("tracks"));
+    UpdateDaysUI(at("days"));
+}
+
+void EditorContext::ForgetAnnouncedEntries()
+{
+    for (const auto& [table, list] : m_Lists)
+        list->ForgetAnnounced();
+}
+
+std::map<QString, index_t> EditorContext::CurrentEntries() const
+{
+    std::map<QString, index_t> current;
+    for (const auto& [table, list] : m_Lists)
+        current[table] = list->GetActiveIndex();
+    return current;
 }
 
 EditorContext::RecordScope::RecordScope(EditorContext& ctx, const char* name, const QString& args) : m_Ctx(ctx)

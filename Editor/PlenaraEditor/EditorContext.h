@@ -100,7 +100,14 @@ public:
     bool IsEditBlocked() const { return m_bEditBlocker; }
 
     bool IsModified() const;
+    // Sets the modified marker. true: a command changed the database; false: it was just saved.
     void SetModifyState(bool modified);
+
+    // What the change hook hears: an edit through conferenceDataChanged, a command's change through
+    // SetModifyState(true), or a save through SetModifyState(false). The undo history listens here, so every
+    // change is recorded without the tabs knowing.
+    enum class Change { Edited, Command, Saved };
+    void SetChangeHook(std::function<void(Change)> hook) { m_ChangeHook = std::move(hook); }
 
     bool SaveCheck(const QString& what) { return m_Host.SaveCheck(what); }
     bool saveDB() { return m_Host.saveDB(); }
@@ -108,6 +115,13 @@ public:
     // The whole-tab refreshes of UpdateUI, in tab order: General, Affiliations, People, Publications, Talks,
     // Buildings, Rooms, Sessions, Tracks, Days. The window's UpdateUI sets the title and calls this.
     void UpdateAllTabs();
+    // The same, making `current[table]` the current entry of each table's list where that entry still exists.
+    void UpdateAllTabs(const std::map<QString, index_t>& current);
+    // The current entry of every table's list registered by RegisterListShower, by table name.
+    std::map<QString, index_t> CurrentEntries() const;
+    // Makes every table's list announce its current entry on its next update, so that the tabs fill their fields
+    // anew although the current index stays the same (see QElemList::ForgetAnnounced).
+    void ForgetAnnouncedEntries();
 
     // Tests: `recorder` receives every refresh operation, UpdateUI() and conferenceDataChanged() called through
     // the context, as "UpdateSessionsUI(4)" or "UpdateRoomsUI()", except those called from within another
@@ -131,6 +145,7 @@ public:
     {
         m_Ops = TabOperations();
         m_Showers.clear();
+        m_Lists.clear();
     }
 
     void UpdateGeneralUI() { Call("UpdateGeneralUI", m_Ops.UpdateGeneralUI); }
@@ -194,6 +209,8 @@ private:
     bool m_bEditBlocker = false;
     TabOperations m_Ops;
     std::map<QString, std::function<bool(index_t)>> m_Showers;
+    std::map<QString, QElemList*> m_Lists;
+    std::function<void(Change)> m_ChangeHook;
     std::function<void(const QString&)> m_Recorder;
     int m_RecordDepth = 0;
 };

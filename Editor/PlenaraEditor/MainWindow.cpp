@@ -6,6 +6,7 @@
 #include "ProblemsView.h"
 #include "Prompts.h"
 #include "RecentFiles.h"
+#include "UndoHistory.h"
 #include "Utf8.h"
 #include "WindowState.h"
 #include "exchange/DeployDB.h"
@@ -32,6 +33,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -99,11 +102,23 @@ bool AcceptAsCopy(QDropEvent* event)
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::WindowFlags()), m_pConfDB(std::make_unique<ConferenceDB>()), m_Ctx(*this, this)
 {
+    m_pHistory = std::make_unique<UndoHistory>(
+        this, [this] { return m_pConfDB.get(); },
+        [this](std::unique_ptr<ConferenceDB> db, bool modified) { RestoreDB(std::move(db), modified); });
+    m_Ctx.SetChangeHook([this](EditorContext::Change change) {
+        if (change == EditorContext::Change::Saved)
+            m_pHistory->NoteSaved();
+        else
+            m_pHistory->NoteChange(change == EditorContext::Change::Command);
+    });
     setupUi();
+    m_pHistory->Reset(true);
 }
 
 MainWindow::~MainWindow()
 {
+    m_Ctx.SetChangeHook(nullptr);
+    m_pHistory.reset();
     // The tabs go first, while the database and the context they use still exist.
     m_Ctx.ClearOperations();
     delete m_pTabWidget;
@@ -121,6 +136,10 @@ void MainWindow::setupUi()
         auto* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromLatin1(text));
+        // Narrower than the style's usual minimum if need be, so that the whole row fits the window's 900 pixels.
+        const int padding = 2 * (b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b) +
+                                 b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + padding);
         return b;
     };
     m_NewButton = makeButton("m_NewButton", "New");
@@ -129,6 +148,8 @@ void MainWindow::setupUi()
     m_OpenButton = makeButton("m_OpenButton", "Open");
     m_SaveButton = makeButton("m_SaveButton", "Save");
     m_SaveAsButton = makeButton("m_SaveAsButton", "Save as ...");
+    m_UndoButton = makeButton("m_UndoButton", "Undo");
+    m_RedoButton = makeButton("m_RedoButton", "Redo");
     m_DeployButton = makeButton("m_DeployButton", "Deploy");
     m_SpecialImportButton = makeButton("m_SpecialImportButton", "Special Import");
     m_QuitButton = makeButton("m_QuitButton", "Quit");
@@ -136,7 +157,7 @@ void MainWindow::setupUi()
     m_ButtonLayout = new QHBoxLayout();
     m_ButtonLayout->setObjectName(QStringLiteral("ButtonLayout"));
     for (QPushButton* b : {m_NewButton, m_CleanupButton, m_GenDemoButton, m_OpenButton, m_SaveButton, m_SaveAsButton,
-                           m_DeployButton, m_SpecialImportButton, m_QuitButton})
+                           m_UndoButton, m_RedoButton, m_DeployButton, m_SpecialImportButton, m_QuitButton})
         m_ButtonLayout->addWidget(b);
 
     m_GlobalLayout->setObjectName(QStringLiteral("GlobalLayout"));
@@ -152,6 +173,7 @@ void MainWindow::setupUi()
     connect(m_DeployButton, &QPushButton::clicked, this, &MainWindow::deployDB);
     connect(m_SpecialImportButton, &QPushButton::clicked, this, &MainWindow::specialImportDB);
     connect(m_QuitButton, &QPushButton::clicked, this, &MainWindow::quit);
+    setupUndo();
 
     // The import from submission systems sits beside the tabs: the button row is full at the window's width.
     auto* submissionImport = makeButton("m_SubmissionImportButton", "Import from Submission System...");
@@ -196,6 +218,26 @@ void MainWindow::setupDesktop()
     m_ButtonLayout->insertWidget(m_ButtonLayout->indexOf(m_OpenButton) + 1, m_RecentButton);
 
     setAcceptDrops(true);
+}
+
+void MainWindow::setupUndo()
+{
+    m_UndoButton->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
+    m_RedoButton->setToolTip(QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    connect(m_UndoButton, &QPushButton::clicked, this, [this] { m_pHistory->Undo(); });
+    connect(m_RedoButton, &QPushButton::clicked, this, [this] { m_pHistory->Redo(); });
+    // In a text field the history takes these keys before the field's own undo does (UndoHistory.h).
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            [this] { m_pHistory->Undo(); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { m_pHistory->Redo(); });
+    auto enable = [this] {
+        m_UndoButton->setEnabled(m_pHistory->CanUndo());
+        m_RedoButton->setEnabled(m_pHistory->CanRedo());
+    };
+    connect(m_pHistory.get(), &UndoHistory::availabilityChanged, this, enable);
+    enable();
 }
 
 void MainWindow::setupDataTabs()
@@ -290,8 +332,25 @@ void MainWindow::InstallDB(std::unique_ptr<ConferenceDB> db, const QString& file
 {
     m_pConfDB = db ? std::move(db) : std::make_unique<ConferenceDB>();
     m_FileName = fileName;
-    SetModifyState(modified);
+    // A new history; the marker is set directly, as installing a database is no change to record.
+    m_pHistory->Reset(!modified);
+    setWindowModified(modified);
+    m_Ctx.ForgetAnnouncedEntries();
     UpdateUI();
+}
+
+void MainWindow::RestoreDB(std::unique_ptr<ConferenceDB> db, bool modified)
+{
+    const int tab = m_pTabWidget->currentIndex();
+    const std::map<QString, index_t> current = m_Ctx.CurrentEntries();
+    db->m_Path = m_pConfDB->m_Path;
+    m_pConfDB = std::move(db);
+    setWindowModified(modified);
+    SetTitle();
+    m_Ctx.ForgetAnnouncedEntries();
+    m_Ctx.UpdateAllTabs(current);
+    m_pProblemsView->Refresh();
+    m_pTabWidget->setCurrentIndex(tab);
 }
 
 void MainWindow::openDB()

@@ -13,6 +13,7 @@
 
 class ConferenceDB;
 class ProblemsView;
+class UndoHistory;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
@@ -50,6 +51,7 @@ public:
     ConferenceDB* GetDB() const override { return m_pConfDB.get(); }
     QString GetFileName() const override { return m_FileName; }
     EditorContext& Context() { return m_Ctx; }
+    UndoHistory& History() { return *m_pHistory; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,12 +77,17 @@ private:
     void setupUi();
     void setupDataTabs();
     void setupDesktop();
+    void setupUndo();
     // Replaces the database (never null) and resets file name and modified state.
     void InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified);
+    // Puts a state of the undo history in place of the database: same file, every tab refreshed, the current tab
+    // and the current entries kept where they still exist.
+    void RestoreDB(std::unique_ptr<ConferenceDB> db, bool modified);
 
     std::unique_ptr<ConferenceDB> m_pConfDB;
     QString m_FileName;
     EditorContext m_Ctx;
+    std::unique_ptr<UndoHistory> m_pHistory;
 
     QVBoxLayout* m_GlobalLayout = nullptr;
     QHBoxLayout* m_ButtonLayout = nullptr;
@@ -93,6 +100,8 @@ private:
     QToolButton* m_RecentButton = nullptr;
     QPushButton* m_SaveButton = nullptr;
     QPushButton* m_SaveAsButton = nullptr;
+    QPushButton* m_UndoButton = nullptr;
+    QPushButton* m_RedoButton = nullptr;
     QPushButton* m_DeployButton = nullptr;
     QPushButton* m_SpecialImportButton = nullptr;
     QPushButton* m_QuitButton = nullptr;

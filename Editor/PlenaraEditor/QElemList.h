@@ -75,6 +75,9 @@ public:
     void Clear() { ElemUpdate({}, 0); }
     // Makes the row of `active` current; clears the filter when it hides that entry.
     void SetActiveIndex(index_t active);
+    // The next update announces its current entry even when it is the one announced last: the entries behind the
+    // indices were replaced (another database was installed, or an undo restored one).
+    void ForgetAnnounced() { m_LastAnnounced = static_cast<index_t>(-1); }
     // The current row's index; 0 when no row is current.
     index_t GetActiveIndex() const;
     // The index shown in widget row `row`; 0 when the row does not exist.

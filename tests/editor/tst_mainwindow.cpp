@@ -85,6 +85,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void openLoadsAndShowsTheDatabase();
+    void openRefillsTheCurrentEntrysFields();
     void demoIsModifiedAndRoundTrips();
     void demoFailureKeepsAnEmptyDatabase();
     void cleanupReports_data();
@@ -166,7 +167,7 @@ void TestMainWindow::startUp()
     QCOMPARE(Window().size(), QSize(900, 600));
     QVERIFY(Window().GetFileName().isEmpty());
 
-    // The nine buttons, left to right, in the button row below the tab widget, and the recent files beside Open.
+    // The eleven buttons, left to right, in the button row below the tab widget, and the recent files beside Open.
     auto* buttons = Window().findChild<QHBoxLayout*>(QStringLiteral("ButtonLayout"));
     QVERIFY(buttons);
     QStringList texts;
@@ -176,6 +177,7 @@ void TestMainWindow::startUp()
         texts << (b->text().isEmpty() ? b->objectName() : b->text());
     }
     QCOMPARE(texts, (QStringList{"New", "Cleanup", "Generate Demo", "Open", "m_RecentButton", "Save", "Save as ...",
+                                 "Undo", "Redo",
                                  "Deploy", "Special Import", "Quit"}));
     auto* global = Window().findChild<QVBoxLayout*>(QStringLiteral("GlobalLayout"));
     QVERIFY(global);
@@ -490,6 +492,21 @@ void TestMainWindow::openLoadsAndShowsTheDatabase()
     Click("m_OpenButton");
     QCOMPARE(m_pPrompts->Asked().size(), size_t(2));
     QCOMPARE(Window().GetFileName(), path);
+}
+
+void TestMainWindow::openRefillsTheCurrentEntrysFields()
+{
+    // Two files whose first affiliation has the same index: the list's current index does not change, the entry
+    // behind it does, and the fields must show the new one.
+    for (const char* name : {"Uni One", "Uni Two"}) {
+        ConferenceDB db;
+        Affiliation a(name, "Street");
+        db.m_Affiliations.AddEntry(a);
+        const QString path = m_pDir->filePath(QString::fromLatin1(name) + QStringLiteral(".db"));
+        QVERIFY(db.SerializeFile(path.toStdString()));
+        Open(path);
+        QCOMPARE(Edit("m_AffNameEdit")->text(), QString::fromLatin1(name));
+    }
 }
 
 void TestMainWindow::demoIsModifiedAndRoundTrips()

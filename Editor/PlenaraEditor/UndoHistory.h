@@ -1,0 +1,133 @@
+#pragma once
+
+// Undo and redo for the whole database. A step is the database as it was before one user action, held as the
+// bytes its file would hold; undo reads those bytes into a fresh database that replaces the current one.
+//
+// How changes become steps
+// ------------------------
+// The history keeps the bytes of the state at the last step boundary (the base). The first change after a
+// boundary pushes the base as an undo step; the step stays open while the same action goes on, and when it ends
+// the base becomes the bytes of the state then. A keystroke therefore costs nothing here; only a boundary
+// serialises the database.
+// - Typing into one text field (a key press or wheel turn in a line, text, spin or date field of the window) is
+//   one step until the user clicks anywhere in the window or presses a key outside that field, focus moves, or
+//   a second passes without a change to the database. Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) in a text field undo and
+//   redo the database here, not the field's own text.
+// - Any other change (a button, a list row, a check box, a command of the window) is a step of its own, ended
+//   once the event that caused it has been handled: at the next user input in the window or when the event loop
+//   is idle again (never inside a dialog the action opened, so an action that announces its change before making
+//   it is still one whole step).
+// - A step whose end state equals its start state is dropped again (the modified marker stays set).
+// - Undo, redo and save end an open step first. A change that reached the database without announcing itself
+//   while no step was open is found then (the bytes differ from the base) and becomes a step of its own.
+//
+// The stored steps (undo and redo, not the current state) stay within a byte budget; the oldest undo steps go
+// first. The saved state is remembered: undoing back to it clears the modified marker, leaving it sets it again.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ConferenceDB;
+class QWidget;
+
+class UndoHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr size_t kDefaultBudget = size_t(256) << 20;
+    // How long typing may pause before its step ends.
+    static constexpr int kTypingPauseMs = 1000;
+
+    // Replaces the window's database by `db`, keeping the file name; the window refreshes every tab and sets the
+    // modified marker to `modified`.
+    using Install = std::function<void(std::unique_ptr<ConferenceDB> db, bool modified)>;
+
+    // `window`: the editor window whose input marks actions and typing runs. `db` returns its current database.
+    UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Install install);
+    ~UndoHistory() override;
+
+    // Forgets every step; the current database becomes the base, and the saved state when `saved`.
+    void Reset(bool saved);
+
+    // A change was made to the database. `command`: by a command of the window, never typing.
+    void NoteChange(bool command);
+    // The database was just saved: the current state becomes the saved one.
+    void NoteSaved();
+
+    bool CanUndo() const { return !m_Undo.empty(); }
+    bool CanRedo() const { return !m_Redo.empty(); }
+    // Each returns false when there was nothing to undo or redo.
+    bool Undo();
+    bool Redo();
+
+    // Ends an open step now (as a boundary would).
+    void EndStep();
+
+    void SetBudget(size_t bytes);
+    size_t Budget() const { return m_Budget; }
+    // Bytes held by the undo and redo steps.
+    size_t StoredBytes() const;
+    size_t UndoCount() const { return m_Undo.size(); }
+    size_t RedoCount() const { return m_Redo.size() + m_RedoAside.size(); }
+    // While true, changes are gathered in the open step.
+    bool IsStepOpen() const { return m_bOpen; }
+
+signals:
+    // Whether undo or redo is possible may have changed.
+    void availabilityChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Step
+    {
+        std::string bytes;
+        uint64_t id = 0; // the same id is the same state
+    };
+
+    // Whether `w` takes typing (line, text, spin and date fields).
+    static bool IsTextEntry(const QWidget* w);
+    bool InWindow(const QObject* o) const;
+    // True when no dialog is up and no event loop runs inside the one where the step began.
+    bool SafeToEnd() const;
+    void EndStepWhenSafe();
+    // Ends an open step, or records a change made without notice, with the database's bytes now.
+    void Sync();
+    void Restore(bool undo);
+    void ApplyBudget();
+    void SetModified();
+
+    QWidget* m_pWindow;
+    std::function<ConferenceDB*()> m_DB;
+    Install m_Install;
+
+    Step m_Base;
+    std::vector<Step> m_Undo; // oldest first
+    std::vector<Step> m_Redo; // the next redo last
+    // While a step is open: the redo steps, given back should the step change nothing.
+    std::vector<Step> m_RedoAside;
+    uint64_t m_NextId = 1;
+    uint64_t m_SavedId = 0; // 0: no state is the saved one
+    size_t m_Budget = kDefaultBudget;
+    size_t m_SnapshotSize = 0; // of the last snapshot, reserved for the next
+
+    bool m_bOpen = false;
+    bool m_bOpenIsTyping = false;
+    QPointer<QWidget> m_OpenWidget; // the field typed into
+    int m_OpenLoopLevel = 0;
+    QPointer<QWidget> m_TypingWidget; // the text field the last key press or wheel turn went to
+    bool m_bRestoring = false;
+
+    QTimer m_PauseTimer; // ends a typing run
+    QTimer m_EndTimer;   // ends an action once its event has been handled
+};

@@ -1,0 +1,135 @@
+// Undo in the main window on the synthetic conference L, offscreen. Side by side in one run:
+// - a keystroke in the conference name field with the undo history listening, and the same keystroke with the
+//   history's hook taken off (what typing cost before the history existed);
+// - the end of a typing run (the one snapshot a run costs);
+// - an undo and a redo (load the stored bytes, install the database, refresh every tab), and for comparison the
+//   refresh of every tab alone (what Open does after loading).
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_undo [repetitions]
+#include "ConferenceDB.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "SyntheticConference.h"
+#include "UndoHistory.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Ms(Clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+// The real prompts, except that the file to open is given.
+class OpenThis final : public RealPrompts
+{
+public:
+    explicit OpenThis(QString path) : m_Path(std::move(path)) { m_pPrevious = Install(this); }
+    ~OpenThis() override { Install(m_pPrevious); }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_Path; }
+
+private:
+    QString m_Path;
+    Prompts* m_pPrevious = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("L.db"));
+    {
+        ConferenceDB db;
+        GenerateSyntheticConference(db, SyntheticSizeL());
+        if (!db.SerializeFile(path.toStdString()))
+            return 1;
+    }
+    MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    {
+        OpenThis prompts(path);
+        window.findChild<QPushButton*>(QStringLiteral("m_OpenButton"))->click();
+    }
+    UndoHistory& history = window.History();
+    auto* name = window.findChild<QLineEdit*>(QStringLiteral("m_ConfNameEdit"));
+    name->setFocus();
+    name->end(false);
+    QApplication::processEvents();
+
+    std::vector<double> keyWith, keyWithout, endRun, undo, redo, refresh;
+    const char keys[] = "abcdefghij";
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        QTest::keyClick(name, keys[i % 10]);
+        keyWith.push_back(Ms(t0));
+    }
+    for (int i = 0; i < reps; ++i) {
+        QTest::keyClick(name, keys[i % 10]);
+        const auto t0 = Clock::now();
+        history.EndStep();
+        endRun.push_back(Ms(t0));
+    }
+    for (int i = 0; i < reps; ++i) {
+        auto t0 = Clock::now();
+        if (!history.Undo())
+            return 1;
+        undo.push_back(Ms(t0));
+        t0 = Clock::now();
+        if (!history.Redo())
+            return 1;
+        redo.push_back(Ms(t0));
+    }
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        window.UpdateUI();
+        refresh.push_back(Ms(t0));
+    }
+    const size_t steps = history.UndoCount();
+    const double mb = static_cast<double>(history.StoredBytes()) / 1e6;
+    // Last: the history no longer hears the edits.
+    window.Context().SetChangeHook(nullptr);
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        QTest::keyClick(name, keys[i % 10]);
+        keyWithout.push_back(Ms(t0));
+    }
+
+    const double with = Median(keyWith), without = Median(keyWithout);
+    std::printf("conference L, %d repetitions, medians\n", reps);
+    std::printf("  keystroke, history listening   %8.3f ms\n", with);
+    std::printf("  keystroke, history unhooked    %8.3f ms   (ratio %.2f)\n", without, with / without);
+    std::printf("  end of a typing run            %8.2f ms\n", Median(endRun));
+    std::printf("  undo                           %8.2f ms\n", Median(undo));
+    std::printf("  redo                           %8.2f ms\n", Median(redo));
+    std::printf("  refresh of every tab alone     %8.2f ms\n", Median(refresh));
+    std::printf("  %zu undo steps held in %.1f MB\n", steps, mb);
+    window.SetModifyState(false);
+    return 0;
+}
