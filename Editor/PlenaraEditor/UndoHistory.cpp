@@ -2,6 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "DatabaseSnapshot.h"
+#include "Prompts.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -241,8 +242,12 @@ void UndoHistory::Restore(bool undo)
 {
     std::unique_ptr<ConferenceDB> db = LoadSnapshot(m_Base.bytes);
     if (!db) {
-        // Bytes taken from a database in memory always load; should they not, the current database stays.
-        qWarning("UndoHistory: a stored step did not load; it was dropped");
+        // Bytes taken from a database in memory load again unless it held a broken reference then; the current
+        // database stays, and the user learns why nothing happened.
+        Prompts::Get().Warning(m_pWindow,
+                               QStringLiteral("This step could not be restored (the database was not valid at that "
+                                              "point) and was dropped. The database stays as it is."),
+                               undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
         std::vector<Step>& from = undo ? m_Redo : m_Undo;
         m_Base = std::move(from.back());
         from.pop_back();

@@ -75,6 +75,7 @@ private slots:
     void eachActionIsOneStep_data();
     void eachActionIsOneStep();
     void unannouncedChangeIsAStepOfItsOwn();
+    void stepThatDoesNotLoadIsReported();
     void typingRuns();
     void typingBackToTheStartLeavesNoStep();
     void budgetDropsOldestSteps();
@@ -303,6 +304,28 @@ void TestUndoHistory::unannouncedChangeIsAStepOfItsOwn()
     Click("m_RedoButton");
     Click("m_RedoButton");
     QCOMPARE(Saved(DB()), quiet);
+}
+
+void TestUndoHistory::stepThatDoesNotLoadIsReported()
+{
+    OpenFixture();
+    // A state with a broken reference becomes a step; its bytes cannot be read back as a database.
+    DB().m_People.Entries().front()->m_Affiliations.push_back(9999);
+    m_pWindow->Context().conferenceDataChanged();
+    History().EndStep();
+    DB().m_People.Entries().front()->m_Affiliations.pop_back();
+    m_pWindow->Context().conferenceDataChanged();
+    History().EndStep();
+    QVERIFY(History().CanUndo());
+    const std::string now = Saved(DB());
+    m_pPrompts->AnswerMessage(QMessageBox::Ok);
+    Click("m_UndoButton");
+    QCOMPARE(m_pPrompts->Asked().size(), size_t(2));
+    const PromptRecord& told = m_pPrompts->Asked().back();
+    QCOMPARE(told.icon, QMessageBox::Warning);
+    QCOMPARE(told.title, QStringLiteral("Undo"));
+    QVERIFY2(told.text.startsWith(QStringLiteral("This step could not be restored")), qPrintable(told.text));
+    QCOMPARE(Saved(DB()), now);
 }
 
 void TestUndoHistory::typingRuns()
