@@ -4,6 +4,7 @@
 // snapshot size and how many steps the default budget of 256 MB holds.
 //
 // usage: bench_snapshot [repetitions]
+#include "BenchTiming.h"
 #include "ConferenceDB.h"
 #include "DatabaseSnapshot.h"
 #include "SyntheticConference.h"
@@ -17,19 +18,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 // Conference L with every table scaled by `f`.
 SyntheticSize Scaled(double f)
@@ -53,11 +44,11 @@ int Measure(const SyntheticSize& size, int reps)
     for (int r = 0; r < reps; ++r) {
         auto t0 = Clock::now();
         std::string again = TakeSnapshot(db, bytes.size()); // as the history takes them
-        take.push_back(Ms(t0));
+        take.push_back(MsSince(t0));
 
         t0 = Clock::now();
         auto loaded = LoadSnapshot(bytes);
-        load.push_back(Ms(t0));
+        load.push_back(MsSince(t0));
         if (!loaded) {
             std::fprintf(stderr, "bench_snapshot: the snapshot did not load\n");
             return 1;
@@ -65,7 +56,7 @@ int Measure(const SyntheticSize& size, int reps)
 
         t0 = Clock::now();
         equal += again == bytes;
-        compare.push_back(Ms(t0));
+        compare.push_back(MsSince(t0));
     }
     if (equal != static_cast<size_t>(reps)) {
         std::fprintf(stderr, "bench_snapshot: snapshots of the same database differ\n");

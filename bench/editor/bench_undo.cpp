@@ -6,6 +6,7 @@
 //   refresh of every tab alone (what Open does after loading).
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_undo [repetitions]
+#include "BenchTiming.h"
 #include "ConferenceDB.h"
 #include "MainWindow.h"
 #include "Prompts.h"
@@ -26,19 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Ms(Clock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 // The real prompts, except that the file to open is given.
 class OpenThis final : public RealPrompts
@@ -88,28 +79,28 @@ int main(int argc, char** argv)
     for (int i = 0; i < reps; ++i) {
         const auto t0 = Clock::now();
         QTest::keyClick(name, keys[i % 10]);
-        keyWith.push_back(Ms(t0));
+        keyWith.push_back(MsSince(t0));
     }
     for (int i = 0; i < reps; ++i) {
         QTest::keyClick(name, keys[i % 10]);
         const auto t0 = Clock::now();
         history.EndStep();
-        endRun.push_back(Ms(t0));
+        endRun.push_back(MsSince(t0));
     }
     for (int i = 0; i < reps; ++i) {
         auto t0 = Clock::now();
         if (!history.Undo())
             return 1;
-        undo.push_back(Ms(t0));
+        undo.push_back(MsSince(t0));
         t0 = Clock::now();
         if (!history.Redo())
             return 1;
-        redo.push_back(Ms(t0));
+        redo.push_back(MsSince(t0));
     }
     for (int i = 0; i < reps; ++i) {
         const auto t0 = Clock::now();
         window.UpdateUI();
-        refresh.push_back(Ms(t0));
+        refresh.push_back(MsSince(t0));
     }
     const size_t steps = history.UndoCount();
     const double mb = static_cast<double>(history.StoredBytes()) / 1e6;
@@ -118,7 +109,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < reps; ++i) {
         const auto t0 = Clock::now();
         QTest::keyClick(name, keys[i % 10]);
-        keyWithout.push_back(Ms(t0));
+        keyWithout.push_back(MsSince(t0));
     }
 
     const double with = Median(keyWith), without = Median(keyWithout);
