@@ -7,12 +7,10 @@
 // row shown again), and a keystroke in the name field while the filter "1" is set (rows updated, matched again).
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_filter [rows] [repetitions]
-#include "BenchEditorHost.h"
+#include "AffiliationsBench.h"
 #include "BenchTiming.h"
-#include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "QElemList.h"
-#include "tabs/AffiliationsTab.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -42,29 +40,14 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 41;
 
-    BenchEditorHost host;
-    for (int i = 0; i < rows; ++i) {
-        // A few names with accents, as real ones have, so that folding takes its slower path now and then.
-        const char* place = i % 10 == 0 ? "Université " : "Institute ";
-        Affiliation a(place + std::to_string(i * 7919 % rows), "Street " + std::to_string(i));
-        host.db->m_Affiliations.AddEntry(a);
-    }
-    QWidget window;
-    window.resize(1000, 700);
-    QTabWidget tabs(&window);
-    tabs.resize(1000, 700);
-    EditorContext ctx(host, &window);
-    host.ctx = &ctx;
-    auto* tab = new AffiliationsTab(ctx, &tabs);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    AffiliationsBench bench;
+    if (!bench.Open(rows, true))
         return 1;
-    host.UpdateUI();
-
-    auto* list = tab->findChild<QElemList*>(QStringLiteral("m_AffList"));
-    auto* name = tab->findChild<QLineEdit*>(QStringLiteral("m_AffNameEdit"));
+    EditorContext& ctx = *bench.ctx;
+    QElemList* list = bench.list;
+    QLineEdit* name = bench.name;
     auto* filter = list->findChild<QLineEdit*>(QStringLiteral("m_FilterEdit"));
-    if (!list || !name || !filter)
+    if (!filter)
         return 1;
     list->SetActiveIndex(static_cast<index_t>(rows / 2));
     QApplication::processEvents();

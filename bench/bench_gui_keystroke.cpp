@@ -4,14 +4,10 @@
 // filled), which is what every keystroke cost before rows were updated in place.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_keystroke [rows] [repetitions]
-#include "ConferenceDB.h"
+#include "AffiliationsBench.h"
+#include "BenchTiming.h"
 #include "EditorContext.h"
 #include "QElemList.h"
-#include "tabs/AffiliationsTab.h"
-
-#include "BenchTiming.h"
-
-#include "BenchEditorHost.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -39,27 +35,12 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int reps = argc > 2 ? std::atoi(argv[2]) : 41;
 
-    BenchEditorHost host;
-    for (int i = 0; i < rows; ++i) {
-        Affiliation a("Institute " + std::to_string(i * 7919 % rows), "Street " + std::to_string(i));
-        host.db->m_Affiliations.AddEntry(a);
-    }
-    QWidget window;
-    window.resize(1000, 700);
-    QTabWidget tabs(&window);
-    tabs.resize(1000, 700);
-    EditorContext ctx(host, &window);
-    host.ctx = &ctx;
-    auto* tab = new AffiliationsTab(ctx, &tabs);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    AffiliationsBench bench;
+    if (!bench.Open(rows, false))
         return 1;
-    host.UpdateUI();
-
-    auto* list = tab->findChild<QElemList*>(QStringLiteral("m_AffList"));
-    auto* name = tab->findChild<QLineEdit*>(QStringLiteral("m_AffNameEdit"));
-    // An entry in the middle of the sorted list, so that its row has neighbours on both sides.
-    list->SetActiveIndex(static_cast<index_t>(rows / 2));
+    EditorContext& ctx = *bench.ctx;
+    QElemList* list = bench.list;
+    QLineEdit* name = bench.name;
     name->setFocus();
     name->end(false);
     QApplication::processEvents();

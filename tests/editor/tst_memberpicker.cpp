@@ -9,10 +9,10 @@
 
 namespace {
 // "3 Text" is entry 3, offered; "-3 Text" is entry 3, excluded by the list's rule.
-MemberCandidates Candidates(const QStringList& spec)
+MemberCandidates Candidates(const QStringList& entries)
 {
     MemberCandidates c;
-    for (const QString& s : spec) {
+    for (const QString& s : entries) {
         const qsizetype space = s.indexOf(QLatin1Char(' '));
         const int n = s.left(space).toInt();
         c.Add(static_cast<index_t>(std::abs(n)), s.mid(space + 1).toStdString(), n > 0);

@@ -204,12 +204,12 @@ private slots:
         ConferenceDB db;
         const index_t room = AddRoom(db, "R");
         std::vector<index_t> ids;
-        for (const QString& spec : sessions.split(' ')) {
-            const QStringList parts = spec.split(QRegularExpression("[:-]"));
+        for (const QString& session : sessions.split(' ')) {
+            const QStringList parts = session.split(QRegularExpression("[:-]"));
             const std::string title = parts[0].toStdString();
             const int start = parts[1].toInt();
             const int end = QString(parts[2]).remove('p').toInt();
-            if (spec.endsWith('p')) {
+            if (session.endsWith('p')) {
                 PosterSession s(title, start, end);
                 s.m_Rooms = {room};
                 ids.push_back(db.m_Sessions.AddEntry(s));
