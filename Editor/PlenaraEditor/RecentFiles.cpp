@@ -1,17 +1,17 @@
 #include "RecentFiles.h"
 
+#include "EditorSettings.h"
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSettings>
 
 namespace {
-const QString kKey = QStringLiteral("files/recent");
+const QString kKey = EditorSettings::Keys::RecentFiles();
 
 void Store(const QStringList& list)
 {
-    QSettings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor")).setValue(kKey, list);
+    EditorSettings::Store().setValue(kKey, list);
 }
 } // namespace
 
@@ -19,8 +19,7 @@ namespace RecentFiles {
 
 QStringList List()
 {
-    QStringList list =
-        QSettings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor")).value(kKey).toStringList();
+    QStringList list = EditorSettings::Store().value(kKey).toStringList();
     // A hand-edited settings file may hold more, or empty entries.
     list.removeAll(QString());
     if (list.size() > kMaxFiles)

@@ -1,20 +1,21 @@
 #include "WindowState.h"
 
-#include <QSettings>
+#include "EditorSettings.h"
+
 #include <QSplitter>
 #include <QWidget>
 
 namespace {
 QString SplitterKey(const QSplitter* splitter)
 {
-    return QStringLiteral("window/splitter/") + splitter->objectName();
+    return EditorSettings::Keys::Splitter(splitter->objectName());
 }
 } // namespace
 
 void StoreWindowState(const QWidget* window)
 {
-    QSettings settings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-    settings.setValue(QStringLiteral("window/geometry"), window->saveGeometry());
+    QSettings settings = EditorSettings::Store();
+    settings.setValue(EditorSettings::Keys::WindowGeometry(), window->saveGeometry());
     // Splitters are found by name, so a tab that gains one is remembered without further code.
     for (const QSplitter* splitter : window->findChildren<QSplitter*>())
         if (!splitter->objectName().isEmpty())
@@ -23,8 +24,8 @@ void StoreWindowState(const QWidget* window)
 
 void LoadWindowState(QWidget* window)
 {
-    QSettings settings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-    const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
+    QSettings settings = EditorSettings::Store();
+    const QByteArray geometry = settings.value(EditorSettings::Keys::WindowGeometry()).toByteArray();
     if (!geometry.isEmpty())
         window->restoreGeometry(geometry);
     for (QSplitter* splitter : window->findChildren<QSplitter*>()) {

@@ -1,4 +1,5 @@
 #include "EditorArguments.h"
+#include "EditorSettings.h"
 #include "MainWindow.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    EditorSettings::SetApplicationNames();
     const EditorArguments args = ParseEditorArguments(QApplication::arguments());
     if (args.exit) {
         std::fputs(args.output.toLocal8Bit().constData(), args.exitCode == 0 ? stdout : stderr);

@@ -2,12 +2,12 @@
 
 #include "MailScript.h"
 
-#include <QSettings>
+#include "EditorSettings.h"
 
 MailSettings MailSettings::Load()
 {
-    QSettings settings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-    settings.beginGroup(QStringLiteral("mail"));
+    QSettings settings = EditorSettings::Store();
+    settings.beginGroup(EditorSettings::Keys::MailGroup());
     MailSettings s;
     s.sampleFrom = settings.value(QStringLiteral("sampleFrom"), QStringLiteral("organizers@example.org")).toString();
     s.sampleTo = settings.value(QStringLiteral("sampleTo"), QStringLiteral("author@example.org")).toString();

@@ -1,7 +1,7 @@
 #include "tabs/MapLink.h"
 
+#include "EditorSettings.h"
 #include <QDesktopServices>
-#include <QSettings>
 
 #include <utility>
 
@@ -15,8 +15,9 @@ UrlOpener& Opener()
 
 QString MapBaseAddress()
 {
-    QSettings settings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-    return settings.value(QStringLiteral("maps/baseAddress"), QStringLiteral("https://maps.google.com/")).toString();
+    QSettings settings = EditorSettings::Store();
+    return settings.value(EditorSettings::Keys::MapBaseAddress(), QStringLiteral("https://maps.google.com/"))
+        .toString();
 }
 
 QUrl BuildingMapUrl(const QString& base, double latitude, double longitude, const QString& name)
