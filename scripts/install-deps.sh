@@ -11,6 +11,8 @@ pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev 
 # The export tests check the files against the published schemas and read the calendar back.
 if [ "$mode" = "test" ]; then
     pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar)
+    # The user's guide's pictures are taken from the real window on a virtual X display.
+    pkgs+=(xvfb xauth)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)

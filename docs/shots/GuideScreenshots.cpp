@@ -1,0 +1,226 @@
+// Takes the pictures of the user's guide from the real editor window: builds the databases it shows (the demo and
+// a large synthetic conference), drives the window to each state the guide describes and writes one PNG per state
+// at a fixed size. Nothing in view depends on the clock or on chance, so an unchanged tree gives the same pictures.
+//
+// Usage: guide_screenshots OUTDIR [NAME...]    (no NAME: every picture; --list prints the names)
+
+#include "ConferenceDB.h"
+#include "EditorSettings.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "SyntheticConference.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QSize kWindowSize(1200, 800);
+
+// Answers file questions with prepared paths and, instead of running a dialog modally, shows it over the window
+// long enough to be photographed; everything else is refused, so a picture never waits for a person.
+class ShotPrompts : public RealPrompts
+{
+public:
+    ShotPrompts() { m_pPrevious = Install(this); }
+    ~ShotPrompts() override { Install(m_pPrevious); }
+
+    QString nextOpenFile;
+    std::function<void(QDialog&)> onDialog;
+
+    MessageBoxResult Message(const MessageBoxRequest&) override { return {}; }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::exchange(nextOpenFile, QString());
+    }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int RunDialog(QDialog& dialog) override
+    {
+        dialog.show();
+        if (onDialog)
+            onDialog(dialog);
+        dialog.hide();
+        return QDialog::Rejected;
+    }
+
+private:
+    Prompts* m_pPrevious = nullptr;
+};
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
+}
+
+QTabWidget* Tabs(MainWindow& w)
+{
+    return w.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+}
+
+void ShowTab(MainWindow& w, const char* page)
+{
+    QWidget* p = w.findChild<QWidget*>(QString::fromLatin1(page));
+    if (p)
+        Tabs(w)->setCurrentWidget(p);
+    Settle();
+}
+
+// The window as a user sees it, with `dialog` (if any) centred over it as a modal dialog appears.
+QImage Picture(MainWindow& w, QWidget* dialog = nullptr)
+{
+    Settle();
+    QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (dialog) {
+        const QImage over = dialog->grab().toImage();
+        QPainter p(&image);
+        p.fillRect(image.rect(), QColor(0, 0, 0, 60));
+        p.drawImage((image.width() - over.width()) / 2, (image.height() - over.height()) / 2, over);
+    }
+    return image;
+}
+
+struct Shot
+{
+    const char* name;
+    std::function<QImage(MainWindow&, const QString& workDir)> take;
+};
+
+void Click(MainWindow& w, const char* button)
+{
+    if (auto* b = w.findChild<QPushButton*>(QString::fromLatin1(button)))
+        b->click();
+    Settle();
+}
+
+void LoadDemo(MainWindow& w)
+{
+    Click(w, "m_GenDemoButton");
+}
+
+void LoadLarge(MainWindow& w, const QString& workDir)
+{
+    const QString path = QDir(workDir).filePath(QStringLiteral("large.db"));
+    if (!QFileInfo::exists(path)) {
+        ConferenceDB db;
+        GenerateSyntheticConference(db, SyntheticSizeS(), 7);
+        db.SerializeFile(path.toStdString());
+    }
+    w.openFile(path);
+    Settle();
+}
+
+void Filter(MainWindow& w, const char* list, const QString& text)
+{
+    QWidget* l = w.findChild<QWidget*>(QString::fromLatin1(list));
+    if (!l)
+        return;
+    for (QLineEdit* edit : l->findChildren<QLineEdit*>()) {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        break;
+    }
+    Settle();
+}
+
+std::vector<Shot> Shots()
+{
+    return {
+        {"tour", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabGeneral");
+             return Picture(w);
+         }},
+        {"people", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabPeople");
+             return Picture(w);
+         }},
+        {"sessions", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabSessions");
+             return Picture(w);
+         }},
+        {"rooms", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabRooms");
+             return Picture(w);
+         }},
+        {"problems", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabProblems");
+             return Picture(w);
+         }},
+        {"filter", [](MainWindow& w, const QString& dir) {
+             LoadLarge(w, dir);
+             ShowTab(w, "m_tabPeople");
+             Filter(w, "m_PeopleList", QStringLiteral("ann"));
+             return Picture(w);
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fputs("usage: guide_screenshots OUTDIR [NAME...] | --list\n", stderr);
+        return 64;
+    }
+    const std::vector<Shot> shots = Shots();
+    if (args.first() == QStringLiteral("--list")) {
+        for (const Shot& s : shots)
+            std::printf("%s\n", s.name);
+        return 0;
+    }
+    const QDir out(args.takeFirst());
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+        return 2;
+    }
+    // The pictures show the editor's defaults, whatever the person running this has set.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QLocale::setDefault(QLocale::c());
+    QTemporaryDir workDir;
+    ShotPrompts prompts;
+
+    int failures = 0;
+    for (const Shot& s : shots) {
+        if (!args.isEmpty() && !args.contains(QString::fromLatin1(s.name)))
+            continue;
+        MainWindow w;
+        w.resize(kWindowSize);
+        w.show();
+        Settle();
+        const QImage image = s.take(w, workDir.path());
+        const QString file = out.filePath(QString::fromLatin1(s.name) + QStringLiteral(".png"));
+        if (image.isNull() || !image.save(file, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(file));
+        // The window asks nothing when it closes: the pictures leave nothing to save.
+        w.SetModifyState(false);
+    }
+    return failures == 0 ? 0 : 1;
+}
