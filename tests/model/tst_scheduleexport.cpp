@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("invited talk past midnight") << 4 << "Late Talk" << "Keynote" << "Main & <Track>" << "Hall B; C"
                                                     << "" << Q("Zoë Ünal") << "Until after midnight." << 1380 << 120;
         QTest::newRow("panel: panelists, then organizers, each once; no room")
-            << 7 << "Panel & Friends" << "Panel" << "Main & <Track>" << kNoRoom << "" << Q("Zoë Ünal, Org Anizer")
+            << 7 << "Panel & Friends" << "Panel" << "Main & <Track>" << "" << "" << Q("Zoë Ünal, Org Anizer")
             << "What the panel, says" << 840 << 60;
         QTest::newRow("poster session on the later date") << 9 << "Posters" << "Poster Session" << "Posters" << "Hall A"
                                                           << "" << "" << "" << 7 * 1440 + 600 << 120;
