@@ -83,8 +83,8 @@ ProgrammeEvent Builder::Base(const Session& s, const Track& track, const Program
     // Plain and organized sessions carry the organizer's own kind ("Break", "BoF"); the other kinds their fixed one.
     const std::string kind = s.GetClassNameViaObject();
     const bool ownType = kind == "Session" || kind == "OrganizedSession";
-    e.type = CleanText(ownType && s.m_Type.find_first_not_of(" \t") != std::string::npos ? s.m_Type
-                                                                                          : s.GetSessionType());
+    e.type =
+        CleanText(ownType && s.m_Type.find_first_not_of(" \t") != std::string::npos ? s.m_Type : s.GetSessionType());
     e.track = CleanText(track.m_Name);
     e.roomOrder = m_Db.m_Rooms.GetEntryCount();
     for (index_t r : s.m_Rooms) {

@@ -4,6 +4,8 @@
 #include "exports/ExportZone.h"
 #include "exports/Programme.h"
 
+#include <cstdio>
+
 const char* FormatName(ScheduleFormat format)
 {
     switch (format) {
@@ -40,8 +42,8 @@ bool FormatFromPath(const std::string& path, ScheduleFormat& format)
 
 std::string DayChangeText(int minutes)
 {
-    const char text[] = {char('0' + minutes / 600), char('0' + minutes / 60 % 10), ':', char('0' + minutes % 60 / 10),
-                         char('0' + minutes % 10), 0};
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
     return text;
 }
 

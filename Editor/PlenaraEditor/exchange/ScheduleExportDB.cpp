@@ -121,7 +121,8 @@ void scheduleExportDB(EditorContext& ctx)
         if (!ParseDayChange(ToUtf8(*dayChange), options.dayChange)) {
             Prompts::Get().Critical(
                 ctx.GetWindow(),
-                QStringLiteral("Nothing was exported: not a time of day: %1 (use HH:MM, 00:00 to 23:59)").arg(*dayChange),
+                QStringLiteral("Nothing was exported: not a time of day: %1 (use HH:MM, 00:00 to 23:59)")
+                    .arg(*dayChange),
                 kTitle);
             return;
         }
