@@ -1,6 +1,6 @@
 // iCalendar (RFC 5545): one VEVENT per event. With a zone, times carry its TZID and a VTIMEZONE describes the
 // offsets in force during the conference; without one they are floating local times. A zero-length event has
-// DURATION:PT0S and no DTEND, which must lie after DTSTART.
+// DURATION:PT0S and no DTEND, since a DTEND must lie after its DTSTART.
 
 #include "exports/ExportText.h"
 #include "exports/ExportZone.h"
