@@ -12,6 +12,8 @@ pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev 
 # library and a calendar program (khal).
 if [ "$mode" = "test" ]; then
     pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar khal)
+    # The install test validates the desktop entry and the AppStream metainfo.
+    pkgs+=(desktop-file-utils appstream)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)
