@@ -10,7 +10,6 @@
 #include "tabs/TableRows.h"
 #include "ui_AffiliationsTab.h"
 
-
 #include <set>
 #include <utility>
 #include <vector>

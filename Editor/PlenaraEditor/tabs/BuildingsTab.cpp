@@ -64,10 +64,10 @@ BuildingsTab::BuildingsTab(EditorContext& ctx, QTabWidget* tabs)
                                .active = &BuildingsTab::buildingsActiveElement},
                               ListMarks::AddRemove);
     // The floorplan operations mark the database modified themselves, and only when they change it.
-    ConnectList<BuildingsTab>(m_ui->m_BuildingFloorplansList,
-                              {.add = &BuildingsTab::buildingsFloorplansNewElement,
-                               .remove = &BuildingsTab::buildingsFloorplansDelElement},
-                              ListMarks::None);
+    ConnectList<BuildingsTab>(
+        m_ui->m_BuildingFloorplansList,
+        {.add = &BuildingsTab::buildingsFloorplansNewElement, .remove = &BuildingsTab::buildingsFloorplansDelElement},
+        ListMarks::None);
     connect(m_ui->m_BuildingImportButton, &QPushButton::clicked, this, &BuildingsTab::buidlingImportCSV);
 
     m_Ctx.Operations().UpdateBuildingsUI = [this](index_t active) { UpdateBuildingsUI(active); };

@@ -39,19 +39,17 @@ bool comp(const std::pair<QDate, unsigned int>& a, const std::pair<QDate, unsign
 }
 } // namespace
 
-DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs)
-    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::DaysTab>())
+DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::DaysTab>())
 {
     m_ui->setupUi(this);
     Place(tabs, m_ui->m_DaySplitter, 1, 1);
 
     ConnectEdit(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &DaysTab::daysDataChanged);
     QElemList* list = m_ui->m_DayList;
-    ConnectList<DaysTab>(list,
-                         {.add = &DaysTab::daysNewElement,
-                          .remove = &DaysTab::daysDelElement,
-                          .active = &DaysTab::daysActiveElement},
-                         ListMarks::AddRemove);
+    ConnectList<DaysTab>(
+        list,
+        {.add = &DaysTab::daysNewElement, .remove = &DaysTab::daysDelElement, .active = &DaysTab::daysActiveElement},
+        ListMarks::AddRemove);
     ConnectList<DaysTab>(m_ui->m_DayTrackList,
                          {.add = &DaysTab::daysTracksNewElement, .remove = &DaysTab::daysTracksDelElement},
                          ListMarks::Remove);

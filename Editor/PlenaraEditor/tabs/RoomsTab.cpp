@@ -44,8 +44,7 @@ const Floorplan* FloorplanOf(const ConferenceDB* db, const Room* r)
 }
 } // namespace
 
-RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs)
-    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::RoomsTab>())
+RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::RoomsTab>())
 {
     InitPinResource();
     m_ui->setupUi(this);

@@ -51,10 +51,7 @@ std::string TalkRowText(const Talk* t, const ConferenceDB* db)
 SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
     : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::SessionsTab>()),
       m_Rows(*this, [this](index_t active) { RefillSessionRows(active); }),
-      m_Chair(*this, [this](index_t) {
-          EditBlock block(m_Ctx);
-          SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
-      })
+      m_Chair(*this, [this](index_t) { RefillChairChoices(); })
 {
     m_ui->setupUi(this);
     // The frame holds the longer texts and the member lists: give it the larger share.
@@ -294,6 +291,11 @@ void SessionsTab::SessionsFillChairCB()
 {
     if (m_Chair.Defer())
         return;
+    RefillChairChoices();
+}
+
+void SessionsTab::RefillChairChoices()
+{
     EditBlock block(m_Ctx);
     SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
 }

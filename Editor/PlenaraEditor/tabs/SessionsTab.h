@@ -79,6 +79,7 @@ private:
     Session* SelectedSession() const;
     void ConnectEdits();
     void RefillSessionRows(index_t active);
+    void RefillChairChoices(); // of the current session, under the edit blocker
     void ShowKindWidgets(const std::string& classTag);
 
     // The shared member-list sequences (SessionMembers.cpp): offer the candidates, append the chosen one to
