@@ -5,7 +5,7 @@
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
-#include "exchange/DeployFixture.h"
+#include "server/DeployFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>

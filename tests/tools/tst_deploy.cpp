@@ -1,6 +1,6 @@
 // The deploy and verify commands of the command-line tool, run as a script would run them: exit codes, the
 // messages, and what lands in the server directory.
-#include "exchange/DeployFixture.h"
+#include "server/DeployFixture.h"
 
 #include "tools/ToolRun.h"
 

@@ -1,8 +1,8 @@
 // Deployment without the window: the archive as unpackers read it, an archive write that fails or is cancelled
 // leaving the server as it was, the Meta.db records across deployments, and the check of a server.
 
-#include "exchange/DeployFixture.h"
-#include "exchange/ServerDeployment.h"
+#include "Server/ServerDeployment.h"
+#include "server/DeployFixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -145,9 +145,10 @@ void TestDeployment::archiveReadsBack()
         QCOMPARE(entries[i].data, contents[i]);
         QCOMPARE(entries[i].method, quint16(Z_DEFLATED));
         QCOMPARE(entries[i].time, QDateTime(QDate(2011, 3, 1 + i), QTime(10, 20, 30)));
-        // The owner, group and other bits of the source (the "user" bits only describe whoever asks).
+        // A plain file of mode 0644 whatever the source's mode (the "user" bits only describe whoever asks).
         const QFileDevice::Permissions bits = QFileDevice::Permissions::fromInt(0x7077);
-        QCOMPARE(entries[i].permissions & bits, QFileInfo(Db(sources[i].first)).permissions() & bits);
+        QCOMPARE(entries[i].permissions & bits,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
     QString out;
     QVERIFY2(UnzipTestPasses(target, out), qPrintable(out));
