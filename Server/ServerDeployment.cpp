@@ -64,14 +64,40 @@ bool OpenSources(const DeployFileList& files, std::vector<OpenedSource>& out, QS
     return true;
 }
 
-QString ZipFailure(const QString& what, int zipError)
+// The archive file as the archive library writes it, remembering why a write fell short: a short write sets no
+// error of its own, and the library only reports a code.
+class ArchiveDevice : public QFile
 {
+public:
+    int WriteError() const { return m_WriteErrno; }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        errno = 0;
+        const qint64 n = QFile::writeData(data, len);
+        if (n < len && m_WriteErrno == 0)
+            m_WriteErrno = errno != 0 ? errno : ENOSPC;
+        return n;
+    }
+
+private:
+    int m_WriteErrno = 0;
+};
+
+// The cause of an archive failure: the file's own (a full disk) where there is one, else the library's code.
+QString ZipFailure(const QString& what, int zipError, const ArchiveDevice& device)
+{
+    if (device.WriteError() != 0)
+        return QStringLiteral("%1: %2").arg(what, Cause(device.WriteError()));
+    if (device.error() != QFileDevice::NoError)
+        return QStringLiteral("%1: %2").arg(what, device.errorString());
     return QStringLiteral("%1: archive library error %2").arg(what, QString::number(zipError));
 }
 
 // Copies at most the size the source had when opened into the open entry.
-bool CopyInto(const SourceFile& source, QuaZipFile& entry, char* buf, const std::function<bool(qint64)>& advanced,
-              QString& why)
+bool CopyInto(const SourceFile& source, const QString& name, QuaZipFile& entry, const ArchiveDevice& device, char* buf,
+              const std::function<bool(qint64)>& advanced, QString& why)
 {
     qint64 left = source.Size();
     while (left > 0) {
@@ -85,8 +111,7 @@ bool CopyInto(const SourceFile& source, QuaZipFile& entry, char* buf, const std:
         if (n == 0)
             return true; // shrank meanwhile: what is there is packed
         if (entry.write(buf, n) != n) {
-            why = ZipFailure(QStringLiteral("the entry %1 cannot be written").arg(entry.getFileName()),
-                             entry.getZipError());
+            why = ZipFailure(QStringLiteral("the entry %1 cannot be written").arg(name), entry.getZipError(), device);
             return false;
         }
         left -= n;
@@ -105,7 +130,7 @@ bool PackArchive(std::vector<OpenedSource>& sources, int fd, const DeployProgres
     cancelled = false;
     // Unbuffered, so that each write the archive library makes reaches the file at once and a short write (a full
     // disk) shows in its result instead of in a later flush nobody checks.
-    QFile device;
+    ArchiveDevice device;
     if (!device.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
         why = QStringLiteral("the archive cannot be opened: %1").arg(device.errorString());
         return false;
@@ -128,7 +153,7 @@ bool PackArchive(std::vector<OpenedSource>& sources, int fd, const DeployProgres
     // Entry names are UTF-8 (floorplan names come from the database); the flag makes unpackers read them so.
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate)) {
-        why = ZipFailure(QStringLiteral("the archive cannot be created"), zip.getZipError());
+        why = ZipFailure(QStringLiteral("the archive cannot be created"), zip.getZipError(), device);
         return false;
     }
     zip.setComment(QStringLiteral("PlenaraDatabase"));
@@ -143,24 +168,26 @@ bool PackArchive(std::vector<OpenedSource>& sources, int fd, const DeployProgres
         QuaZipFile entry(&zip);
         if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION, false, -MAX_WBITS,
                         DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY)) {
-            why = ZipFailure(QStringLiteral("the entry %1 cannot be added").arg(s.entry), entry.getZipError());
+            why = ZipFailure(QStringLiteral("the entry %1 cannot be added").arg(s.entry), entry.getZipError(), device);
             return false;
         }
-        if (!CopyInto(s.file, entry, buf.get(), advanced, why))
+        if (!CopyInto(s.file, s.entry, entry, device, buf.get(), advanced, why))
             return false;
         if (entry.getZipError() != ZIP_OK) {
-            why = ZipFailure(QStringLiteral("the entry %1 cannot be written").arg(s.entry), entry.getZipError());
+            why =
+                ZipFailure(QStringLiteral("the entry %1 cannot be written").arg(s.entry), entry.getZipError(), device);
             return false;
         }
         entry.close();
         if (entry.getZipError() != ZIP_OK) {
-            why = ZipFailure(QStringLiteral("the entry %1 cannot be finished").arg(s.entry), entry.getZipError());
+            why =
+                ZipFailure(QStringLiteral("the entry %1 cannot be finished").arg(s.entry), entry.getZipError(), device);
             return false;
         }
     }
     zip.close();
     if (zip.getZipError() != ZIP_OK) {
-        why = ZipFailure(QStringLiteral("the archive cannot be finished"), zip.getZipError());
+        why = ZipFailure(QStringLiteral("the archive cannot be finished"), zip.getZipError(), device);
         return false;
     }
     if (!device.flush() || device.error() != QFileDevice::NoError) {

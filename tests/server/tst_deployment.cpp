@@ -273,11 +273,14 @@ void TestDeployment::shortWriteFails()
     struct rlimit small = old;
     small.rlim_cur = static_cast<rlim_t>(complete - shortBy);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const bool ok = Compress(files, target);
+    QString why;
+    const bool ok = Compress(files, target, {}, &why);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!ok);
+    // The cause is the file's, not only a code of the archive library.
+    QVERIFY2(why.endsWith(QStringLiteral(": File too large")), qPrintable(why));
     QCOMPARE(ReadBytes(target), previous);
     QCOMPARE(Listing(Server()), QStringList{"conf.zip"});
 }
