@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -140,16 +141,19 @@ bool IsTempLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Removes temporary files that killed saves of this file left behind. A save in progress holds a lock on its
-// temporary file, so only dead ones are removed.
-void RemoveLeftovers(const std::string& target)
+// The hidden copy of the old content that an in-place save keeps beside the file: "." + name + this + six letters.
+constexpr const char* kBackupMark = ".~bak";
+
+std::string BackupPrefix(const std::string& target)
 {
-    const std::string dir = DirectoryOf(target);
-    const std::string prefix = TempPrefix(target);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    const int dfd = ::dirfd(d);
+    std::string prefix(1, '.');
+    return prefix.append(NameOf(target)).append(kBackupMark);
+}
+
+// The names in `dir` that are `prefix` and six temporary letters.
+std::vector<std::string> MarkedNames(DIR* d, const std::string& prefix)
+{
+    std::vector<std::string> names;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name.size() != prefix.size() + kTempRandom || name.compare(0, prefix.size(), prefix) != 0)
@@ -157,17 +161,33 @@ void RemoveLeftovers(const std::string& target)
         bool letters = true;
         for (size_t i = prefix.size(); i < name.size(); ++i)
             letters = letters && IsTempLetter(name[i]);
-        if (!letters)
-            continue;
-        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dfd, name.c_str(), 0);
-        ::close(fd);
+        if (letters)
+            names.push_back(name);
     }
-    ::closedir(d);
+    return names;
+}
+
+// Removes the temporary files and backups that killed saves of this file left behind. A save in progress holds
+// a lock on its temporary file and its backup, so only dead ones are removed.
+void RemoveLeftovers(const std::string& target)
+{
+    const std::string dir = DirectoryOf(target);
+    for (const std::string& prefix : {TempPrefix(target), BackupPrefix(target)}) {
+        DIR* d = ::opendir(dir.c_str());
+        if (!d)
+            return;
+        const int dfd = ::dirfd(d);
+        for (const std::string& name : MarkedNames(d, prefix)) {
+            int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlinkat(dfd, name.c_str(), 0);
+            ::close(fd);
+        }
+        ::closedir(d);
+    }
 }
 
 // Copies everything from `in` (from its start) to `out` (from its start); `out` is cut to the copied size.
@@ -358,7 +378,7 @@ bool AtomicFileWriter::MakeBackup()
     int out = -1;
     std::string name;
     std::string local(1, '.');
-    local.append(NameOf(m_Target)).append(".~bak");
+    local = BackupPrefix(m_Target);
     for (int attempt = 0; attempt < 100 && out < 0 && local.size() + kTempRandom <= NAME_MAX; ++attempt) {
         name = Join(DirectoryOf(m_Target), local + RandomLetters());
         out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -377,20 +397,30 @@ bool AtomicFileWriter::MakeBackup()
         ::close(in);
         return FailErrno("cannot keep a copy of the old content of", err);
     }
+    // Held until the save ends, so that another save's clean-up never takes this copy for a leftover.
+    ::flock(out, LOCK_EX | LOCK_NB);
     unsigned long long copied = 0;
     int err = 0;
     bool ok = CopyContent(in, out, copied, err) && (::fsync(out) == 0 || ((err = errno), false));
     ::close(in);
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         ::unlink(name.c_str());
+        ::close(out);
         return FailErrno("cannot keep a copy of the old content of", err);
     }
     m_Backup = name;
+    m_BackupFd = out;
     return true;
+}
+
+void AtomicFileWriter::RemoveBackup()
+{
+    if (!m_Backup.empty())
+        ::unlink(m_Backup.c_str());
+    m_Backup.clear();
+    if (m_BackupFd >= 0)
+        ::close(m_BackupFd);
+    m_BackupFd = -1;
 }
 
 bool AtomicFileWriter::Write(std::string_view data)
@@ -416,9 +446,9 @@ bool AtomicFileWriter::Commit()
             return FailErrno("cannot save", errno);
         ::close(m_Fd); // the content is synced; a late close error changes nothing
         m_Fd = -1;
-        ::unlink(m_Backup.c_str());
-        m_Backup.clear();
+        RemoveBackup();
         m_State = State::Committed;
+        RemoveLeftovers(m_Target);
         return true;
     }
 
@@ -484,13 +514,18 @@ void AtomicFileWriter::Discard()
 {
     if (m_Method == Method::InPlace && m_Fd >= 0 && !m_Backup.empty()) {
         if (!m_bTouched || RestoreBackup()) {
-            ::unlink(m_Backup.c_str());
+            RemoveBackup();
             if (m_bTouched && m_State == State::Failed)
                 m_Error += "; the old content was put back";
-        } else if (m_State == State::Failed) {
-            m_Error += "; the old content is kept in " + m_Backup;
+        } else {
+            if (m_State == State::Failed)
+                m_Error += "; the old content is kept in " + m_Backup;
+            m_Backup.clear();
         }
-        m_Backup.clear();
+    }
+    if (m_BackupFd >= 0) {
+        ::close(m_BackupFd);
+        m_BackupFd = -1;
     }
     if (m_Fd >= 0) {
         ::close(m_Fd);
@@ -606,4 +641,39 @@ bool AtomicReplacement::Commit()
         ::close(dfd);
     }
     return true;
+}
+
+std::vector<std::string> FindSaveBackups(const std::string& path)
+{
+    std::string target;
+    int err = 0;
+    if (path.empty() || !ResolveLinks(path, target, err))
+        return {};
+    const std::string dir = DirectoryOf(target);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return {};
+    const int dfd = ::dirfd(d);
+    std::vector<std::pair<struct timespec, std::string>> found;
+    for (const std::string& name : MarkedNames(d, BackupPrefix(target))) {
+        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0)
+            found.emplace_back(st.st_mtim, Join(dir, name));
+        ::close(fd);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first.tv_sec != b.first.tv_sec)
+            return a.first.tv_sec > b.first.tv_sec;
+        if (a.first.tv_nsec != b.first.tv_nsec)
+            return a.first.tv_nsec > b.first.tv_nsec;
+        return a.second < b.second;
+    });
+    std::vector<std::string> names;
+    for (auto& f : found)
+        names.push_back(std::move(f.second));
+    return names;
 }

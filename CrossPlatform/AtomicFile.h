@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Replaces the file at `path` with `data` so that a reader sees either the old or the new content, never a
 // mix, and returns false with the old file untouched on any failure. See AtomicFileWriter for what is kept.
@@ -22,8 +23,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, int* er
 //    and the directory is synced after the rename;
 //  - where a rename cannot keep those promises (the file has several hard links, its owner or group cannot be
 //    given to a new file, its directory is not writable) the file is rewritten in place instead, after a
-//    complete copy of the old content has been synced beside it (or in the temporary directory); the copy is
-//    removed after the new content is synced, and on any failure the old content is put back.
+//    complete copy of the old content has been synced beside it as ".NAME.~bak" and six letters (or in the
+//    temporary directory); the copy is removed after the new content is synced, and on any failure the old
+//    content is put back. The copies that killed saves left beside the file are removed by its next good save.
 // Nothing is changed until Commit; a writer destroyed without a successful Commit leaves the old file as it was.
 class AtomicFileWriter
 {
@@ -53,6 +55,7 @@ private:
     bool OpenInPlace();
     bool MakeBackup();
     bool RestoreBackup();
+    void RemoveBackup();
     void Discard();
 
     std::string m_Path;   // as given, for messages
@@ -63,11 +66,16 @@ private:
     State m_State = State::Open;
     Method m_Method = Method::AnonymousTemp;
     int m_Fd = -1;
+    int m_BackupFd = -1; // open and locked while the save runs
     int m_Errno = 0;
     bool m_bExists = false;
     bool m_bTouched = false; // in place: the target has been written to
     unsigned long long m_Written = 0;
 };
+
+// The copies of the old content that in-place saves of `path` which never finished (killed, crashed) left beside
+// the file it names (links followed), newest first. A save still running holds its copy locked and is skipped.
+std::vector<std::string> FindSaveBackups(const std::string& path);
 
 // Tests only: use named temporary files as on a file system without anonymous ones.
 void SetAtomicFileNamedTemporariesForTesting(bool named);

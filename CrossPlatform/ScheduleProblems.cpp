@@ -109,9 +109,16 @@ std::string PersonName(const SciPerson& p)
     return name.empty() ? "Person " + std::to_string(p.GetIndex()) : name;
 }
 
+// Spans that occupy no time of the day; the bookings leave them out.
 bool BrokenSpan(int start, int end)
 {
     return start < 0 || start > kMinutesPerDay || end < 0 || end > kMinutesPerDay || end <= start;
+}
+
+// A zero-length entry within the day (a deadline, a group photo) is a point in time: worth a look, not broken.
+bool ZeroLength(int start, int end)
+{
+    return start == end && start >= 0 && start < kMinutesPerDay;
 }
 
 // One occupation of a room or a person on one day, for the sweeps.
@@ -262,6 +269,12 @@ private:
     {
         auto check = [this](const char* what, const std::string& title, int start, int end, ProblemEntry entry,
                             uint32_t date) {
+            if (ZeroLength(start, end)) {
+                Msg m(m_Buffer);
+                m << what << " " << Q{title} << " has no length: it starts and ends at " << At{start};
+                Add(ProblemSeverity::Warning, ProblemKind::ZeroLength, m, {entry}, date, start);
+                return;
+            }
             if (!BrokenSpan(start, end))
                 return;
             Msg m(m_Buffer);
@@ -656,6 +669,8 @@ const char* KindName(ProblemKind kind)
         return "talk-outside-session";
     case ProblemKind::BrokenTime:
         return "broken-time";
+    case ProblemKind::ZeroLength:
+        return "zero-length";
     case ProblemKind::NotScheduled:
         return "not-scheduled";
     case ProblemKind::MissingData:

@@ -24,6 +24,7 @@ enum class ProblemKind {
     PersonDoubleBooked, // error: one person in two overlapping sessions, or speaking in two overlapping talks
     TalkOutsideSession, // warning: a talk not inside its session's span, or held by two sessions
     BrokenTime,         // error: an end not after its start, or a time outside 0 to 1440
+    ZeroLength,         // warning: an end equal to its start (exported as a point in time)
     NotScheduled,       // warning: no track, no day, no session, no talk, or an ambiguous day
     MissingData,        // info: no e-mail address, no room, a room's building without floorplans
 };
@@ -56,8 +57,8 @@ std::vector<ScheduleProblem> FindScheduleProblems(const ConferenceDB& db);
 
 // "error", "warning", "info".
 const char* SeverityName(ProblemSeverity severity);
-// "room-double-booked", "person-double-booked", "talk-outside-session", "broken-time", "not-scheduled",
-// "missing-data".
+// "room-double-booked", "person-double-booked", "talk-outside-session", "broken-time", "zero-length",
+// "not-scheduled", "missing-data".
 const char* KindName(ProblemKind kind);
 // The table's name in the database file: "days", "tracks", "talks", "publications", "people", "affiliations",
 // "sessions", "rooms", "buildings".

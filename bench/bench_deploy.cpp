@@ -7,7 +7,7 @@
 // ratio = deployment time / (zip + md5sum) time, and exits 1 when the ratio is above 1.2 or a run fails.
 #include "Building.h"
 #include "ConferenceDB.h"
-#include "exchange/ServerDeployment.h"
+#include "Server/ServerDeployment.h"
 
 #include "BenchTiming.h"
 

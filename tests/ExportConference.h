@@ -75,3 +75,38 @@ inline void BuildExportConference(ConferenceDB& db, const std::string& shortName
     WorkDay invalid(31, 4, 2011);
     db.m_Days.AddEntry(invalid);
 }
+
+// A conference on the days of Central Europe's changes of the clocks in 2021, each session one event: an ordinary
+// first day with a session at 00:30 and an all-day session in no room; the night the clocks go forward (02:00
+// becomes 03:00) with a session in the skipped hour and one across it; the night they go back (03:00 becomes
+// 02:00) with a session in the repeated hour and one across it, a zero-length session and one ending at midnight.
+// Plain and organized sessions carry their own types.
+inline void BuildClockChangeConference(ConferenceDB& db)
+{
+    db.m_Name = "Clock Change Conference 2021";
+    db.m_ShortName = "CCC21";
+    Building b("Main", {52.5, 13.4}, {Floorplan{"Ground", "floor0.png", 0.1f}});
+    db.m_Buildings.AddEntry(b);
+    Room hallA("Hall A", 0, b, 0.5f, 0.5f);
+    Room hallB("Hall B", 0, b, 0.2f, 0.2f);
+    const index_t rooms[] = {0, db.m_Rooms.AddEntry(hallA), db.m_Rooms.AddEntry(hallB)};
+    auto add = [&](auto&& s, int room) { // by its own type: AddEntry copies what it is given
+        if (room)
+            s.m_Rooms = {rooms[room]};
+        return db.m_Sessions.AddEntry(s);
+    };
+    auto day = [&](unsigned d, unsigned m, const char* track, std::vector<index_t> sessions) {
+        Track t(track, std::move(sessions));
+        WorkDay w(d, m, 2021, {db.m_Tracks.AddEntry(t)});
+        db.m_Days.AddEntry(w);
+    };
+    day(27, 3, "Saturday",
+        {add(Session("Night Owls", 30, 60, "Social Event"), 1), add(Session("Whole Day", 0, 1439, "Registration"), 0)});
+    day(28, 3, "Spring",
+        {add(Session("Skipped Hour", 150, 180, "Break"), 1),
+         add(OrganizedSession("Across Spring", 90, 210, "BoF", "Birds of a feather."), 2)});
+    day(31, 10, "Autumn",
+        {add(Keynote("Repeated Hour", 150, 180, false), 1), add(Session("Across Autumn", 90, 210, "Break"), 2),
+         add(Session("Group Photo", 600, 600, "Social Event"), 1),
+         add(Session("Until Midnight", 1200, 1440, "Reception"), 1)});
+}

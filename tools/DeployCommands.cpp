@@ -1,7 +1,7 @@
 // The commands on a server directory: deploy (the window's Deploy without questions) and verify.
 #include "ConferenceDB.h"
+#include "Server/ServerDeployment.h"
 #include "ToolCommand.h"
-#include "exchange/ServerDeployment.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -20,7 +20,7 @@ QString FromArg(const std::string& s)
 int DeployCmd(const std::vector<std::string>& args)
 {
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"--logo"}, {}, opt) || opt.positional.size() != 2)
+    if (!tool::ParseOptions(args, {"--logo", "--archive"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
     const QString dbFile = FromArg(opt.positional[0]);
     const QString serverDir = FromArg(opt.positional[1]);
@@ -36,17 +36,25 @@ int DeployCmd(const std::vector<std::string>& args)
             return tool::kExitSave;
         }
     } else {
-        const QString beside = QStringLiteral("%1/logo.png").arg(QFileInfo(dbFile).canonicalPath());
-        if (QFileInfo::exists(beside))
-            logoFile = beside;
+        // A link or FIFO of that name is not skipped: the deployment refuses it.
+        const QFileInfo beside(QStringLiteral("%1/logo.png").arg(QFileInfo(dbFile).canonicalPath()));
+        if (beside.exists() || beside.isSymLink())
+            logoFile = beside.filePath();
     }
+    const std::string* archive = opt.Get("--archive");
+    if (archive && archive->empty())
+        return tool::kExitUsage;
 
-    DeployResult r = Deploy(*db, dbFile, logoFile, serverDir);
+    DeployResult r = Deploy(*db, dbFile, logoFile, serverDir, {}, archive ? FromArg(*archive) : QString());
     if (r.Succeeded()) {
+        for (const QString& s : r.skipped)
+            std::fprintf(stderr, "skipped floorplan image %s\n", s.toUtf8().constData());
         std::printf("%s\n", r.Message().toUtf8().constData());
         return 0;
     }
     std::fprintf(stderr, "%s\n%s\n", r.Message().toUtf8().constData(), r.Detail().toUtf8().constData());
+    if (r.status == DeployStatus::ArchiveTaken)
+        std::fprintf(stderr, "Choose another archive name with --archive NAME.\n");
     return r.status == DeployStatus::MetaUnreadable ? kExitMetaUnreadable : tool::kExitSave;
 }
 
@@ -57,8 +65,7 @@ int VerifyCmd(const std::vector<std::string>& args)
     const QString serverDir = FromArg(args[0]);
     VerifyReport report = VerifyServer(serverDir);
     if (report.load != MetaLoadResult::Loaded) {
-        std::fprintf(stderr, "Unable to read server metadata!\n%s %s\n", MetaPathFor(serverDir).toUtf8().constData(),
-                     report.load == MetaLoadResult::Missing ? "does not exist" : "cannot be read");
+        std::fprintf(stderr, "Unable to read server metadata!\n%s\n", report.why.toUtf8().constData());
         return kExitMetaUnreadable;
     }
     for (const VerifyEntry& e : report.entries)
@@ -68,11 +75,15 @@ int VerifyCmd(const std::vector<std::string>& args)
 
 } // namespace
 
-AGENDARIUM_COMMAND("deploy", "deploy DB SERVERDIR [--logo PNG]",
+AGENDARIUM_COMMAND("deploy", "deploy DB SERVERDIR [--logo PNG] [--archive NAME]",
                    "    Packs DB, its logo and its floorplan images into SERVERDIR/<base name of DB>.zip and records\n"
                    "    the conference in SERVERDIR/Meta.db (version 0 when new, else one more). The logo is PNG, or\n"
-                   "    logo.png beside DB when there is one. Exits 1 when DB does not load, 2 when a file cannot be\n"
-                   "    read or written, 3 when Meta.db exists but cannot be read (nothing is written then).\n",
+                   "    logo.png beside DB when there is one. --archive NAME packs into NAME.zip instead, which\n"
+                   "    Meta.db then records. Only regular files are packed; a missing floorplan image is skipped and\n"
+                   "    named on standard error. One deployment at a time per SERVERDIR (SERVERDIR/.Meta.db.lock);\n"
+                   "    the archive and Meta.db change together or not at all. Exits 1 when DB does not load, 2 when\n"
+                   "    a file cannot be packed, read or written, or the archive name belongs to another conference,\n"
+                   "    3 when Meta.db exists but cannot be read (nothing is written then).\n",
                    50, DeployCmd)
 AGENDARIUM_COMMAND("verify", "verify SERVERDIR",
                    "    Checks every conference in SERVERDIR/Meta.db: its archive exists and has the recorded MD5\n"

@@ -11,7 +11,7 @@ namespace {
 int Export(const std::vector<std::string>& args)
 {
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"--format", "--tz"}, {}, opt) || opt.positional.size() != 2)
+    if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
     const std::string& out = opt.positional[1];
     ScheduleFormat format;
@@ -27,6 +27,10 @@ int Export(const std::vector<std::string>& args)
     ScheduleExportOptions options;
     if (const std::string* tz = opt.Get("--tz"))
         options.timeZone = *tz;
+    if (const std::string* dc = opt.Get("--day-change"); dc && !ParseDayChange(*dc, options.dayChange)) {
+        std::fprintf(stderr, "not a time of day: %s (give --day-change as HH:MM, 00:00 to 23:59)\n", dc->c_str());
+        return tool::kExitUsage;
+    }
 
     auto db = tool::Load(opt.positional[0]);
     if (!db)
@@ -53,11 +57,15 @@ int Export(const std::vector<std::string>& args)
 } // namespace
 
 AGENDARIUM_COMMAND(
-    "export", "export DB OUT [--format xml|json|ics] [--tz ZONE]",
+    "export", "export DB OUT [--format xml|json|ics] [--tz ZONE] [--day-change HH:MM]",
     "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
     "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
     "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
     "    as Europe/Berlin); without it iCalendar has floating local times and XML and JSON use this\n"
-    "    machine's zone. Entries on no day are left out with a warning. Exits 1 when DB does not load,\n"
-    "    2 when OUT cannot be written (OUT is then left as it was), 64 for an unknown format or zone.\n",
+    "    machine's zone. A local time skipped when the clocks go forward is moved forward by the gap, a\n"
+    "    repeated one is its first occurrence; an event ends its minutes later in absolute time. The\n"
+    "    schedule XML tells viewer apps that days begin at HH:MM (--day-change, default 00:00; events\n"
+    "    before it show under the day before). Entries on no day are left out with a warning. Exits 1\n"
+    "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was), 64 for an\n"
+    "    unknown format, zone or day change.\n",
     80, Export)

@@ -123,9 +123,9 @@ int Lint(const std::vector<std::string>& args)
 
 AGENDARIUM_COMMAND(
     "lint", "lint DB [--json]",
-    "    Lists the schedule problems of DB: rooms and people booked twice, broken times, talks outside\n"
-    "    their sessions, entries on no day, missing contact data. One line per problem (\"error: ...\",\n"
-    "    \"warning: ...\", \"info: ...\"), or with --json an array of objects with severity, kind,\n"
-    "    message and the entries concerned (table and index). Exits 0 when there is no error, 3 when\n"
-    "    there is at least one, 1 when DB does not load.\n",
+    "    Lists the schedule problems of DB: rooms and people booked twice, broken times, zero-length\n"
+    "    entries, talks outside their sessions, entries on no day, missing contact data. One line per\n"
+    "    problem (\"error: ...\", \"warning: ...\", \"info: ...\"), or with --json an array of objects\n"
+    "    with severity, kind, message and the entries concerned (table and index). Exits 0 when there\n"
+    "    is no error, 3 when there is at least one, 1 when DB does not load.\n",
     15, Lint)

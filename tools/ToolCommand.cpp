@@ -1,6 +1,7 @@
 #include "ToolCommand.h"
 
 #include "ConferenceDB.h"
+#include "DatabaseBackup.h"
 #include "DatabaseDiagnosis.h"
 
 #include <algorithm>
@@ -39,6 +40,10 @@ std::unique_ptr<ConferenceDB> Load(const std::string& path)
     db.reset(); // the diagnosis reads the file again; do not hold it twice
     std::string why = DiagnoseDatabaseFile(path);
     std::fprintf(stderr, "The database failed to load!\n%s\n", why.empty() ? "cause unknown" : why.c_str());
+    const std::string backup = FindDatabaseBackup(path);
+    if (!backup.empty())
+        std::fprintf(stderr, "%s\n\"agendarium recover %s\" puts it back.\n", DescribeDatabaseBackup(backup).c_str(),
+                     path.c_str());
     return nullptr;
 }
 

@@ -30,7 +30,9 @@ void Help()
         text += std::string("  agendarium ") + c.usage + "\n" + c.help;
     text += "\nExit codes: 0 success, 1 a database that does not load, 2 a file that cannot be written, 64 wrong "
             "usage;\nsome commands add their own (see above).\n"
-            "Files are always replaced atomically: a failed save never leaves a half-written file.\n";
+            "Files are always replaced atomically: a failed save never leaves a half-written file. A save killed\n"
+            "while it wrote in place (a file with several hard links or of another owner) keeps the old content\n"
+            "beside the file; \"agendarium recover\" puts it back.\n";
     std::fputs(text.c_str(), stdout);
 }
 

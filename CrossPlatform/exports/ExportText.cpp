@@ -43,9 +43,32 @@ std::string Offset(int seconds)
     return buf;
 }
 
-std::string DateTimeWithOffset(int64_t local)
+std::string DateTimeAt(int64_t utc)
 {
-    return Date(local) + "T" + HourMinute(local) + ":00" + Offset(ZoneScope::OffsetOfLocal(local));
+    const int offset = ZoneScope::OffsetAtUtc(utc);
+    return Date(utc + offset) + "T" + HourMinute(utc + offset) + ":00" + Offset(offset);
+}
+
+int64_t StartInstant(const ProgrammeEvent& e)
+{
+    return ZoneScope::InstantOfLocal(e.start);
+}
+
+int64_t EndInstant(const ProgrammeEvent& e)
+{
+    return StartInstant(e) + int64_t(e.duration) * 60;
+}
+
+void DaySpan(const ProgrammeDay& day, int dayChange, int64_t& first, int64_t& last)
+{
+    first = last = ZoneScope::InstantOfLocal(day.midnight + int64_t(dayChange) * 60);
+    for (size_t k = 0; k < day.events.size(); ++k) {
+        const int64_t start = StartInstant(day.events[k]), end = EndInstant(day.events[k]);
+        if (k == 0 || start < first)
+            first = start;
+        if (k == 0 || end > last)
+            last = end;
+    }
 }
 
 std::string Duration(int minutes)

@@ -13,8 +13,16 @@ namespace exporttext {
 std::string Date(int64_t local);
 // "09:30".
 std::string HourMinute(int64_t local);
-// "2011-10-24T09:30:00+02:00" with the offset the installed zone has at that local time.
-std::string DateTimeWithOffset(int64_t local);
+// "2011-10-24T09:30:00+02:00": the local time the installed zone's clocks show at the UTC instant `utc`, with their
+// offset.
+std::string DateTimeAt(int64_t utc);
+// The instants of an event (ZoneScope::InstantOfLocal): its start, and its end the duration later, so that a span
+// across a change of the clocks keeps the database's minutes.
+int64_t StartInstant(const ProgrammeEvent& e);
+int64_t EndInstant(const ProgrammeEvent& e);
+// The span of a day from the first start to the last end of its events; a day without events is the instant of
+// its day change.
+void DaySpan(const ProgrammeDay& day, int dayChange, int64_t& first, int64_t& last);
 // "01:30" from minutes.
 std::string Duration(int minutes);
 // "+02:00" or "-03:30".

@@ -121,3 +121,10 @@ int ZoneScope::OffsetOfLocal(int64_t local)
         return after;
     return before;
 }
+
+bool ZoneScope::IsRepeatedLocal(int64_t local)
+{
+    const int before = OffsetAtUtc(local - 86400);
+    const int after = OffsetAtUtc(local + 86400);
+    return before != after && OffsetAtUtc(local - before) == before && OffsetAtUtc(local - after) == after;
+}

@@ -39,6 +39,14 @@ public:
     // time that occurs twice when clocks go back takes its first occurrence; one skipped when they go forward takes
     // the offset in force before the change.
     static int OffsetOfLocal(int64_t local);
+    // The instant a local civil time of the database stands for, by that rule: a time skipped when the clocks go
+    // forward is moved forward by the gap (02:30 becomes 03:30 of the new offset), a repeated one is its first
+    // occurrence. Every export says the instants this gives.
+    static int64_t InstantOfLocal(int64_t local) { return local - OffsetOfLocal(local); }
+    // The local civil time the clocks show at the UTC instant `utc`.
+    static int64_t LocalAtUtc(int64_t utc) { return utc + OffsetAtUtc(utc); }
+    // Whether the clocks show the local civil time `local` twice (in the hour repeated when they go back).
+    static bool IsRepeatedLocal(int64_t local);
 
 private:
     bool m_bInstalled = false;

@@ -1,10 +1,12 @@
 // iCalendar (RFC 5545): one VEVENT per event. With a zone, times carry its TZID and a VTIMEZONE describes the
-// offsets in force during the conference; without one they are floating local times.
+// offsets in force during the conference; without one they are floating local times. A zero-length event has
+// DURATION:PT0S and no DTEND, since a DTEND must lie after its DTSTART.
 
 #include "exports/ExportText.h"
 #include "exports/ExportZone.h"
 #include "exports/ScheduleExport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -58,15 +60,14 @@ std::string OffsetBasic(int seconds)
     return o.substr(0, 3) + o.substr(4, 2);
 }
 
-// The observances of the zone over [from, to) (local times): the offset at the start, and every change of the
+// The observances of the zone over [from, to) (UTC instants): the offset at the start, and every change of the
 // clocks inside, found by searching between hourly samples. Enough for a calendar to place the events; the zone's
 // history outside the conference is not needed.
-void TimeZoneBlock(std::string& out, const std::string& zone, int64_t from, int64_t to)
+void TimeZoneBlock(std::string& out, const std::string& zone, int64_t from, int64_t endUtc)
 {
     Line(out, "BEGIN:VTIMEZONE");
     Line(out, "TZID:" + zone);
-    int64_t utc = from - ZoneScope::OffsetOfLocal(from);
-    const int64_t endUtc = to - ZoneScope::OffsetOfLocal(to);
+    int64_t utc = from;
     int offset = ZoneScope::OffsetAtUtc(utc);
     auto observance = [&](int64_t startLocal, int fromOffset, int toOffset) {
         const bool daylight = toOffset > fromOffset;
@@ -92,6 +93,16 @@ void TimeZoneBlock(std::string& out, const std::string& zone, int64_t from, int6
     Line(out, "END:VTIMEZONE");
 }
 
+// ";TZID=Europe/Berlin:20211031T013000" for the instant `utc`; in UTC ("Z") when the zone's clocks show that time
+// twice, since readers differ on which of the two they take.
+std::string ZonedTime(const std::string& zone, int64_t utc)
+{
+    const int64_t local = ZoneScope::LocalAtUtc(utc);
+    if (ZoneScope::IsRepeatedLocal(local))
+        return ":" + Basic(utc) + "Z";
+    return ";TZID=" + zone + ":" + Basic(local);
+}
+
 } // namespace
 
 std::string ICalendarText(const Programme& prog, const std::string& zoneName, std::time_t now)
@@ -102,20 +113,40 @@ std::string ICalendarText(const Programme& prog, const std::string& zoneName, st
     Line(out, "PRODID:-//Agendarium//Agendarium DB Editor//EN");
     Line(out, "CALSCALE:GREGORIAN");
     Line(out, "X-WR-CALNAME:" + Escape(prog.title));
-    if (!zoneName.empty() && !prog.days.empty())
-        TimeZoneBlock(out, zoneName, prog.days.front().midnight, prog.days.back().midnight + 2 * 86400);
+    if (!zoneName.empty()) {
+        // The block covers every instant written, a day to spare on each side.
+        int64_t from = static_cast<int64_t>(now), to = from;
+        bool any = false;
+        for (const ProgrammeDay& day : prog.days) {
+            int64_t first, last;
+            DaySpan(day, 0, first, last);
+            from = any ? std::min(from, first) : first;
+            to = any ? std::max(to, last) : last;
+            any = true;
+        }
+        TimeZoneBlock(out, zoneName, from - 86400, to + 86400);
+    }
 
     const std::string dtstamp = Basic(static_cast<int64_t>(now)) + "Z";
-    const std::string tz = zoneName.empty() ? std::string() : ";TZID=" + zoneName;
     for (const ProgrammeDay& day : prog.days)
         for (const ProgrammeEvent& e : day.events) {
             Line(out, "BEGIN:VEVENT");
             Line(out, "UID:" + e.guid);
             Line(out, "DTSTAMP:" + dtstamp);
-            Line(out, "DTSTART" + tz + ":" + Basic(e.start));
-            Line(out, "DTEND" + tz + ":" + Basic(e.start + e.duration * 60));
+            if (zoneName.empty()) {
+                Line(out, "DTSTART:" + Basic(e.start));
+                if (e.duration > 0)
+                    Line(out, "DTEND:" + Basic(e.start + int64_t(e.duration) * 60));
+            } else {
+                Line(out, "DTSTART" + ZonedTime(zoneName, StartInstant(e)));
+                if (e.duration > 0)
+                    Line(out, "DTEND" + ZonedTime(zoneName, EndInstant(e)));
+            }
+            if (e.duration == 0)
+                Line(out, "DURATION:PT0S");
             Line(out, "SUMMARY:" + Escape(e.title));
-            Line(out, "LOCATION:" + Escape(e.room));
+            if (!e.room.empty())
+                Line(out, "LOCATION:" + Escape(e.room));
             std::string description = e.abstract;
             const std::string persons = PersonList(e);
             if (!persons.empty())

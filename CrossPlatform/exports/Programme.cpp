@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <map>
 
-const char* const kNoRoom = "No room";
-
 namespace {
 
 // The length of the valid UTF-8 sequence at the start of `s`, 0 when there is none.
@@ -82,10 +80,13 @@ private:
 ProgrammeEvent Builder::Base(const Session& s, const Track& track, const ProgrammeDay& day, int start, int end)
 {
     ProgrammeEvent e;
-    e.type = CleanText(s.GetSessionType());
+    // Plain and organized sessions carry the organizer's own kind ("Break", "BoF"); the other kinds their fixed one.
+    const std::string kind = s.GetClassNameViaObject();
+    const bool ownType = kind == "Session" || kind == "OrganizedSession";
+    e.type =
+        CleanText(ownType && s.m_Type.find_first_not_of(" \t") != std::string::npos ? s.m_Type : s.GetSessionType());
     e.track = CleanText(track.m_Name);
     e.roomOrder = m_Db.m_Rooms.GetEntryCount();
-    e.room = kNoRoom;
     for (index_t r : s.m_Rooms) {
         const size_t pos = m_Db.m_Rooms.GetPosOfIndex(r);
         if (pos == RoomTable::npos)

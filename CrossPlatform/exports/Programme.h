@@ -27,9 +27,11 @@ struct ProgrammeEvent
     unsigned long id = 0; // stable and unique: twice a talk's index, twice a session's index plus one
     std::string guid;    // name-based UUID of the conference's short name and the entry
     std::string title;
-    std::string type;  // the session's kind: "Paper Talks", "Keynote", ...
+    std::string type;  // the session's kind: its own text for plain and organized sessions, else "Keynote", ...
     std::string track; // the track through which the session was reached
-    std::string room;  // the session's first room; kNoRoom when it has none
+    // The session's first room; empty when it has none: the schedule formats need a room name for every event, and
+    // an empty one invents no room that a viewer would list beside the real ones.
+    std::string room;
     std::vector<std::string> otherRooms;
     size_t roomOrder = 0; // position of the room in the rooms table, for ordering; past the end for no room
     std::string abstract;
@@ -61,8 +63,6 @@ struct Programme
     size_t unscheduledTalks = 0;
     size_t invalidDays = 0;
 };
-
-extern const char* const kNoRoom;
 
 Programme BuildProgramme(const ConferenceDB& db);
 

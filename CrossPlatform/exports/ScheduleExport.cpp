@@ -4,6 +4,8 @@
 #include "exports/ExportZone.h"
 #include "exports/Programme.h"
 
+#include <cstdio>
+
 const char* FormatName(ScheduleFormat format)
 {
     switch (format) {
@@ -38,9 +40,42 @@ bool FormatFromPath(const std::string& path, ScheduleFormat& format)
     return ParseFormatName(ext, format);
 }
 
+std::string DayChangeText(int minutes)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+    return text;
+}
+
+bool ParseDayChange(const std::string& text, int& minutes)
+{
+    const size_t colon = text.find(':');
+    if (colon != 1 && colon != 2)
+        return false;
+    if (text.size() != colon + 3)
+        return false;
+    int hours = 0, mins = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if (k == colon)
+            continue;
+        if (text[k] < '0' || text[k] > '9')
+            return false;
+        int& part = k < colon ? hours : mins;
+        part = part * 10 + (text[k] - '0');
+    }
+    if (hours > 23 || mins > 59)
+        return false;
+    minutes = hours * 60 + mins;
+    return true;
+}
+
 bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
                     ScheduleExportResult& result, std::string& error)
 {
+    if (options.dayChange < 0 || options.dayChange >= 1440) {
+        error = "the day change must be a time of day from 00:00 to 23:59";
+        return false;
+    }
     ZoneScope zone;
     if (!zone.Install(options.timeZone, error))
         return false;
@@ -58,8 +93,8 @@ bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const Schedul
     result.unscheduledTalks = prog.unscheduledTalks;
     result.invalidDays = prog.invalidDays;
     switch (format) {
-    case ScheduleFormat::Xml: result.text = ScheduleXmlText(prog, options.timeZone); break;
-    case ScheduleFormat::Json: result.text = ScheduleJsonText(prog, options.timeZone); break;
+    case ScheduleFormat::Xml: result.text = ScheduleXmlText(prog, options); break;
+    case ScheduleFormat::Json: result.text = ScheduleJsonText(prog, options); break;
     case ScheduleFormat::ICalendar:
         result.text = ICalendarText(prog, options.timeZone, options.now ? options.now : std::time(nullptr));
         break;

@@ -16,6 +16,9 @@ struct ScheduleExportOptions
     // IANA zone name of the conference ("Europe/Berlin"). Empty: iCalendar writes floating local times, and the
     // XML and JSON, which need an offset, take the machine's local zone.
     std::string timeZone;
+    // Minutes after midnight at which the viewer apps reading the schedule XML begin a new day (its day_change):
+    // events before it show under the day before. Midnight keeps every event on its own date.
+    int dayChange = 0;
     // The moment of the export (DTSTAMP of iCalendar); 0 means now.
     std::time_t now = 0;
 };
@@ -35,6 +38,10 @@ bool ParseFormatName(const std::string& name, ScheduleFormat& format);
 // The format named by the extension of `path` (".xml", ".json", ".ics" or ".ical", any case); false otherwise.
 bool FormatFromPath(const std::string& path, ScheduleFormat& format);
 
+// "04:00" and back: a time of day from "00:00" to "23:59" (one or two digits for the hour).
+std::string DayChangeText(int minutes);
+bool ParseDayChange(const std::string& text, int& minutes);
+
 // The whole document. False when the time zone is unusable or an XML document would have no day, with the reason
 // in `error`; entries that are not scheduled never make it fail, they are counted in the result.
 bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
@@ -49,6 +56,6 @@ bool WriteScheduleExport(const std::string& path, const std::string& text, int* 
 
 // Writers of the three formats over the prepared programme (exports/Programme.h), for ExportSchedule.
 struct Programme;
-std::string ScheduleXmlText(const Programme& prog, const std::string& zoneName);
-std::string ScheduleJsonText(const Programme& prog, const std::string& zoneName);
+std::string ScheduleXmlText(const Programme& prog, const ScheduleExportOptions& options);
+std::string ScheduleJsonText(const Programme& prog, const ScheduleExportOptions& options);
 std::string ICalendarText(const Programme& prog, const std::string& zoneName, std::time_t now);

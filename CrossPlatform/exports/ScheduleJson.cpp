@@ -2,6 +2,7 @@
 // events grouped by room name.
 
 #include "exports/ExportText.h"
+#include "exports/ExportZone.h"
 #include "exports/ScheduleExport.h"
 
 #include <algorithm>
@@ -62,9 +63,10 @@ std::string Event(const Programme& prog, const ProgrammeEvent& e)
     std::string o = "{";
     o += "\"guid\": " + Str(e.guid);
     o += ", \"id\": " + std::to_string(e.id);
-    o += ", \"date\": " + Str(DateTimeWithOffset(e.start));
-    o += ", \"start\": " + Str(HourMinute(e.start));
-    o += ", \"end\": " + Str(DateTimeWithOffset(e.start + e.duration * 60));
+    const int64_t start = StartInstant(e);
+    o += ", \"date\": " + Str(DateTimeAt(start));
+    o += ", \"start\": " + Str(HourMinute(ZoneScope::LocalAtUtc(start)));
+    o += ", \"end\": " + Str(DateTimeAt(EndInstant(e)));
     o += ", \"duration\": " + Str(Duration(e.duration));
     o += ", \"room\": " + Str(e.room);
     o += ", \"slug\": " + Str(Slug(prog.acronym, e));
@@ -86,19 +88,16 @@ std::string Event(const Programme& prog, const ProgrammeEvent& e)
     return o;
 }
 
-std::string Days(const Programme& prog)
+std::string Days(const Programme& prog, const ScheduleExportOptions& options)
 {
     std::string out = "[";
     for (size_t d = 0; d < prog.days.size(); ++d) {
         const ProgrammeDay& day = prog.days[d];
-        int64_t first = day.midnight, last = day.midnight;
+        int64_t first, last;
+        DaySpan(day, options.dayChange, first, last);
         std::vector<std::pair<std::string, std::vector<const ProgrammeEvent*>>> rooms;
         for (size_t k = 0; k < day.events.size(); ++k) {
             const ProgrammeEvent& e = day.events[k];
-            if (k == 0 || e.start < first)
-                first = e.start;
-            if (k == 0 || e.start + e.duration * 60 > last)
-                last = e.start + e.duration * 60;
             auto it = std::find_if(rooms.begin(), rooms.end(), [&](const auto& r) { return r.first == e.room; });
             if (it == rooms.end())
                 it = rooms.insert(rooms.end(), {e.room, {}});
@@ -106,7 +105,7 @@ std::string Days(const Programme& prog)
         }
         out += d ? ",\n      " : "\n      ";
         out += "{\"index\": " + std::to_string(d + 1) + ", \"date\": " + Str(Date(day.midnight)) +
-               ", \"day_start\": " + Str(DateTimeWithOffset(first)) + ", \"day_end\": " + Str(DateTimeWithOffset(last)) +
+               ", \"day_start\": " + Str(DateTimeAt(first)) + ", \"day_end\": " + Str(DateTimeAt(last)) +
                ", \"rooms\": {";
         for (size_t r = 0; r < rooms.size(); ++r) {
             out += (r ? ",\n        " : "\n        ") + Str(rooms[r].first) + ": [";
@@ -121,9 +120,12 @@ std::string Days(const Programme& prog)
 
 } // namespace
 
-std::string ScheduleJsonText(const Programme& prog, const std::string& zoneName)
+// The schema allows no further field in the conference, so the day change is not written: JSON readers place
+// events by their dated `date`.
+std::string ScheduleJsonText(const Programme& prog, const ScheduleExportOptions& options)
 {
-    const std::string days = Days(prog);
+    const std::string days = Days(prog, options);
+    const std::string& zoneName = options.timeZone;
     std::string out = "{\n  \"$schema\": \"https://c3voc.de/schedule/schema.json\",\n";
     out += "  \"generator\": {\"name\": \"agendarium\"},\n";
     out += "  \"schedule\": {\n    \"version\": " + Str(ContentVersion(days)) + ",\n    \"conference\": {\n";

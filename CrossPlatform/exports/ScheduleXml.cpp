@@ -1,6 +1,7 @@
 // Schedule XML: <schedule> with the conference, then one <day> per date, its <room>s and their <event>s.
 
 #include "exports/ExportText.h"
+#include "exports/ExportZone.h"
 #include "exports/ScheduleExport.h"
 
 using namespace exporttext;
@@ -29,29 +30,24 @@ void Element(std::string& out, const char* indent, const char* name, const std::
     out += std::string(indent) + "<" + name + ">" + Escape(value) + "</" + name + ">\n";
 }
 
-std::string Days(const Programme& prog)
+std::string Days(const Programme& prog, const ScheduleExportOptions& options)
 {
     std::string out;
     for (size_t d = 0; d < prog.days.size(); ++d) {
         const ProgrammeDay& day = prog.days[d];
-        int64_t first = day.midnight, last = day.midnight;
-        for (size_t k = 0; k < day.events.size(); ++k) {
-            const ProgrammeEvent& e = day.events[k];
-            if (k == 0 || e.start < first)
-                first = e.start;
-            if (k == 0 || e.start + e.duration * 60 > last)
-                last = e.start + e.duration * 60;
-        }
+        int64_t first, last;
+        DaySpan(day, options.dayChange, first, last);
         out += "  <day index=\"" + std::to_string(d + 1) + "\" date=\"" + Date(day.midnight) + "\" start=\"" +
-               DateTimeWithOffset(first) + "\" end=\"" + DateTimeWithOffset(last) + "\">\n";
+               DateTimeAt(first) + "\" end=\"" + DateTimeAt(last) + "\">\n";
         for (size_t k = 0; k < day.events.size(); ++k) {
             const ProgrammeEvent& e = day.events[k];
             if (k == 0 || day.events[k - 1].room != e.room)
                 out += "    <room name=\"" + Escape(e.room) + "\">\n";
             out += "      <event id=\"" + std::to_string(e.id) + "\" guid=\"" + e.guid + "\">\n";
             const char* in = "        ";
-            Element(out, in, "date", DateTimeWithOffset(e.start));
-            Element(out, in, "start", HourMinute(e.start));
+            const int64_t start = StartInstant(e);
+            Element(out, in, "date", DateTimeAt(start));
+            Element(out, in, "start", HourMinute(ZoneScope::LocalAtUtc(start)));
             Element(out, in, "duration", Duration(e.duration));
             Element(out, in, "room", e.room);
             Element(out, in, "title", e.title);
@@ -79,9 +75,10 @@ std::string Days(const Programme& prog)
 
 } // namespace
 
-std::string ScheduleXmlText(const Programme& prog, const std::string& zoneName)
+std::string ScheduleXmlText(const Programme& prog, const ScheduleExportOptions& options)
 {
-    const std::string days = Days(prog);
+    const std::string days = Days(prog, options);
+    const std::string& zoneName = options.timeZone;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<schedule>\n";
     out += "  <generator name=\"agendarium\"/>\n";
     Element(out, "  ", "version", ContentVersion(days));
@@ -93,6 +90,9 @@ std::string ScheduleXmlText(const Programme& prog, const std::string& zoneName)
         Element(out, "    ", "end", Date(prog.days.back().midnight));
     }
     Element(out, "    ", "days", std::to_string(prog.days.size()));
+    // Not in the published schema, but written by the systems whose files the viewer apps read every day; without
+    // it they begin each day at 04:00 and show earlier events under the day before.
+    Element(out, "    ", "day_change", DayChangeText(options.dayChange));
     Element(out, "    ", "timeslot_duration", "00:05");
     if (!zoneName.empty())
         Element(out, "    ", "time_zone_name", zoneName);

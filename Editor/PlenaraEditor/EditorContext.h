@@ -9,13 +9,14 @@
 //   the QTabWidget, builds its widgets with their given object names, adds itself to the tab widget with its title,
 //   makes its connections and registers its refresh operations in Operations() (see below). MainWindow creates the
 //   tabs in setupDataTabs(), one line per tab, in the order General, Affiliations, People, Publications, Talks,
-//   Buildings, Rooms, Sessions, Tracks, Days.
+//   Buildings, Rooms, Sessions, Tracks, Days. The entity tabs (all but General) derive from EntityTab
+//   (tabs/EntityTab.h), which places the page, wires the lists and edits and defers refreshes while hidden.
 // - The database: call GetDB() in every slot and look entries up anew by index; never keep the pointer across
 //   commands (New, Open and Generate Demo replace the database).
 // - Modified state: connect the edit widgets' change signals and the list's newElement()/delElement(index_t) to
 //   the context's conferenceDataChanged() slot, or call it after a change made in code.
-// - Refilling widgets from the model: bool prev = ctx.StartEditBlocker(); ...; ctx.EndEditBlocker(prev); a change
-//   handler reachable from such a refill returns at once while IsEditBlocked().
+// - Refilling widgets from the model: under an EditBlock (EditBlock block(ctx); below); a change handler reachable
+//   from such a refill returns at once while IsEditBlocked().
 // - Questions to the user: Prompts::Get() (Prompts.h), never the QMessageBox/QInputDialog/QFileDialog statics.
 // - Commands that replace, write, deploy or import first call SaveCheck("<what>") and stop when it returns false.
 // - Refreshing another tab: call the context's operation of that name (ctx.UpdatePeopleUI(0),
@@ -213,4 +214,19 @@ private:
     std::function<void(Change)> m_ChangeHook;
     std::function<void(const QString&)> m_Recorder;
     int m_RecordDepth = 0;
+};
+
+// Sets the edit blocker for as long as it lives and then restores what it was, so refills nest:
+//     { EditBlock block(ctx); list->ElemUpdate(rows, active); }
+class EditBlock
+{
+public:
+    explicit EditBlock(EditorContext& ctx) : m_Ctx(ctx), m_bPrevious(ctx.StartEditBlocker()) {}
+    ~EditBlock() { m_Ctx.EndEditBlocker(m_bPrevious); }
+    EditBlock(const EditBlock&) = delete;
+    EditBlock& operator=(const EditBlock&) = delete;
+
+private:
+    EditorContext& m_Ctx;
+    bool m_bPrevious;
 };

@@ -47,6 +47,11 @@ inline QString MapBaseAddress()
 }
 // Per database file: `canonicalPath` is the file's canonical path; `name` the setting (e.g. "timeZone").
 QString PerFile(const QString& group, const QString& canonicalPath, const QString& name);
+// What the last export of a database file chose: "format", "timeZone", "dayChange".
+inline QString ScheduleExport(const QString& canonicalPath, const QString& name)
+{
+    return PerFile(QStringLiteral("export"), canonicalPath, name);
+}
 // The column mapping last chosen for an entity kind, for files of `columns` columns.
 QString ImportMapping(const QString& entityKind, int columns);
 } // namespace Keys

@@ -6,6 +6,7 @@
 #include "ProblemsView.h"
 #include "Prompts.h"
 #include "RecentFiles.h"
+#include "SaveBackupOffer.h"
 #include "UndoHistory.h"
 #include "Utf8.h"
 #include "WindowState.h"
@@ -369,7 +370,8 @@ bool MainWindow::openFile(const QString& path)
     // Absolute, so that the file stays the same whatever the working directory is later.
     const QString file = QFileInfo(path).absoluteFilePath();
     auto db = std::make_unique<ConferenceDB>(ToModelPath(file));
-    if (!db->m_bOK) {
+    const bool failed = !db->m_bOK;
+    if (failed) {
         db.reset();
         MessageBoxRequest box;
         box.parent = this;
@@ -378,9 +380,12 @@ bool MainWindow::openFile(const QString& path)
         // Why it failed, for whoever repairs the file.
         box.informativeText = QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(file)));
         Prompts::Get().Message(box);
-        return false;
+        // A save killed while writing in place left the content before it beside the file.
+        db = OfferSaveBackup(this, file);
+        if (!db)
+            return false;
     }
-    InstallDB(std::move(db), file, false);
+    InstallDB(std::move(db), file, failed); // a backup shown is not yet put back
     RecentFiles::Add(file);
     return true;
 }

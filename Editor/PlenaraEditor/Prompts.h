@@ -76,8 +76,9 @@ public:
     virtual QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                     const QString& filter) = 0;
     virtual QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
-    // Runs a custom dialog modally (always QDialog::exec() of the base class, so a dialog may override exec() to
-    // prepare itself and then hand itself to this); returns its result code.
+    // Runs a custom dialog modally (always QDialog::exec() of the base class); returns its result code. Custom
+    // dialogs run one way: the caller calls the dialog's exec(), which the dialog overrides to do what it must
+    // first (QImportDialog asks for the file) and then hand itself to this.
     virtual int RunDialog(QDialog& dialog) = 0;
 
     // One-button boxes (OK) with the given icon; the title stays empty unless given.

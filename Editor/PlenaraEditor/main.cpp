@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -10,6 +11,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     EditorSettings::SetApplicationNames();
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.agendarium.editor"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/resources/org.agendarium.editor.png")));
     const EditorArguments args = ParseEditorArguments(QApplication::arguments());
     if (args.exit) {
         std::fputs(args.output.toLocal8Bit().constData(), args.exitCode == 0 ? stdout : stderr);

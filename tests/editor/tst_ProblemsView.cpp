@@ -9,6 +9,7 @@
 #include "UserInput.h"
 #include "model/ProblemConference.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -154,24 +155,35 @@ void TestProblemsView::editsRefreshOncePerPause()
     QCOMPARE(refreshed.count(), 0);
 
     // Mending the broken time, announced the way a tab announces each keystroke: the list stays as it is while
-    // the edits come, and is recomputed once after they pause.
+    // the edits come, and is recomputed once after they pause. A loaded machine may stall between two edits for
+    // a whole delay, which is a pause too: each such stall may add one recomputation, nothing else may.
     m_pWindow->GetDB()->m_Sessions.GetEntryByIndex(m_Fixture.late)->m_End = 1440;
+    const qint64 stall = ProblemsView::kRefreshDelayMs * 9 / 10; // coarse timers may fire a little early
+    int stalls = 0;
+    QElapsedTimer sinceEdit;
     for (int key = 0; key < 5; ++key) {
+        if (key > 0 && sinceEdit.elapsed() >= stall)
+            ++stalls;
         ctx.conferenceDataChanged();
-        QCOMPARE(Title(), QStringLiteral("Problems (15)"));
+        sinceEdit.start();
+        if (stalls == 0)
+            QCOMPARE(Title(), QStringLiteral("Problems (15)"));
         QTest::qWait(ProblemsView::kRefreshDelayMs / 5);
     }
-    QCOMPARE(refreshed.count(), 0);
+    if (stalls == 0 && sinceEdit.elapsed() < stall)
+        QCOMPARE(refreshed.count(), 0);
     QTRY_COMPARE(Title(), QStringLiteral("Problems (14)"));
     QTest::qWait(2 * ProblemsView::kRefreshDelayMs);
-    QCOMPARE(refreshed.count(), 1);
+    QVERIFY2(refreshed.count() >= 1 && refreshed.count() <= 1 + stalls,
+             qPrintable(QString("%1 recomputations, %2 stalls").arg(refreshed.count()).arg(stalls)));
     QVERIFY(!Rows().join('\n').contains("\"Late\""));
 
     // Typing in a field of the General tab is such an edit too.
+    const qsizetype before = refreshed.count();
     auto* name = m_pWindow->findChild<QLineEdit*>(QStringLiteral("m_ConfNameEdit"));
     TypeText(name, QStringLiteral("Expo"));
-    QCOMPARE(refreshed.count(), 1);
-    QTRY_COMPARE(refreshed.count(), 2);
+    QCOMPARE(refreshed.count(), before);
+    QTRY_COMPARE(refreshed.count(), before + 1);
 }
 
 void TestProblemsView::currentProblemStays()

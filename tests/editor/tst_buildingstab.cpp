@@ -3,6 +3,7 @@
 // Questions are answered through ScriptedPrompts; files live in a temporary directory per test.
 
 #include "ConferenceDB.h"
+#include "EditorSettings.h"
 #include "ElemListDriver.h"
 #include "ImportDialogDriver.h"
 #include "QElemList.h"
@@ -281,8 +282,8 @@ void TestBuildingsTab::mapBaseAddressIsASetting()
     QCOMPARE(BuildingMapUrl(MapBaseAddress(), 1, 2, "B").toString(QUrl::FullyEncoded),
              QStringLiteral("https://maps.google.com/maps?q=1,+2+(B)&iwloc=A&hl=en"));
 
-    QSettings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"))
-        .setValue(QStringLiteral("maps/baseAddress"), QStringLiteral("https://maps.example.org/app"));
+    EditorSettings::Store().setValue(QStringLiteral("maps/baseAddress"),
+                                     QStringLiteral("https://maps.example.org/app"));
     QCOMPARE(MapBaseAddress(), QStringLiteral("https://maps.example.org/app"));
     QCOMPARE(BuildingMapUrl(MapBaseAddress(), 1, 2, "B").toString(QUrl::FullyEncoded),
              QStringLiteral("https://maps.example.org/app/maps?q=1,+2+(B)&iwloc=A&hl=en"));

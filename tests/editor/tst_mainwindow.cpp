@@ -3,6 +3,7 @@
 
 #include "ConferenceDB.h"
 #include "DialogClicker.h"
+#include "KilledSave.h"
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
@@ -84,6 +85,8 @@ private slots:
     void failedSaveAbandonsTheCommand();
     void openFailure_data();
     void openFailure();
+    void openOffersTheBackupOfAnUnfinishedSave_data();
+    void openOffersTheBackupOfAnUnfinishedSave();
     void openLoadsAndShowsTheDatabase();
     void openRefillsTheCurrentEntrysFields();
     void demoIsModifiedAndRoundTrips();
@@ -464,6 +467,58 @@ void TestMainWindow::openFailure()
     QCOMPARE(Window().windowTitle(), title);
     QCOMPARE(Window().GetFileName(), current);
     QCOMPARE(Window().isWindowModified(), modified);
+}
+
+// A save onto a hard-linked database killed halfway: after the load failure the window offers the copy of the
+// content from before; opened, it shows as the file with unsaved changes, and saving puts it back in both names.
+void TestMainWindow::openOffersTheBackupOfAnUnfinishedSave_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("open the copy") << true;
+    QTest::newRow("decline") << false;
+}
+
+void TestMainWindow::openOffersTheBackupOfAnUnfinishedSave()
+{
+    QFETCH(bool, open);
+    const QString path = m_pDir->filePath(QStringLiteral("conf.db"));
+    const QString second = m_pDir->filePath(QStringLiteral("second.db"));
+    ConferenceDB before;
+    before.m_Name = "Before the save";
+    QVERIFY(before.SerializeFile(path.toStdString()));
+    QVERIFY(::link(path.toLocal8Bit().constData(), second.toLocal8Bit().constData()) == 0);
+    const std::string old = ReadFile(path);
+    QVERIFY(KillSaveWhileWriting(path.toStdString(), std::string(old.size() / 2, '#')));
+    const QStringList files = QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files.size(), 3);
+    const QString backup = m_pDir->filePath(files[0]);
+
+    m_pPrompts->AnswerOpenFile(path);
+    m_pPrompts->AnswerMessage(QMessageBox::Ok);
+    m_pPrompts->AnswerMessage(open ? QMessageBox::Open : QMessageBox::Cancel);
+    Click("m_OpenButton");
+    QCOMPARE(m_pPrompts->Asked().size(), 3);
+    QCOMPARE(m_pPrompts->Asked().at(1).text, QStringLiteral("The database failed to load!"));
+    const PromptRecord& offer = m_pPrompts->Asked().at(2);
+    QCOMPARE(offer.icon, QMessageBox::Question);
+    QCOMPARE(offer.text, QStringLiteral("A save of this database did not finish."));
+    QCOMPARE(offer.informativeText, QStringLiteral("The content from before that save is kept in %1. Open it? Saving "
+                                                   "it then puts it back in place of the damaged file.")
+                                        .arg(backup));
+    if (!open) {
+        QCOMPARE(DB().m_Name, std::string("Unnamed Conference"));
+        QVERIFY(Window().GetFileName().isEmpty());
+        QCOMPARE(ReadFile(backup), old);
+        return;
+    }
+    QCOMPARE(DB().m_Name, std::string("Before the save"));
+    QCOMPARE(Window().GetFileName(), path);
+    QVERIFY(Window().isWindowModified());
+    Click("m_SaveButton");
+    QVERIFY(!Window().isWindowModified());
+    QCOMPARE(ReadFile(path), old);
+    QCOMPARE(ReadFile(second), old);
+    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"conf.db", "second.db"}));
 }
 
 void TestMainWindow::openLoadsAndShowsTheDatabase()

@@ -5,7 +5,7 @@
 #include "MainWindow.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
-#include "exchange/DeployFixture.h"
+#include "server/DeployFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +42,7 @@ private slots:
     void stopsWithoutWriting();
     void unreadableMetaStopsBeforeTheQuestions();
     void neverSavedDatabase();
+    void floorplanThatIsALinkIsRefused();
     void saveQuestionComesFirst();
 
 private:
@@ -122,6 +123,10 @@ void TestDeployDB::firstDeploymentWithChosenLogo()
     QCOMPARE(asked[4].defaultButton, QMessageBox::Yes);
     QCOMPARE(asked[5].icon, QMessageBox::Information);
     QCOMPARE(asked[5].text, QStringLiteral("The conference has been deployed to a new database server!"));
+    // Where it went, under which name, and what a viewer will check it against.
+    QCOMPARE(asked[5].informativeText,
+             QStringLiteral("Server directory: %1\nArchive: conf2011.zip\nVersion: 0\nMD5: %2")
+                 .arg(Server(), QString::fromStdString(MD5::ToHexString(Digest(Server() + "/conf2011.zip")))));
 
     // The chosen logo was kept beside the database and packed first; the missing floorplan was left out.
     QCOMPARE(ReadBytes(Db("logo.png")), ReadBytes(chosen));
@@ -228,6 +233,28 @@ void TestDeployDB::saveQuestionComesFirst()
     QVERIFY(!m_pWindow->isWindowModified());
     QCOMPARE(Records(Server()).at(0).m_Name, std::string("Renamed Symposium"));
     QCOMPARE(EntryNames(Server() + "/conf2011.zip"), (QStringList{"Conference.db", "ground.jpg"}));
+}
+
+// A floorplan image that is a symbolic link (here to a file outside the conference) stops the deployment with a
+// critical message naming it, and nothing lands on the server.
+void TestDeployDB::floorplanThatIsALinkIsRefused()
+{
+    const QString secret = m_pDir->filePath(QStringLiteral("secret"));
+    QVERIFY(WriteBytes(secret, "not for the public"));
+    QVERIFY(QFile::remove(Db("ground.jpg")));
+    QVERIFY(QFile::link(secret, Db("ground.jpg")));
+    QVERIFY(WriteBytes(Db("logo.png"), NoiseBytes(900, 3)));
+    Open(Db("conf2011.db"));
+    m_pPrompts->AnswerDirectory(Server());
+    m_pPrompts->AnswerMessage(QMessageBox::Ok);
+    Click("m_DeployButton");
+    const PromptRecord& box = m_pPrompts->Asked().back();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.text, QStringLiteral("Unable to deploy the database!"));
+    QCOMPARE(box.informativeText,
+             QStringLiteral("%1 is a symbolic link; only regular files are packed. Nothing was written.")
+                 .arg(QFileInfo(Db("ground.jpg")).absoluteFilePath()));
+    QVERIFY(Listing(Server()).isEmpty());
 }
 
 QTEST_MAIN(TestDeployDB)

@@ -1,5 +1,6 @@
 // "Export..." in the General tab: the file question, the format question for a name without a known extension,
-// the time zone question, and the box that reports the events written or why nothing was.
+// the time zone question, the day change question of the schedule XML, and the box that reports the events written
+// or why nothing was; the choices offered again by the next export of the same database file.
 
 #include "ConferenceDB.h"
 #include "ExportConference.h"
@@ -9,39 +10,58 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 class TestScheduleExportCommand : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_SettingsDir;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_SettingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
+    }
+
     void command_data()
     {
-        QTest::addColumn<QString>("path");    // the answer to the file question, %1 the temporary directory
-        QTest::addColumn<QString>("format");  // the answer to the format question; empty when it is not asked
-        QTest::addColumn<QString>("zone");    // the answer to the time zone question; null when it is not asked
-        QTest::addColumn<QString>("written"); // the file written; empty when none
-        QTest::addColumn<QString>("content"); // a piece of it
-        QTest::addColumn<int>("icon");        // of the closing box; 0 when none
+        QTest::addColumn<QString>("path");      // the answer to the file question, %1 the temporary directory
+        QTest::addColumn<QString>("format");    // the answer to the format question; empty when it is not asked
+        QTest::addColumn<QString>("zone");      // the answer to the time zone question; null when it is not asked
+        QTest::addColumn<QString>("dayChange"); // the answer to the day change question; null when it is not asked
+        QTest::addColumn<QString>("written");   // the file written; empty when none
+        QTest::addColumn<QString>("content");   // a piece of it
+        QTest::addColumn<int>("icon");          // of the closing box; 0 when none
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("details");
 
         const QString left = QStringLiteral("\nNot exported, because they are on no day: 1 session, 1 talk. Not "
                                             "exported, because the date does not exist: 1 day.");
-        QTest::newRow("XML by its extension, in a zone")
-            << "%1/p.xml" << "" << "Europe/Berlin" << "%1/p.xml" << "<date>2011-10-31T10:00:00+01:00</date>"
-            << int(QMessageBox::Information) << "Exported 4 events to %1/p.xml." + left << "";
+        QTest::newRow("XML by its extension, in a zone, with a day change")
+            << "%1/p.xml" << "" << "Europe/Berlin" << " 04:00 " << "%1/p.xml"
+            << "<date>2011-10-31T10:00:00+01:00</date>" << int(QMessageBox::Information)
+            << "Exported 4 events to %1/p.xml." + left << "";
         QTest::newRow("no extension: the chosen format's is added; floating times")
-            << "%1/programme" << "iCalendar (*.ics)" << "" << "%1/programme.ics" << "\r\nDTSTART:20111024T093000\r\n"
-            << int(QMessageBox::Information) << "Exported 4 events to %1/programme.ics." + left << "";
-        QTest::newRow("file question cancelled") << "" << "" << QString() << "" << "" << 0 << "" << "";
-        QTest::newRow("format question cancelled") << "%1/programme" << "-" << QString() << "" << "" << 0 << "" << "";
-        QTest::newRow("unknown zone") << "%1/p.json" << "" << "Nowhere/City" << "" << "" << int(QMessageBox::Critical)
+            << "%1/programme" << "iCalendar (*.ics)" << "" << QString() << "%1/programme.ics"
+            << "\r\nDTSTART:20111024T093000\r\n" << int(QMessageBox::Information)
+            << "Exported 4 events to %1/programme.ics." + left << "";
+        QTest::newRow("file question cancelled") << "" << "" << QString() << QString() << "" << "" << 0 << "" << "";
+        QTest::newRow("format question cancelled")
+            << "%1/programme" << "-" << QString() << QString() << "" << "" << 0 << "" << "";
+        QTest::newRow("unknown zone") << "%1/p.json" << "" << "Nowhere/City" << QString() << "" << ""
+                                      << int(QMessageBox::Critical)
                                       << "Nothing was exported: unknown time zone: Nowhere/City" << "";
-        QTest::newRow("cannot be written") << "%1/file/p.json" << "" << "UTC" << "" << ""
+        QTest::newRow("not a day change")
+            << "%1/p.xml" << "" << "UTC" << "24:00" << "" << "" << int(QMessageBox::Critical)
+            << "Nothing was exported: not a time of day: 24:00 (use HH:MM, 00:00 to 23:59)" << "";
+        QTest::newRow("cannot be written") << "%1/file/p.json" << "" << "UTC" << QString() << "" << ""
                                            << int(QMessageBox::Critical) << "The export could not be written!"
                                            << "Not a directory";
     }
@@ -50,6 +70,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, format);
         QFETCH(QString, zone);
+        QFETCH(QString, dayChange);
         QFETCH(QString, written);
         QFETCH(int, icon);
         QTemporaryDir dir;
@@ -75,6 +96,8 @@ private slots:
             prompts.AnswerItem(format);
         if (!zone.isNull())
             prompts.AnswerText(zone);
+        if (!dayChange.isNull())
+            prompts.AnswerText(dayChange);
         if (icon)
             prompts.AnswerMessage(QMessageBox::Ok);
         QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton")), Qt::LeftButton);
@@ -92,13 +115,99 @@ private slots:
             QFile out(fill(written));
             QVERIFY(out.open(QIODevice::ReadOnly));
             QFETCH(QString, content);
-            QVERIFY(out.readAll().contains(content.toUtf8()));
+            const QByteArray text = out.readAll();
+            QVERIFY(text.contains(content.toUtf8()));
+            if (!dayChange.isNull())
+                QVERIFY(text.contains("<day_change>" + dayChange.trimmed().toUtf8() + "</day_change>"));
         }
         // Nothing else: no temporary file left behind, no file written on failure.
         QStringList files{QStringLiteral("file")};
         if (!written.isEmpty())
             files.append(fill(written).section(QLatin1Char('/'), -1));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    }
+
+    // The format, the time zone and the day change chosen for a database file are offered by its next export, also
+    // when the file is reached by another path; another file gets the defaults.
+    void remembersChoicesPerFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString db = dir.filePath(QStringLiteral("conf.db")), other = dir.filePath(QStringLiteral("other.db"));
+        ConferenceDB built;
+        BuildExportConference(built);
+        QVERIFY(built.SerializeFile(db.toStdString()) && built.SerializeFile(other.toStdString()));
+        QVERIFY(QFile::link(db, dir.filePath(QStringLiteral("link.db"))));
+
+        TabTestHost host;
+        new GeneralTab(host.Ctx(), host.Tabs());
+        auto model = std::make_unique<ConferenceDB>();
+        BuildExportConference(*model);
+        host.SetDB(std::move(model));
+        host.Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        auto* button = host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton"));
+        const QString xml = QStringLiteral("Schedule XML (*.xml)");
+        const QString systemZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+
+        struct Offer
+        {
+            QString dir;
+            int format;
+            QString zone, dayChange;
+        };
+        // One export into "out" without an extension, choosing XML; what the questions offered.
+        auto exportOnce = [&](const QString& file, const QString& zone, const QString& dayChange) {
+            host.fileName = file;
+            ScriptedPrompts prompts;
+            prompts.AnswerSaveFile(dir.filePath(QStringLiteral("out")));
+            prompts.AnswerItem(xml);
+            prompts.AnswerText(zone);
+            prompts.AnswerText(dayChange);
+            prompts.AnswerMessage(QMessageBox::Ok);
+            QTest::mouseClick(button, Qt::LeftButton);
+            const std::vector<PromptRecord>& asked = prompts.Asked();
+            return asked.size() == 5 ? Offer{asked[0].dir, asked[1].current, asked[2].initialText, asked[3].initialText}
+                                     : Offer{QStringLiteral("asked %1 questions").arg(asked.size()), -1, {}, {}};
+        };
+
+        const Offer first = exportOnce(db, QStringLiteral("Europe/Berlin"), QStringLiteral("04:30"));
+        QCOMPARE(first.dir, QString());
+        QCOMPARE(first.format, 0);
+        QCOMPARE(first.zone, systemZone);
+        QCOMPARE(first.dayChange, QStringLiteral("00:00"));
+
+        const Offer again = exportOnce(dir.filePath(QStringLiteral("link.db")), QStringLiteral("America/New_York"),
+                                       QStringLiteral("03:00"));
+        QCOMPARE(again.dir, QFileInfo(db).canonicalPath() + QStringLiteral("/conf.xml"));
+        QCOMPARE(again.format, 0);
+        QCOMPARE(again.zone, QStringLiteral("Europe/Berlin"));
+        QCOMPARE(again.dayChange, QStringLiteral("04:30"));
+
+        const Offer elsewhere = exportOnce(other, QStringLiteral("UTC"), QStringLiteral("00:00"));
+        QCOMPARE(elsewhere.dir, QString());
+        QCOMPARE(elsewhere.zone, systemZone);
+        QCOMPARE(elsewhere.dayChange, QStringLiteral("00:00"));
+
+        // The JSON chosen last is the format offered next.
+        host.fileName = db;
+        {
+            ScriptedPrompts prompts;
+            prompts.AnswerSaveFile(dir.filePath(QStringLiteral("out.json")));
+            prompts.AnswerText(QStringLiteral(""));
+            prompts.AnswerMessage(QMessageBox::Ok);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(prompts.Asked().at(1).initialText, QStringLiteral("America/New_York"));
+        }
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(dir.filePath(QStringLiteral("out")));
+        prompts.AnswerItem(xml);
+        prompts.AnswerText(QString());
+        prompts.CancelText();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(prompts.Asked().at(0).dir, QFileInfo(db).canonicalPath() + QStringLiteral("/conf.json"));
+        QCOMPARE(prompts.Asked().at(1).current, 1);
+        QCOMPARE(prompts.Asked().at(2).initialText, QString()); // no zone, as chosen
     }
 };
 

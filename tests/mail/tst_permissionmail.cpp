@@ -2,6 +2,7 @@
 // question, the script it writes (run for real), and the message when the file cannot be written.
 
 #include "DialogClicker.h"
+#include "EditorSettings.h"
 #include "MailConference.h"
 #include "MailScript.h"
 #include "MailScriptRun.h"
@@ -33,11 +34,6 @@ const char* const kFields[] = {"textEdit_MailCommand",  "textEdit_FromParam", "t
 
 const QString kDefaultPreview = "./sendEmail -s smtp.example.org -f \"organizers@example.org\" -u \"email subject\" "
                                 "-t \"author@example.org\" -m \"Dear author, ...\"";
-
-QSettings EditorSettings()
-{
-    return QSettings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-}
 
 QLineEdit* Field(QDialog& d, const QString& name)
 {
@@ -118,7 +114,7 @@ void TestPermissionMail::initTestCase()
 
 void TestPermissionMail::cleanup()
 {
-    EditorSettings().clear();
+    EditorSettings::Store().clear();
 }
 
 void TestPermissionMail::dialogLayout()
@@ -204,7 +200,7 @@ void TestPermissionMail::preview()
 void TestPermissionMail::settingsReplacePlaceholders()
 {
     {
-        QSettings s = EditorSettings();
+        QSettings s = EditorSettings::Store();
         s.setValue("mail/sampleFrom", "chairs@conf.test");
         s.setValue("mail/sampleTo", QString::fromUtf8("jürgen@conf.test"));
         s.setValue("mail/smtpHost", "relay.conf.test");
@@ -216,7 +212,7 @@ void TestPermissionMail::settingsReplacePlaceholders()
                                "-t \"jürgen@conf.test\" -m \"Dear author, ...\""));
 
     // The app's web page named in the message.
-    EditorSettings().setValue("mail/appWebPage", "https://app.conf.test/$x");
+    EditorSettings::Store().setValue("mail/appWebPage", "https://app.conf.test/$x");
     ConferenceDB db;
     BuildThreePeople(db);
     QTemporaryDir tmp;

@@ -1,6 +1,7 @@
 // Saving as a careful desktop editor does, on real files: links, permissions, owners, hard links, long names,
 // leftovers of killed saves, and the real cause of every failure.
 #include "AtomicFile.h"
+#include "KilledSave.h"
 #include "RunAs.h"
 #include "TestFiles.h"
 
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -314,6 +317,45 @@ private slots:
         QVERIFY(inProgress.Commit());
         QCOMPARE(ReadAll(path), std::string("still being written"));
         QCOMPARE(Entries(), (QStringList{"conf.db", "other.db"}));
+    }
+
+    // An in-place save (two hard links) killed while writing leaves the file half-written and the synced copy of
+    // the old content beside it, listed newest first and also through a symbolic link; a save still in progress
+    // keeps its copy unlisted; the next good save removes the copies of dead saves, and only of this file.
+    void killedInPlaceSaveLeavesItsBackup()
+    {
+        const std::string path = P("conf.db");
+        WriteAll(path, "old");
+        QVERIFY(::link(path.c_str(), P("link.db").c_str()) == 0);
+        QVERIFY(::symlink("conf.db", P("sym.db").c_str()) == 0);
+        WriteAll(P(".other.db.~bakAAAAAA"), "another file's copy");
+        QVERIFY(FindSaveBackups(path).empty());
+
+        QVERIFY(KillSaveWhileWriting(path, std::string(100000, 'k')));
+        QCOMPARE(ReadAll(P("link.db")).substr(0, 3), std::string("kkk"));
+        std::vector<std::string> backups = FindSaveBackups(path);
+        QCOMPARE(backups.size(), size_t(1));
+        QVERIFY2(backups[0].rfind(P(".conf.db.~bak"), 0) == 0, backups[0].c_str());
+        QCOMPARE(ReadAll(backups[0]), std::string("old"));
+        const std::string first = backups[0];
+        // The second killed save finds the damaged content and copies that; its copy is the newer one.
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, first.c_str(), hourAgo, 0) == 0);
+        QVERIFY(KillSaveWhileWriting(path, std::string(100000, 'j')));
+        backups = FindSaveBackups(P("sym.db"));
+        QCOMPARE(backups.size(), size_t(2));
+        QCOMPARE(backups[1], first);
+        QCOMPARE(ReadAll(backups[0]).substr(0, 3), std::string("kkk"));
+
+        AtomicFileWriter inProgress(path);
+        QVERIFY(inProgress.Write("still being written"));
+        QCOMPARE(FindSaveBackups(path), backups);
+        QVERIFY(Save(path, "good"));
+        QCOMPARE(ReadAll(P("link.db")), std::string("good"));
+        QVERIFY(FindSaveBackups(path).empty());
+        QCOMPARE(Entries().size(), 5); // the copy of the save in progress is still there
+        QVERIFY(inProgress.Commit());
+        QCOMPARE(Entries(), (QStringList{".other.db.~bakAAAAAA", "conf.db", "link.db", "sym.db"}));
     }
 
     // A writer abandoned without Commit changes nothing, whichever way it was writing.

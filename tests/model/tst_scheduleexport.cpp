@@ -1,6 +1,7 @@
 // Schedule exports: what becomes an event, the times with their offsets, text that survives each format (read back
 // by an independent parser), stable guids, and the refusal of time zone names that are not zones.
 #include "ExportConference.h"
+#include "exports/ExportText.h"
 #include "exports/ExportZone.h"
 #include "exports/Programme.h"
 #include "exports/ScheduleExport.h"
@@ -233,7 +234,7 @@ private slots:
         QTest::newRow("invited talk past midnight") << 4 << "Late Talk" << "Keynote" << "Main & <Track>" << "Hall B; C"
                                                     << "" << Q("Zoë Ünal") << "Until after midnight." << 1380 << 120;
         QTest::newRow("panel: panelists, then organizers, each once; no room")
-            << 7 << "Panel & Friends" << "Panel" << "Main & <Track>" << kNoRoom << "" << Q("Zoë Ünal, Org Anizer")
+            << 7 << "Panel & Friends" << "Panel" << "Main & <Track>" << "" << "" << Q("Zoë Ünal, Org Anizer")
             << "What the panel, says" << 840 << 60;
         QTest::newRow("poster session on the later date") << 9 << "Posters" << "Poster Session" << "Posters" << "Hall A"
                                                           << "" << "" << "" << 7 * 1440 + 600 << 120;
@@ -392,15 +393,71 @@ private slots:
         QCOMPARE(qgetenv("TZ"), before);
     }
 
-    // Without a zone, iCalendar has floating local times and no time zone block.
-    void floatingTimesWithoutZone()
+    // Local times of the database as instants, by one rule: a skipped time moves forward by the gap, a repeated one
+    // is its first occurrence (and is known to be repeated, so that iCalendar can write it in UTC).
+    void localTimesAsInstants_data()
     {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("local"); // yyyy-MM-dd HH:mm
+        QTest::addColumn<QString>("instant");
+        QTest::addColumn<bool>("repeated");
+        QTest::newRow("skipped hour") << "Europe/Berlin" << "2021-03-28 02:30" << "2021-03-28T03:30:00+02:00" << false;
+        QTest::newRow("first skipped minute") << "Europe/Berlin" << "2021-03-28 02:00" << "2021-03-28T03:00:00+02:00"
+                                              << false;
+        QTest::newRow("repeated hour") << "Europe/Berlin" << "2021-10-31 02:30" << "2021-10-31T02:30:00+02:00" << true;
+        QTest::newRow("first repeated minute") << "Europe/Berlin" << "2021-10-31 02:00" << "2021-10-31T02:00:00+02:00"
+                                               << true;
+        QTest::newRow("after the repeated hour") << "Europe/Berlin" << "2021-10-31 03:00"
+                                                 << "2021-10-31T03:00:00+01:00" << false;
+        QTest::newRow("half an hour skipped") << "Australia/Lord_Howe" << "2021-10-03 02:15"
+                                              << "2021-10-03T02:45:00+11:00" << false;
+        QTest::newRow("half an hour repeated") << "Australia/Lord_Howe" << "2021-04-04 01:45"
+                                               << "2021-04-04T01:45:00+11:00" << true;
+        QTest::newRow("midnight skipped") << "America/Santiago" << "2021-09-05 00:30" << "2021-09-05T01:30:00-03:00"
+                                          << false;
+        QTest::newRow("ordinary time") << "Europe/Berlin" << "2021-07-01 12:00" << "2021-07-01T12:00:00+02:00" << false;
+    }
+    void localTimesAsInstants()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QString, local);
+        ZoneScope scope;
+        std::string error;
+        QVERIFY2(scope.Install(zone.toStdString(), error), error.c_str());
+        const QDateTime t = QDateTime::fromString(local, QStringLiteral("yyyy-MM-dd HH:mm"));
+        const int64_t seconds = DaysFromCivil(t.date().year(), unsigned(t.date().month()), unsigned(t.date().day())) *
+                                    86400 +
+                                t.time().msecsSinceStartOfDay() / 1000;
+        QTEST(Q(exporttext::DateTimeAt(ZoneScope::InstantOfLocal(seconds))), "instant");
+        QTEST(ZoneScope::IsRepeatedLocal(seconds), "repeated");
+    }
+
+    // iCalendar has a time zone block for the zone used, also with no event to place; without a zone, floating
+    // local times and no block.
+    void iCalendarZones_data()
+    {
+        QTest::addColumn<bool>("empty"); // a database without days
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QString>("present");
+        QTest::addColumn<QString>("absent");
+        QTest::newRow("no zone: floating times") << false << "" << "\r\nDTSTART:20111024T093000\r\n" << "TZID";
+        QTest::newRow("zone: its block and its times")
+            << false << "Europe/Berlin" << "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n" << "\r\nDTSTART:20111024";
+        QTest::newRow("zone, no day: its block") << true << "Europe/Berlin" << "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+                                                 << "BEGIN:VEVENT";
+    }
+    void iCalendarZones()
+    {
+        QFETCH(bool, empty);
+        QFETCH(QString, zone);
+        QFETCH(QString, present);
+        QFETCH(QString, absent);
         ConferenceDB db;
-        BuildExportConference(db);
-        const std::string ics = Export(db, ScheduleFormat::ICalendar, "");
-        QVERIFY(ics.find("\r\nDTSTART:20111024T093000\r\n") != std::string::npos);
-        QVERIFY(ics.find("VTIMEZONE") == std::string::npos);
-        QVERIFY(ics.find("TZID") == std::string::npos);
+        if (!empty)
+            BuildExportConference(db);
+        const QString ics = Q(Export(db, ScheduleFormat::ICalendar, zone.toStdString()));
+        QVERIFY2(ics.contains(present), qPrintable(ics));
+        QVERIFY2(!ics.contains(absent), qPrintable(ics));
     }
 
     // Ids and guids are unique, guids are UUIDs, and both stay the same when the database grows or is exported

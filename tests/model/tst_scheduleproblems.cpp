@@ -142,26 +142,31 @@ private slots:
         QCOMPARE(found.size(), expected.size());
     }
 
-    // A time of day is 0 to 1440 and a span must not be empty.
+    // A time of day is 0 to 1440 and a span must not be empty; one that starts and ends at the same time of the day
+    // is a point in time, a warning.
     void brokenTimes_data()
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
-        QTest::addColumn<QString>("fault"); // empty: not broken
-        QTest::newRow("whole day") << 0 << 1440 << "";
-        QTest::newRow("last minute") << 1439 << 1440 << "";
-        QTest::newRow("over midnight") << 1380 << 60 << "ends at 01:00, not after its start 23:00";
-        QTest::newRow("empty span") << 600 << 600 << "ends at 10:00, not after its start 10:00";
-        QTest::newRow("starts at midnight after the day") << 1440 << 1440 << "ends at 24:00, not after its start 24:00";
-        QTest::newRow("negative start") << -5 << 60 << "starts at minute -5, outside 0 to 1440";
-        QTest::newRow("end after the day") << 600 << 1441 << "ends at minute 1441, outside 0 to 1440";
-        QTest::newRow("both outside") << 1500 << -1 << "starts at minute 1500, outside 0 to 1440";
+        QTest::addColumn<QString>("fault");   // empty: not broken
+        QTest::addColumn<QString>("warning"); // of zero length; empty: none
+        QTest::newRow("whole day") << 0 << 1440 << "" << "";
+        QTest::newRow("last minute") << 1439 << 1440 << "" << "";
+        QTest::newRow("over midnight") << 1380 << 60 << "ends at 01:00, not after its start 23:00" << "";
+        QTest::newRow("zero length") << 600 << 600 << "" << "has no length: it starts and ends at 10:00";
+        QTest::newRow("zero length at midnight") << 0 << 0 << "" << "has no length: it starts and ends at 00:00";
+        QTest::newRow("starts at midnight after the day")
+            << 1440 << 1440 << "ends at 24:00, not after its start 24:00" << "";
+        QTest::newRow("negative start") << -5 << 60 << "starts at minute -5, outside 0 to 1440" << "";
+        QTest::newRow("end after the day") << 600 << 1441 << "ends at minute 1441, outside 0 to 1440" << "";
+        QTest::newRow("both outside") << 1500 << -1 << "starts at minute 1500, outside 0 to 1440" << "";
     }
     void brokenTimes()
     {
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(QString, fault);
+        QFETCH(QString, warning);
         ConferenceDB db;
         InvitedTalk talk("T", start, end, "");
         Keynote session("S", start, end, false);
@@ -173,8 +178,15 @@ private slots:
             QCOMPARE(broken, QStringList());
         else
             QCOMPARE(broken, (QStringList{"Talk \"T\" " + fault, "Session \"S\" " + fault})); // table order
-        for (const ScheduleProblem& p : problems)
+        const QStringList zero = Messages(problems, ProblemKind::ZeroLength);
+        if (warning.isEmpty())
+            QCOMPARE(zero, QStringList());
+        else
+            QCOMPARE(zero, (QStringList{"Talk \"T\" " + warning, "Session \"S\" " + warning}));
+        for (const ScheduleProblem& p : problems) {
             QVERIFY2(p.severity != ProblemSeverity::Error || p.kind == ProblemKind::BrokenTime, p.message.c_str());
+            QVERIFY2(p.kind != ProblemKind::ZeroLength || p.severity == ProblemSeverity::Warning, p.message.c_str());
+        }
     }
 
     // Sessions "name:start-end", a trailing p for a poster session, all in one room on one day; the expected

@@ -136,7 +136,8 @@ private slots:
         QTest::addColumn<bool>("asNobody");    // run as an ordinary user
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("err");
-        const QString valid = PLENARA_FIXTURES "/db/small-valid.db";
+        // A copy: the ordinary user may not reach into the checkout (a clone in a private directory).
+        const QString valid = "%1/valid.db";
         QTest::newRow("check a FIFO") << QStringList{"check", "%1/fifo"} << false << 1
                                       << "The database failed to load!\n%1/fifo is not a regular file (a FIFO)\n";
         QTest::newRow("check a directory") << QStringList{"check", "%1"} << false << 1
@@ -169,6 +170,7 @@ private slots:
         QVERIFY(QDir(dir).mkdir("locked"));
         QVERIFY(::mkfifo((dir + "/fifo").toLocal8Bit().constData(), 0600) == 0);
         QVERIFY(Write(dir + "/ro.db", "old"));
+        QVERIFY(Write(dir + "/valid.db", Fixture("small-valid.db")));
         QVERIFY(Write(dir + "/cascade.db", Fixture("cleanup-cascade.db")));
         QVERIFY(Write(dir + "/locked/cascade.db", Fixture("cleanup-cascade.db")));
         for (const char* f : {"/ro.db", "/locked/cascade.db", "/locked", "/cascade.db"}) {
@@ -179,9 +181,13 @@ private slots:
         for (const QString& a : args)
             real << (a.contains("%1") ? a.arg(dir) : a);
         QProcess p;
-        if (asNobody)
-            p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", AGENDARIUM_EXE} + real);
-        else
+        QTemporaryDir bin; // the tool too, for a user who cannot reach the build tree
+        const QString tool = bin.filePath("agendarium");
+        if (asNobody) {
+            QVERIFY(::chmod(bin.path().toLocal8Bit().constData(), 0755) == 0);
+            QVERIFY(QFile::copy(AGENDARIUM_EXE, tool));
+            p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", tool} + real);
+        } else
             p.start(AGENDARIUM_EXE, real);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), code);
@@ -190,7 +196,7 @@ private slots:
         QCOMPARE(ReadAll(dir + "/ro.db"), QByteArray("old"));
         QCOMPARE(ReadAll(dir + "/locked/cascade.db"), Fixture("cleanup-cascade.db"));
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                 (QStringList{"adir", "cascade.db", "fifo", "locked", "ro.db"}));
+                 (QStringList{"adir", "cascade.db", "fifo", "locked", "ro.db", "valid.db"}));
         QVERIFY(QDir(dir + "/adir").isEmpty());
     }
 

@@ -12,7 +12,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,6 +84,107 @@ QStringList IcsGuids(const QByteArray& ics)
     return guids;
 }
 
+// What a reader takes from one event of the schedule XML or JSON.
+struct ReadBack
+{
+    QString date, end, duration, type, room;
+    QString day;              // the date of the day that holds it
+    QDateTime dayStart, dayEnd; // that day's span
+};
+
+QDateTime Instant(const QString& iso)
+{
+    return QDateTime::fromString(iso, Qt::ISODate).toUTC();
+}
+
+// Events by title. The XML has no end: it is the date plus the duration.
+QMap<QString, ReadBack> XmlEvents(const QByteArray& xml)
+{
+    QMap<QString, ReadBack> events;
+    QXmlStreamReader r(xml);
+    ReadBack day, e;
+    QString title;
+    bool inEvent = false; // <room> and <title> name other things outside an event
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && r.name() == QLatin1String("event")) {
+            inEvent = false;
+            const QStringList hm = e.duration.split(QLatin1Char(':'));
+            e.end = Instant(e.date)
+                        .addSecs(hm.value(0).toInt() * 3600 + hm.value(1).toInt() * 60)
+                        .toString(Qt::ISODate);
+            events[title] = e;
+        }
+        if (!r.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = r.attributes();
+        if (r.name() == QLatin1String("day")) {
+            day.day = a.value(QLatin1String("date")).toString();
+            day.dayStart = Instant(a.value(QLatin1String("start")).toString());
+            day.dayEnd = Instant(a.value(QLatin1String("end")).toString());
+        } else if (r.name() == QLatin1String("event")) {
+            e = day;
+            inEvent = true;
+        } else if (!inEvent) {
+            continue;
+        } else if (r.name() == QLatin1String("date")) {
+            e.date = r.readElementText();
+        } else if (r.name() == QLatin1String("duration")) {
+            e.duration = r.readElementText();
+        } else if (r.name() == QLatin1String("type")) {
+            e.type = r.readElementText();
+        } else if (r.name() == QLatin1String("room")) {
+            e.room = r.readElementText();
+        } else if (r.name() == QLatin1String("title")) {
+            title = r.readElementText();
+        }
+    }
+    return events;
+}
+
+QMap<QString, ReadBack> JsonEvents(const QByteArray& json)
+{
+    QMap<QString, ReadBack> events;
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    for (const QJsonValue& day : doc[QLatin1String("schedule")][QLatin1String("conference")][QLatin1String("days")].toArray())
+        for (const QJsonValue& room : day[QLatin1String("rooms")].toObject())
+            for (const QJsonValue& ev : room.toArray()) {
+                ReadBack& e = events[ev[QLatin1String("title")].toString()];
+                e.date = ev[QLatin1String("date")].toString();
+                e.end = ev[QLatin1String("end")].toString();
+                e.duration = ev[QLatin1String("duration")].toString();
+                e.type = ev[QLatin1String("type")].toString();
+                e.room = ev[QLatin1String("room")].toString();
+                e.day = day[QLatin1String("date")].toString();
+                e.dayStart = Instant(day[QLatin1String("day_start")].toString());
+                e.dayEnd = Instant(day[QLatin1String("day_end")].toString());
+            }
+    return events;
+}
+
+// The shipped XML schema with the one element it lacks that viewer apps read: <conference><day_change>.
+bool WriteExtendedXsd(const QString& path)
+{
+    QByteArray xsd = ReadAll(kSchemaDir + QStringLiteral("/schedule.xml.xsd"));
+    const QByteArray days = "<xs:element type=\"xs:integer\"       name=\"days\" minOccurs=\"0\" maxOccurs=\"1\"/>";
+    if (xsd.count(days) != 1)
+        return false;
+    xsd.replace(days, days + "\n<xs:element type=\"start\" name=\"day_change\" minOccurs=\"0\" maxOccurs=\"1\"/>");
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(xsd) == xsd.size();
+}
+
+// Each event as python3-icalendar reads it: "title, start and end in UTC, how the end is given (dtend or
+// duration), the date of the start in the conference's zone", tab-separated.
+const char* const kReadIcs = R"(import sys, datetime, icalendar, zoneinfo
+c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+utc = lambda d: d.astimezone(datetime.timezone.utc).strftime('%Y-%m-%dT%H:%M:%SZ')
+for e in c.walk('VEVENT'):
+    s = e.decoded('dtstart')
+    end, how = (e.decoded('dtend'), 'dtend') if 'DTEND' in e else (s + e.decoded('duration'), 'duration')
+    print(str(e['summary']), utc(s), utc(end), how, s.astimezone(zoneinfo.ZoneInfo(sys.argv[2])).date(), sep='\t')
+)";
+
 } // namespace
 
 class TestExportCommand : public QObject
@@ -89,6 +193,10 @@ class TestExportCommand : public QObject
 
 private:
     QTemporaryDir m_Dir;
+    // The clock-change conference exported in Europe/Berlin, read back: by our own means, and by python3-icalendar
+    // (empty when it is missing).
+    QMap<QString, ReadBack> m_ClockXml, m_ClockJson;
+    QMap<QString, QStringList> m_ClockIcs;
 
     QString Path(const QString& name) const { return m_Dir.filePath(name); }
 
@@ -100,6 +208,34 @@ private:
         BuildExportConference(db);
         QVERIFY(db.SerializeFile(Path(QStringLiteral("special.db")).toStdString()));
         QVERIFY(ConferenceDB().SerializeFile(Path(QStringLiteral("empty.db")).toStdString()));
+        ConferenceDB clock;
+        BuildClockChangeConference(clock);
+        QVERIFY(clock.SerializeFile(Path(QStringLiteral("clock.db")).toStdString()));
+    }
+
+    void ReadClockExports()
+    {
+        for (const QString& ext : {QStringLiteral("xml"), QStringLiteral("json"), QStringLiteral("ics")}) {
+            const ToolRun r = RunAgendarium({QStringLiteral("export"), Path(QStringLiteral("clock.db")),
+                                             Path(QStringLiteral("clock.") + ext), QStringLiteral("--tz"),
+                                             QStringLiteral("Europe/Berlin")});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+        m_ClockXml = XmlEvents(ReadAll(Path(QStringLiteral("clock.xml"))));
+        m_ClockJson = JsonEvents(ReadAll(Path(QStringLiteral("clock.json"))));
+        const QString python = PythonWith(QStringLiteral("icalendar"));
+        if (python.isEmpty())
+            return;
+        QString output;
+        QCOMPARE(RunProgram(python,
+                            {QStringLiteral("-c"), QString::fromUtf8(kReadIcs), Path(QStringLiteral("clock.ics")),
+                             QStringLiteral("Europe/Berlin")},
+                            output),
+                 0);
+        for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QStringList fields = line.split(QLatin1Char('\t'));
+            m_ClockIcs[fields.takeFirst()] = fields;
+        }
     }
 
 private slots:
@@ -107,6 +243,7 @@ private slots:
     {
         QVERIFY(m_Dir.isValid());
         WriteDatabases();
+        ReadClockExports();
     }
 
     // Each conference in the three formats: the same events in each, unique guids; valid against the published
@@ -119,6 +256,7 @@ private slots:
         QTest::newRow("demo, Berlin") << "demo.db" << "Europe/Berlin" << 14;
         QTest::newRow("demo, machine's zone") << "demo.db" << "" << 14;
         QTest::newRow("special texts, New York") << "special.db" << "America/New_York" << 4;
+        QTest::newRow("changes of the clocks, Berlin") << "clock.db" << "Europe/Berlin" << 8;
     }
     void threeFormatsAgree()
     {
@@ -151,9 +289,10 @@ private slots:
 
         QString output;
         if (QFileInfo::exists(kSchemaDir + QStringLiteral("/schedule.xml.xsd"))) {
+            QVERIFY(WriteExtendedXsd(Path(QStringLiteral("schedule.xsd"))));
             const int code = RunProgram(QStringLiteral("xmllint"),
                                         {QStringLiteral("--noout"), QStringLiteral("--schema"),
-                                         kSchemaDir + QStringLiteral("/schedule.xml.xsd"), Path(QStringLiteral("out.xml"))},
+                                         Path(QStringLiteral("schedule.xsd")), Path(QStringLiteral("out.xml"))},
                                         output);
             QVERIFY2(code == 0, qPrintable(output));
         } else {
@@ -185,6 +324,162 @@ private slots:
         } else {
             qInfo("python3-icalendar missing: iCalendar checked by our own means only");
         }
+    }
+
+    // The nights the clocks change in 2021: every event at the same instants in each format and as the calendar
+    // library reads it, by one rule (a local time in the skipped hour moved forward by the gap, one in the repeated
+    // hour its first occurrence, the end the database's minutes later), on its own day, which spans it; with the
+    // session's own type, and no invented room.
+    void clockChanges_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("room");
+        QTest::newRow("00:30 on the first day") << "Night Owls" << "2021-03-27T00:30:00+01:00"
+                                               << "2021-03-27T01:00:00+01:00" << "00:30" << "Social Event" << "Hall A";
+        QTest::newRow("all day, in no room") << "Whole Day" << "2021-03-27T00:00:00+01:00"
+                                             << "2021-03-27T23:59:00+01:00" << "23:59" << "Registration" << "";
+        QTest::newRow("in the skipped hour") << "Skipped Hour" << "2021-03-28T03:30:00+02:00"
+                                             << "2021-03-28T04:00:00+02:00" << "00:30" << "Break" << "Hall A";
+        QTest::newRow("across the skipped hour") << "Across Spring" << "2021-03-28T01:30:00+01:00"
+                                                 << "2021-03-28T04:30:00+02:00" << "02:00" << "BoF" << "Hall B";
+        QTest::newRow("in the repeated hour") << "Repeated Hour" << "2021-10-31T02:30:00+02:00"
+                                              << "2021-10-31T02:00:00+01:00" << "00:30" << "Keynote" << "Hall A";
+        QTest::newRow("across the repeated hour") << "Across Autumn" << "2021-10-31T01:30:00+02:00"
+                                                  << "2021-10-31T02:30:00+01:00" << "02:00" << "Break" << "Hall B";
+        QTest::newRow("zero length") << "Group Photo" << "2021-10-31T10:00:00+01:00" << "2021-10-31T10:00:00+01:00"
+                                     << "00:00" << "Social Event" << "Hall A";
+        QTest::newRow("ending at midnight") << "Until Midnight" << "2021-10-31T20:00:00+01:00"
+                                            << "2021-11-01T00:00:00+01:00" << "04:00" << "Reception" << "Hall A";
+    }
+    void clockChanges()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, date);
+        QFETCH(QString, end);
+        QFETCH(QString, duration);
+        for (const QMap<QString, ReadBack>* format : {&m_ClockXml, &m_ClockJson}) {
+            QVERIFY(format->contains(title));
+            const ReadBack& e = (*format)[title];
+            QCOMPARE(e.date, date);
+            QCOMPARE(Instant(e.end), Instant(end));
+            QCOMPARE(e.duration, duration);
+            QTEST(e.type, "type");
+            QTEST(e.room, "room");
+            QCOMPARE(e.day, date.left(10));
+            QVERIFY2(e.dayStart <= Instant(date) && e.dayEnd >= Instant(end),
+                     qPrintable(e.dayStart.toString(Qt::ISODate) + " to " + e.dayEnd.toString(Qt::ISODate)));
+        }
+        QCOMPARE(m_ClockJson[title].end, end);
+        if (m_ClockIcs.isEmpty()) {
+            qInfo("python3-icalendar missing: the iCalendar instants were not read back");
+            return;
+        }
+        const QStringList ics = m_ClockIcs.value(title);
+        QCOMPARE(ics.size(), 4);
+        QCOMPARE(Instant(ics[0]), Instant(date));
+        QCOMPARE(Instant(ics[1]), Instant(end));
+        QCOMPARE(ics[2], duration == QLatin1String("00:00") ? QStringLiteral("duration") : QStringLiteral("dtend"));
+        if (ics[2] == QLatin1String("dtend"))
+            QVERIFY(Instant(ics[1]) > Instant(ics[0]));
+        QCOMPARE(ics[3], date.left(10));
+    }
+
+    // khal, a calendar program, imports every event of that conference at the same instants.
+    void khalImports()
+    {
+        const QString khal = QStandardPaths::findExecutable(QStringLiteral("khal"));
+        if (khal.isEmpty())
+            QSKIP("khal is not installed (scripts/install-deps.sh test installs it): no calendar program read the "
+                  "iCalendar file");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("config/khal")) && QDir(home.path()).mkpath(QStringLiteral("cal")));
+        QFile config(home.filePath(QStringLiteral("config/khal/config")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        // Times listed in UTC, so that they compare with the other formats' instants.
+        config.write(QStringLiteral("[calendars]\n[[conference]]\npath = %1\ntype = calendar\n[locale]\n"
+                                    "timeformat = %H:%M\ndateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                                    "datetimeformat = %Y-%m-%dT%H:%M\nlongdatetimeformat = %Y-%m-%dT%H:%M\n"
+                                    "local_timezone = UTC\ndefault_timezone = UTC\n[sqlite]\npath = %2\n")
+                         .arg(home.filePath(QStringLiteral("cal")), home.filePath(QStringLiteral("khal.db")))
+                         .toUtf8());
+        config.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        auto run = [&](const QStringList& args, QString& out) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(khal, args);
+            const bool done = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            out = QString::fromUtf8(p.readAllStandardOutput());
+            return done ? QString() : QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        };
+        QString out;
+        QString failure = run({QStringLiteral("import"), QStringLiteral("--batch"), QStringLiteral("-a"),
+                               QStringLiteral("conference"), Path(QStringLiteral("clock.ics"))},
+                              out);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(QDir(home.filePath(QStringLiteral("cal"))).entryList(QDir::Files).size(), m_ClockJson.size());
+        failure = run({QStringLiteral("list"), QStringLiteral("--format"), QStringLiteral("{title}|{start}|{end}"),
+                       QStringLiteral("--day-format"), QString(), QStringLiteral("2021-03-01"),
+                       QStringLiteral("2021-11-30")},
+                      out);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // An event over midnight (UTC) is listed under each of its days.
+        QMap<QString, QStringList> listed;
+        for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList f = line.split(QLatin1Char('|'));
+            QCOMPARE(f.size(), 3);
+            listed[f[0]] = f.mid(1);
+        }
+        QCOMPARE(listed.keys(), m_ClockJson.keys());
+        for (auto it = m_ClockJson.cbegin(); it != m_ClockJson.cend(); ++it) {
+            auto utc = [](const QString& t) {
+                QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-ddTHH:mm"));
+                d.setTimeZone(QTimeZone::utc());
+                return d;
+            };
+            QCOMPARE(utc(listed[it.key()][0]), Instant(it->date));
+            QCOMPARE(utc(listed[it.key()][1]), Instant(it->end));
+        }
+    }
+
+    // The schedule XML says when its days begin: midnight unless --day-change names another time; the JSON, whose
+    // schema has no such field, never carries it.
+    void dayChange_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("midnight by default") << QStringList() << "00:00";
+        QTest::newRow("four in the morning") << QStringList{"--day-change", "04:00"} << "04:00";
+        QTest::newRow("one-digit hour") << QStringList{"--day-change", "5:30"} << "05:30";
+    }
+    void dayChange()
+    {
+        QFETCH(QStringList, options);
+        const QStringList base{QStringLiteral("export"), Path(QStringLiteral("clock.db"))};
+        QCOMPARE(RunAgendarium(base + QStringList{Path(QStringLiteral("dc.xml"))} + options).code, 0);
+        QCOMPARE(RunAgendarium(base + QStringList{Path(QStringLiteral("dc.json"))} + options).code, 0);
+        QFETCH(QString, written);
+        const QByteArray xml = ReadAll(Path(QStringLiteral("dc.xml")));
+        QCOMPARE(xml.count("<day_change>"), 1);
+        QVERIFY2(xml.contains("    <day_change>" + written.toUtf8() + "</day_change>\n"), xml.left(600).constData());
+        QVERIFY(!ReadAll(Path(QStringLiteral("dc.json"))).contains("day_change"));
+    }
+
+    // lint lists a zero-length entry as a warning: it is exported as a point in time.
+    void lintWarnsAboutZeroLength()
+    {
+        const ToolRun r = RunAgendarium({QStringLiteral("lint"), Path(QStringLiteral("clock.db"))});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("warning: Session \"Group Photo\" has no length: it starts and ends at 10:00\n"
+                                       "info: Session \"Whole Day\" has no room\n"));
     }
 
     // The published schemas, when they are not at hand, are a skip and not a silent pass.
@@ -234,6 +529,10 @@ private slots:
                                       << "unknown time zone";
         QTest::newRow("XML without a day") << QStringList{"%1/empty.db", "%1/old.xml"} << 64
                                            << "the schedule XML needs at least one day";
+        QTest::newRow("day change past the day") << QStringList{"%1/demo.db", "%1/old.xml", "--day-change", "24:00"}
+                                                 << 64 << "not a time of day: 24:00";
+        QTest::newRow("day change without minutes") << QStringList{"%1/demo.db", "%1/old.xml", "--day-change", "4"}
+                                                    << 64 << "not a time of day: 4 (give --day-change as HH:MM";
     }
     void failures()
     {

@@ -3,7 +3,7 @@
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "Prompts.h"
-#include "exchange/ServerDeployment.h"
+#include "Server/ServerDeployment.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +39,8 @@ MessageBoxResult AskQuestion(QWidget* parent, const QString& title, const QStrin
 bool ChooseLogo(QWidget* window, const QString& dbDir, QString& logoFile)
 {
     const QString logoPath = QStringLiteral("%1/logo.png").arg(dbDir);
-    if (QFileInfo::exists(logoPath)) {
+    // A link or FIFO of that name is not passed over: the deployment refuses it.
+    if (QFileInfo logo(logoPath); logo.exists() || logo.isSymLink()) {
         logoFile = logoPath;
         return true;
     }
@@ -87,12 +88,8 @@ void deployDB(EditorContext& ctx)
     if (serverDir.isEmpty())
         return;
     // A damaged Meta.db stops the deployment before anything is asked or written.
-    MetaLoadResult probe = ProbeServerMeta(serverDir);
-    if (probe == MetaLoadResult::Unreadable || probe == MetaLoadResult::Damaged) {
-        DeployResult r;
-        r.status = DeployStatus::MetaUnreadable;
-        r.archivePath = QStringLiteral("%1/%2").arg(serverDir, ArchiveNameFor(dbFile));
-        ReportFailure(window, r.Message(), r.Detail());
+    if (DeployResult failure; !PrecheckServer(serverDir, failure)) {
+        ReportFailure(window, failure.Message(), failure.Detail());
         return;
     }
 
@@ -119,8 +116,13 @@ void deployDB(EditorContext& ctx)
 
     if (result.status == DeployStatus::Cancelled)
         return;
-    if (result.Succeeded())
-        Prompts::Get().Information(window, result.Message());
-    else
+    if (result.Succeeded()) {
+        MessageBoxRequest box;
+        box.parent = window;
+        box.icon = QMessageBox::Information;
+        box.text = result.Message();
+        box.informativeText = result.Summary();
+        Prompts::Get().Message(box);
+    } else
         ReportFailure(window, result.Message(), result.Detail());
 }

@@ -2,10 +2,12 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "EditorSettings.h"
 #include "Prompts.h"
 #include "Utf8.h"
 #include "exports/ScheduleExport.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
 
 namespace {
@@ -22,6 +24,47 @@ const FormatChoice kFormats[] = {{"Schedule XML (*.xml)", ".xml", ScheduleFormat
                                  {"Schedule JSON (*.json)", ".json", ScheduleFormat::Json},
                                  {"iCalendar (*.ics)", ".ics", ScheduleFormat::ICalendar}};
 
+// The choices of the last export of one database file, offered again by the next (nothing for a database that
+// was never saved).
+class RememberedChoices
+{
+public:
+    explicit RememberedChoices(const QString& dbFile)
+        : m_File(dbFile.isEmpty() ? QString() : QFileInfo(dbFile).canonicalFilePath())
+    {
+    }
+
+    std::optional<QString> Get(const QString& name) const
+    {
+        if (m_File.isEmpty())
+            return std::nullopt;
+        const QSettings settings = EditorSettings::Store();
+        const QString key = EditorSettings::Keys::ScheduleExport(m_File, name);
+        if (!settings.contains(key))
+            return std::nullopt;
+        return settings.value(key).toString();
+    }
+    void Set(const QString& name, const QString& value) const
+    {
+        if (!m_File.isEmpty())
+            EditorSettings::Store().setValue(EditorSettings::Keys::ScheduleExport(m_File, name), value);
+    }
+    // The database's own name with the extension of `format`, beside it: the file the save dialog proposes.
+    QString Proposal(ScheduleFormat format) const
+    {
+        if (m_File.isEmpty())
+            return QString();
+        const QFileInfo info(m_File);
+        for (const FormatChoice& f : kFormats)
+            if (f.format == format)
+                return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(f.extension);
+        return QString();
+    }
+
+private:
+    QString m_File;
+};
+
 } // namespace
 
 void scheduleExportDB(EditorContext& ctx)
@@ -29,18 +72,27 @@ void scheduleExportDB(EditorContext& ctx)
     const ConferenceDB* db = ctx.GetDB();
     if (!db)
         return;
+    const RememberedChoices remembered(ctx.GetFileName());
+    ScheduleFormat lastFormat = ScheduleFormat::Xml;
+    const std::optional<QString> lastFormatName = remembered.Get(QStringLiteral("format"));
+    const bool hasLastFormat = lastFormatName && ParseFormatName(ToUtf8(*lastFormatName), lastFormat);
     QStringList labels;
-    for (const FormatChoice& f : kFormats)
+    int lastLabel = 0;
+    for (const FormatChoice& f : kFormats) {
+        if (f.format == lastFormat)
+            lastLabel = int(labels.size());
         labels << QLatin1String(f.label);
-    QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Export the programme"), QString(),
+    }
+    QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Export the programme"),
+                                                  hasLastFormat ? remembered.Proposal(lastFormat) : QString(),
                                                   labels.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
     ScheduleFormat format;
     if (!FormatFromPath(ToUtf8(path), format)) {
         // The save dialog hands back only the name: a name without a known extension gets the chosen one.
-        const std::optional<QString> label =
-            Prompts::Get().GetItem(ctx.GetWindow(), kTitle, QStringLiteral("Format of %1:").arg(path), labels);
+        const std::optional<QString> label = Prompts::Get().GetItem(
+            ctx.GetWindow(), kTitle, QStringLiteral("Format of %1:").arg(path), labels, hasLastFormat ? lastLabel : 0);
         if (!label)
             return;
         const FormatChoice& f = kFormats[labels.indexOf(*label)];
@@ -50,12 +102,31 @@ void scheduleExportDB(EditorContext& ctx)
     const std::optional<QString> zone = Prompts::Get().GetText(
         ctx.GetWindow(), kTitle,
         QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
-        QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
     if (!zone)
         return;
 
     ScheduleExportOptions options;
     options.timeZone = ToUtf8(zone->trimmed());
+    std::optional<QString> dayChange;
+    if (format == ScheduleFormat::Xml) {
+        // Only the schedule XML tells its readers when a day begins.
+        dayChange = Prompts::Get().GetText(
+            ctx.GetWindow(), kTitle,
+            QStringLiteral("Day change (HH:MM): viewer apps show events before it under the day before:"),
+            remembered.Get(QStringLiteral("dayChange")).value_or(QStringLiteral("00:00")));
+        if (!dayChange)
+            return;
+        *dayChange = dayChange->trimmed();
+        if (!ParseDayChange(ToUtf8(*dayChange), options.dayChange)) {
+            Prompts::Get().Critical(
+                ctx.GetWindow(),
+                QStringLiteral("Nothing was exported: not a time of day: %1 (use HH:MM, 00:00 to 23:59)")
+                    .arg(*dayChange),
+                kTitle);
+            return;
+        }
+    }
     ScheduleExportResult result;
     std::string error;
     if (!ExportSchedule(*db, format, options, result, error)) {
@@ -74,6 +145,10 @@ void scheduleExportDB(EditorContext& ctx)
         Prompts::Get().Message(box);
         return;
     }
+    remembered.Set(QStringLiteral("format"), QLatin1String(FormatName(format)));
+    remembered.Set(QStringLiteral("timeZone"), zone->trimmed());
+    if (dayChange)
+        remembered.Set(QStringLiteral("dayChange"), FromUtf8(DayChangeText(options.dayChange)));
     QString text = QStringLiteral("Exported %1 events to %2.").arg(result.events).arg(path);
     const std::string warning = UnscheduledWarning(result);
     if (!warning.empty())

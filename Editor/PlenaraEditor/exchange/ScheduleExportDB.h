@@ -1,8 +1,9 @@
 #pragma once
 
 // "Export...": asks for the file (its extension chooses schedule XML, schedule JSON or iCalendar; without one, the
-// format is asked) and the conference's time zone, writes the programme atomically and shows how many events were
-// exported and what was left out because it is on no day.
+// format is asked), the conference's time zone and, for the schedule XML, the day change; writes the programme
+// atomically and shows how many events were exported and what was left out because it is on no day. The choices
+// are remembered per database file and offered by its next export.
 
 class EditorContext;
 

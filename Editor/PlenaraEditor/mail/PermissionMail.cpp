@@ -17,7 +17,7 @@ bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prom
         return false;
 
     QMailDialog dialog(parent);
-    if (prompts.RunDialog(dialog) != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
 
     MailParameters params;

@@ -8,6 +8,8 @@ class Prompts;
 class QWidget;
 
 // Does nothing for a missing database or one without people. `parent` parents the file question and the mail
-// dialog. Returns true when the script was written; false when there was nothing to do, the user cancelled, or the
-// file could not be written (then the user has been told why, and an existing file is left as it was).
+// dialog. `prompts` asks the questions; the mail dialog, like every dialog, runs through the prompts in use
+// (Prompts::Get(), which is what every caller passes). Returns true when the script was written; false when there
+// was nothing to do, the user cancelled, or the file could not be written (then the user has been told why, and an
+// existing file is left as it was).
 bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts);

@@ -1,6 +1,7 @@
 #include "mail/QMailDialog.h"
 
 #include "MailScript.h"
+#include "Prompts.h"
 #include "mail/MailSettings.h"
 
 #include "ui_QMailDialog.h"
@@ -31,6 +32,11 @@ QMailDialog::QMailDialog(QWidget* parent) : QDialog(parent), ui(std::make_unique
 }
 
 QMailDialog::~QMailDialog() = default;
+
+int QMailDialog::exec()
+{
+    return Prompts::Get().RunDialog(*this);
+}
 
 QString QMailDialog::GetMailCommand() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The mail sender's command and option names for the permission-mail script, with a live preview of one command
-// line. The dialog only collects the texts; peoplePermissionMail (PermissionMail.h) writes the script.
+// line. The dialog only collects the texts; peoplePermissionMail (PermissionMail.h) runs it and writes the script.
 
 #include <QDialog>
 #include <QString>
@@ -28,6 +28,10 @@ public:
     QString GetSubjectParam() const;
     QString GetBodyParam() const;
     QString GetSupplParam() const;
+
+public slots:
+    // Runs the dialog modally through the dialog seam (Prompts); 1 after "OK", 0 otherwise.
+    int exec() override;
 
 private slots:
     void okPressed();

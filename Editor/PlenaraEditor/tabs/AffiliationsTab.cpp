@@ -10,8 +10,6 @@
 #include "tabs/TableRows.h"
 #include "ui_AffiliationsTab.h"
 
-#include <QTabWidget>
-
 #include <set>
 #include <utility>
 #include <vector>
@@ -24,28 +22,21 @@ std::string AffiliationToString(const Affiliation* a)
 }
 
 AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::AffiliationsTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::AffiliationsTab>())
 {
     m_ui->setupUi(this);
-    // Half and half: rows and fields both show long names and addresses, and both panes grow with the window. The
-    // splitter shares its width in the ratio of these sizes (each at least its pane's minimum).
-    m_ui->m_AffSplitter->setStretchFactor(0, 1);
-    m_ui->m_AffSplitter->setStretchFactor(1, 1);
-    m_ui->m_AffSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    // Half and half: rows and fields both show long names and addresses, and both panes grow with the window.
+    Place(tabs, m_ui->m_AffSplitter, 1, 1);
 
-    for (QLineEdit* edit : {m_ui->m_AffNameEdit, m_ui->m_AffAddressEdit}) {
-        connect(edit, &QLineEdit::textEdited, this, &AffiliationsTab::affDataChanged);
-        connect(edit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
-    }
+    for (QLineEdit* edit : {m_ui->m_AffNameEdit, m_ui->m_AffAddressEdit})
+        ConnectEdit(edit, &QLineEdit::textEdited, &AffiliationsTab::affDataChanged);
     QElemList* list = m_ui->m_AffList;
-    connect(list, &QElemList::newElement, this, &AffiliationsTab::affNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &AffiliationsTab::affDelElement);
-    connect(list, &QElemList::activeElement, this, &AffiliationsTab::affActiveElement);
-    list->SetReplaceOffered(true);
-    connect(list, &QElemList::replaceElement, this, &AffiliationsTab::affReplaceElement);
+    ConnectList<AffiliationsTab>(list,
+                                 {.add = &AffiliationsTab::affNewElement,
+                                  .remove = &AffiliationsTab::affDelElement,
+                                  .active = &AffiliationsTab::affActiveElement,
+                                  .replace = &AffiliationsTab::affReplaceElement},
+                                 ListMarks::AddRemoveFirst);
     connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
 
     m_Ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
@@ -60,10 +51,8 @@ void AffiliationsTab::UpdateAffUI(index_t active)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     if (const Affiliation* edited = (db && m_TextOnly != 0) ? db->m_Affiliations.GetEntryByIndex(m_TextOnly) : nullptr) {
-        const bool previous = m_Ctx.StartEditBlocker();
-        const bool done = m_ui->m_AffList->ElemUpdateText(m_TextOnly, AffiliationToString(edited), active);
-        m_Ctx.EndEditBlocker(previous);
-        if (done)
+        EditBlock block(m_Ctx);
+        if (m_ui->m_AffList->ElemUpdateText(m_TextOnly, AffiliationToString(edited), active))
             return;
     }
     std::vector<ElemListEntry> rows;
@@ -72,21 +61,19 @@ void AffiliationsTab::UpdateAffUI(index_t active)
         rows = TableRows(db->m_Affiliations.Entries(), db->GetAffiliationReferenceCounts(),
                          [](const Affiliation* e) { return AffiliationToString(e); });
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_AffList->ElemUpdate(std::move(rows), active);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void AffiliationsTab::affActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Affiliation* a = (db && index != 0) ? db->m_Affiliations.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_AffNameEdit->setText(a ? FromUtf8(a->m_Name) : QString());
     m_ui->m_AffAddressEdit->setText(a ? FromUtf8(a->m_Address) : QString());
     m_ui->m_AffNameEdit->setEnabled(a != nullptr);
     m_ui->m_AffAddressEdit->setEnabled(a != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void AffiliationsTab::affDataChanged()

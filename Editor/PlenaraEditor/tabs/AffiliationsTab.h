@@ -4,19 +4,17 @@
 // deleting, merging a referenced affiliation into another ("replace") and importing from a CSV file. People list
 // their affiliations, so every change here refreshes the People tab.
 //
-// It is the plainest entity tab and shows the shape the others share: the page is a splitter with a list frame
-// (import button above a QElemList) and an edit frame; the list speaks in entry indices and every slot looks the
-// entry up anew in the current database through the EditorContext.
+// It is the plainest entity tab and shows the shape the others share (EntityTab): the page is a splitter with a
+// list frame (import button above a QElemList) and an edit frame; the list speaks in entry indices and every slot
+// looks the entry up anew in the current database through the EditorContext.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
 
 class Affiliation;
-class EditorContext;
 class QTabWidget;
 
 namespace Ui {
@@ -26,7 +24,7 @@ class AffiliationsTab;
 // The row text: the name alone when the address is empty, else name, " - " and address.
 std::string AffiliationToString(const Affiliation* a);
 
-class AffiliationsTab : public QWidget
+class AffiliationsTab : public EntityTab
 {
     Q_OBJECT
 
@@ -48,7 +46,6 @@ private slots:
     void affActiveElement(index_t index);
 
 private:
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::AffiliationsTab> m_ui;
     // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
     // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.

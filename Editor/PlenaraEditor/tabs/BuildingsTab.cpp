@@ -16,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTabWidget>
 
 #include <cmath>
 #include <locale>
@@ -49,31 +48,26 @@ std::string BuildingToString(const Building* b)
 }
 
 BuildingsTab::BuildingsTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::BuildingsTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::BuildingsTab>())
 {
     m_ui->setupUi(this);
-    m_ui->m_BuildingSplitter->setStretchFactor(0, 1);
-    m_ui->m_BuildingSplitter->setStretchFactor(1, 1);
-    m_ui->m_BuildingSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_BuildingSplitter, 1, 1);
 
     connect(m_ui->m_BuildingShowOnMap, &QToolButton::clicked, this, &BuildingsTab::buildingShowOnGoogleMaps);
-    connect(m_ui->m_BuildingNameEdit, &QLineEdit::textEdited, this, &BuildingsTab::buildingsDataChanged);
-    connect(m_ui->m_BuildingNameEdit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
-    for (QDoubleSpinBox* spin : {m_ui->m_BuildingLatitudeEdit, m_ui->m_BuildingLongitudeEdit}) {
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &BuildingsTab::buildingsDataChanged);
-        connect(spin, &QDoubleSpinBox::valueChanged, &m_Ctx, &EditorContext::conferenceDataChanged);
-    }
+    ConnectEdit(m_ui->m_BuildingNameEdit, &QLineEdit::textEdited, &BuildingsTab::buildingsDataChanged);
+    for (QDoubleSpinBox* spin : {m_ui->m_BuildingLatitudeEdit, m_ui->m_BuildingLongitudeEdit})
+        ConnectEdit(spin, &QDoubleSpinBox::valueChanged, &BuildingsTab::buildingsDataChanged);
     QElemList* list = m_ui->m_BuildingList;
-    connect(list, &QElemList::newElement, this, &BuildingsTab::buildingsNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &BuildingsTab::buildingsDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &BuildingsTab::buildingsActiveElement);
+    ConnectList<BuildingsTab>(list,
+                              {.add = &BuildingsTab::buildingsNewElement,
+                               .remove = &BuildingsTab::buildingsDelElement,
+                               .active = &BuildingsTab::buildingsActiveElement},
+                              ListMarks::AddRemove);
     // The floorplan operations mark the database modified themselves, and only when they change it.
-    QElemList* floorplans = m_ui->m_BuildingFloorplansList;
-    connect(floorplans, &QElemList::newElement, this, &BuildingsTab::buildingsFloorplansNewElement);
-    connect(floorplans, &QElemList::delElement, this, &BuildingsTab::buildingsFloorplansDelElement);
+    ConnectList<BuildingsTab>(
+        m_ui->m_BuildingFloorplansList,
+        {.add = &BuildingsTab::buildingsFloorplansNewElement, .remove = &BuildingsTab::buildingsFloorplansDelElement},
+        ListMarks::None);
     connect(m_ui->m_BuildingImportButton, &QPushButton::clicked, this, &BuildingsTab::buidlingImportCSV);
 
     m_Ctx.Operations().UpdateBuildingsUI = [this](index_t active) { UpdateBuildingsUI(active); };
@@ -98,10 +92,9 @@ void BuildingsTab::UpdateBuildingsUI(index_t active)
         rows = TableRows(db->m_Buildings.Entries(), db->GetBuildingReferenceCounts(),
                          [](const Building* e) { return BuildingToString(e); });
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_BuildingList->ElemUpdate(rows, active);
     UpdateBuildingsFloorplans(m_ui->m_BuildingList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void BuildingsTab::UpdateBuildingsFloorplans(index_t building)
@@ -119,9 +112,8 @@ void BuildingsTab::UpdateBuildingsFloorplans(index_t building)
             rows.push_back({f.m_FloorName + " (" + f.m_ImageFile + ")", static_cast<index_t>(p), counts[p]});
         }
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_BuildingFloorplansList->ElemUpdate(rows, 0);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void BuildingsTab::UpdateBuildingsFloorplans()
@@ -135,7 +127,7 @@ void BuildingsTab::buildingsActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Building* b = (db && index != 0) ? db->m_Buildings.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_BuildingNameEdit->setText(b ? FromUtf8(b->m_Name) : QString());
     m_ui->m_BuildingLatitudeEdit->setValue(b ? b->m_Latitude : 0.0);
     m_ui->m_BuildingLongitudeEdit->setValue(b ? b->m_Longitude : 0.0);
@@ -143,7 +135,6 @@ void BuildingsTab::buildingsActiveElement(index_t index)
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->m_BuildingNameEdit, m_ui->m_BuildingLatitudeEdit,
                                                       m_ui->m_BuildingLongitudeEdit, m_ui->m_BuildingFloorplansList})
         w->setEnabled(b != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void BuildingsTab::buildingsDataChanged()

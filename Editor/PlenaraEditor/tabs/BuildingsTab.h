@@ -6,14 +6,12 @@
 // holds, so its changes refill the Rooms tab's choices.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
 
 class Building;
-class EditorContext;
 class QTabWidget;
 
 namespace Ui {
@@ -23,7 +21,7 @@ class BuildingsTab;
 // The row text: name, then latitude and longitude in the stream's general format, "Main Building (52.1, 4.25)".
 std::string BuildingToString(const Building* b);
 
-class BuildingsTab : public QWidget
+class BuildingsTab : public EntityTab
 {
     Q_OBJECT
 
@@ -55,6 +53,5 @@ private:
     // message) when it could not.
     bool CopyImage(const QString& source, const QString& target);
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::BuildingsTab> m_ui;
 };

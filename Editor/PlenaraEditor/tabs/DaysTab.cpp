@@ -10,13 +10,14 @@
 #include "tabs/TracksTab.h"
 #include "ui_DaysTab.h"
 
+#include <QDate>
 #include <QLocale>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,34 +31,28 @@ QDate FirstOfThisYear()
 {
     return QDate(QDate::currentDate().year(), 1, 1);
 }
-} // namespace
 
+// Order of (date, day index) pairs: the earlier date first. An invalid date sorts before every valid one.
 bool comp(const std::pair<QDate, unsigned int>& a, const std::pair<QDate, unsigned int>& b)
 {
     return a.first < b.first;
 }
+} // namespace
 
-DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::DaysTab>())
+DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::DaysTab>())
 {
     m_ui->setupUi(this);
-    m_ui->m_DaySplitter->setStretchFactor(0, 1);
-    m_ui->m_DaySplitter->setStretchFactor(1, 1);
-    m_ui->m_DaySplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_DaySplitter, 1, 1);
 
-    connect(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, this, &DaysTab::daysDataChanged);
-    connect(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &m_Ctx, &EditorContext::conferenceDataChanged);
+    ConnectEdit(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &DaysTab::daysDataChanged);
     QElemList* list = m_ui->m_DayList;
-    connect(list, &QElemList::newElement, this, &DaysTab::daysNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &DaysTab::daysDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &DaysTab::daysActiveElement);
-    QElemList* tracks = m_ui->m_DayTrackList;
-    connect(tracks, &QElemList::newElement, this, &DaysTab::daysTracksNewElement);
-    connect(tracks, &QElemList::delElement, this, &DaysTab::daysTracksDelElement);
-    connect(tracks, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    ConnectList<DaysTab>(
+        list,
+        {.add = &DaysTab::daysNewElement, .remove = &DaysTab::daysDelElement, .active = &DaysTab::daysActiveElement},
+        ListMarks::AddRemove);
+    ConnectList<DaysTab>(m_ui->m_DayTrackList,
+                         {.add = &DaysTab::daysTracksNewElement, .remove = &DaysTab::daysTracksDelElement},
+                         ListMarks::Remove);
     connect(m_ui->m_DayImportButton, &QPushButton::clicked, this, &DaysTab::daysImportCSV);
 
     m_Ctx.Operations().UpdateDaysUI = [this](index_t active) { UpdateDaysUI(active); };
@@ -85,10 +80,9 @@ void DaysTab::UpdateDaysUI(index_t active)
         for (const auto& [date, index] : byDate)
             rows.push_back({ToUtf8(locale.toString(date, format)), index, 0});
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_DayList->ElemUpdate(rows, active);
     UpdateDayTrackList(m_ui->m_DayList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void DaysTab::UpdateDayTrackList()
@@ -107,16 +101,15 @@ void DaysTab::UpdateDayTrackList(index_t day)
             if (const Track* t = db->m_Tracks.GetEntryByIndex(i))
                 rows.push_back({TrackToString(t, db), i, 0});
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_DayTrackList->ElemUpdate(rows, 0);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void DaysTab::daysActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const WorkDay* d = (db && index != 0) ? db->m_Days.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     // The date edit cannot show an invalid date and would keep the previous day's; it shows the same date as
     // for no day instead.
     const QDate date = d ? DateOf(d) : QDate();
@@ -127,7 +120,6 @@ void DaysTab::daysActiveElement(index_t index)
         m_ui->m_DayTrackList->Clear();
     m_ui->m_DayDateEdit->setEnabled(d != nullptr);
     m_ui->m_DayTrackList->setEnabled(d != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void DaysTab::daysDataChanged()

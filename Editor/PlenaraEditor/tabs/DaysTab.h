@@ -5,24 +5,17 @@
 // changes here refresh the Tracks tab.
 
 #include "Indexable.h"
-
-#include <QDate>
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
-#include <utility>
 
-class EditorContext;
 class QTabWidget;
 
 namespace Ui {
 class DaysTab;
 }
 
-// Order of (date, day index) pairs: the earlier date first. An invalid date sorts before every valid one.
-bool comp(const std::pair<QDate, unsigned int>& a, const std::pair<QDate, unsigned int>& b);
-
-class DaysTab : public QWidget
+class DaysTab : public EntityTab
 {
     Q_OBJECT
 
@@ -50,6 +43,5 @@ private slots:
 private:
     void UpdateDayTrackList(index_t day);
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::DaysTab> m_ui;
 };

@@ -12,8 +12,6 @@
 #include "tabs/TableRows.h"
 #include "ui_PeopleTab.h"
 
-#include <QTabWidget>
-
 #include <array>
 #include <set>
 
@@ -31,31 +29,24 @@ std::string AffiliationMemberText(const Affiliation* a)
 } // namespace
 
 PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::PeopleTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::PeopleTab>()),
+      m_Rows(*this, [this](index_t active) { Refill(active); })
 {
     m_ui->setupUi(this);
     // Half and half: long sortable names on the left, the fields and affiliations on the right.
-    m_ui->m_PeopleSplitter->setStretchFactor(0, 1);
-    m_ui->m_PeopleSplitter->setStretchFactor(1, 1);
-    m_ui->m_PeopleSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_PeopleSplitter, 1, 1);
 
-    for (QLineEdit* edit : Edits()) {
-        connect(edit, &QLineEdit::textEdited, this, &PeopleTab::peopleDataChanged);
-        connect(edit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
-    }
-    QElemList* list = m_ui->m_PeopleList;
-    connect(list, &QElemList::newElement, this, &PeopleTab::peopleNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &PeopleTab::peopleDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &PeopleTab::peopleActiveElement);
-    list->SetReplaceOffered(true);
-    connect(list, &QElemList::replaceElement, this, &PeopleTab::peopleReplaceElement);
-    QElemList* affs = m_ui->m_PeopleAffList;
-    connect(affs, &QElemList::newElement, this, &PeopleTab::peopleAffNewElement);
-    connect(affs, &QElemList::delElement, this, &PeopleTab::peopleAffDelElement);
-    connect(affs, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    for (QLineEdit* edit : Edits())
+        ConnectEdit(edit, &QLineEdit::textEdited, &PeopleTab::peopleDataChanged);
+    ConnectList<PeopleTab>(m_ui->m_PeopleList,
+                           {.add = &PeopleTab::peopleNewElement,
+                            .remove = &PeopleTab::peopleDelElement,
+                            .active = &PeopleTab::peopleActiveElement,
+                            .replace = &PeopleTab::peopleReplaceElement},
+                           ListMarks::AddRemove);
+    ConnectList<PeopleTab>(m_ui->m_PeopleAffList,
+                           {.add = &PeopleTab::peopleAffNewElement, .remove = &PeopleTab::peopleAffDelElement},
+                           ListMarks::Remove);
     connect(m_ui->m_PeopleImportButton, &QPushButton::clicked, this, &PeopleTab::peopleImportCSV);
     connect(m_ui->m_PeopleMailButton, &QPushButton::clicked, this, &PeopleTab::peoplePermissionMail);
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
@@ -85,34 +76,19 @@ void PeopleTab::RefreshDependentTabs()
 
 void PeopleTab::UpdatePeopleUI(index_t active)
 {
-    // Other tabs refresh this one on every keystroke of theirs; rebuilding thousands of rows nobody sees would
-    // make their typing slow. The rebuild when shown yields the same rows, current person and fields.
-    if (!isVisible()) {
-        m_bRefreshPending = true;
-        m_PendingActive = active;
+    // Other tabs refresh this one on every keystroke of theirs. The rebuild when shown yields the same rows, current
+    // person and fields.
+    if (m_Rows.Defer(active))
         return;
-    }
     Refill(active);
-}
-
-void PeopleTab::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_bRefreshPending) {
-        m_bRefreshPending = false;
-        Refill(m_PendingActive);
-    }
 }
 
 void PeopleTab::Refill(index_t active)
 {
-    m_bRefreshPending = false;
     const ConferenceDB* db = m_Ctx.GetDB();
     const SciPerson* edited = (db && m_TextOnly != 0) ? db->m_People.GetEntryByIndex(m_TextOnly) : nullptr;
     if (edited && m_ui->m_PeopleList->ElemUpdateText(m_TextOnly, PersonToString(edited, db), active)) {
-        const bool previous = m_Ctx.StartEditBlocker();
-        UpdatePeopleAffList(m_ui->m_PeopleList->GetActiveIndex());
-        m_Ctx.EndEditBlocker(previous);
+        UpdatePeopleAffList();
         return;
     }
     std::vector<ElemListEntry> rows;
@@ -122,9 +98,7 @@ void PeopleTab::Refill(index_t active)
                          [&](const SciPerson* e) { return PersonToString(e, db); });
     }
     m_ui->m_PeopleList->ElemUpdate(rows, active);
-    const bool previous = m_Ctx.StartEditBlocker();
-    UpdatePeopleAffList(m_ui->m_PeopleList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
+    UpdatePeopleAffList();
 }
 
 void PeopleTab::UpdatePeopleAffList(index_t person)
@@ -141,9 +115,8 @@ void PeopleTab::UpdatePeopleAffList(index_t person)
 
 void PeopleTab::UpdatePeopleAffList()
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     UpdatePeopleAffList(m_ui->m_PeopleList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void PeopleTab::peopleActiveElement(index_t index)
@@ -155,7 +128,7 @@ void PeopleTab::peopleActiveElement(index_t index)
         p ? &p->m_FirstName : nullptr, p ? &p->m_MiddleName : nullptr, p ? &p->m_LastName : nullptr,
         p ? &p->m_Email : nullptr,     p ? &p->m_TwitterID : nullptr,  p ? &p->m_PictureURL : nullptr,
         p ? &p->m_WebpageURL : nullptr};
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     for (size_t i = 0; i < edits.size(); ++i) {
         edits[i]->setText(p ? FromUtf8(*fields[i]) : QString());
         edits[i]->setEnabled(p != nullptr);
@@ -165,7 +138,6 @@ void PeopleTab::peopleActiveElement(index_t index)
     else
         m_ui->m_PeopleAffList->Clear();
     m_ui->m_PeopleAffList->setEnabled(p != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void PeopleTab::peopleDataChanged()

@@ -8,15 +8,13 @@
 // Talks edit frames and the Sessions list and chair choices; affiliation changes refresh the Affiliations tab.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class ConferenceDB;
-class EditorContext;
 class QLineEdit;
 class QTabWidget;
 class SciPerson;
@@ -29,7 +27,7 @@ class PeopleTab;
 // The row text of a person: last name first, then first and middle names, then the affiliations.
 std::string PersonToString(const SciPerson* p, const ConferenceDB* db);
 
-class PeopleTab : public QWidget
+class PeopleTab : public EntityTab
 {
     Q_OBJECT
 
@@ -44,9 +42,6 @@ public:
     // Refills the affiliation member list with the affiliations of `person` (none for 0).
     void UpdatePeopleAffList(index_t person);
     void UpdatePeopleAffList();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private slots:
     void peopleImportCSV();
@@ -66,12 +61,9 @@ private:
     void Refill(index_t active);
     std::vector<QLineEdit*> Edits() const;
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::PeopleTab> m_ui;
-    // A refresh asked for while the page is hidden waits until it is shown; only the last one matters, because
-    // each rebuilds everything from the database.
-    bool m_bRefreshPending = false;
-    index_t m_PendingActive = 0;
+    // The rows (and the fields they announce) wait while the page is hidden.
+    DeferredRefresh m_Rows;
     // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
     // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
     index_t m_TextOnly = 0;

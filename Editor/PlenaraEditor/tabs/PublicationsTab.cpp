@@ -11,8 +11,6 @@
 #include "tabs/TableRows.h"
 #include "ui_PublicationsTab.h"
 
-#include <QTabWidget>
-
 #include <array>
 #include <set>
 #include <vector>
@@ -27,38 +25,31 @@ std::string PublicationToString(const SciWork* w)
 }
 
 PublicationsTab::PublicationsTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::PublicationsTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::PublicationsTab>()),
+      m_Rows(*this, [this](index_t active) { RefillShown(active); })
 {
     m_ui->setupUi(this);
-    m_ui->m_PublicationSplitter->setStretchFactor(0, 1);
-    m_ui->m_PublicationSplitter->setStretchFactor(1, 1);
-    m_ui->m_PublicationSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_PublicationSplitter, 1, 1);
 
-    connect(m_ui->m_PublicationTitleEdit, &QLineEdit::textEdited, this, &PublicationsTab::publicationsDataChanged);
-    connect(m_ui->m_PublicationTitleEdit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
+    ConnectEdit(m_ui->m_PublicationTitleEdit, &QLineEdit::textEdited, &PublicationsTab::publicationsDataChanged);
     // Fires for text set in code too: the edit blocker keeps refills from writing back or marking modified.
-    connect(m_ui->m_PublicationAbstractEdit, &QPlainTextEdit::textChanged, this,
-            &PublicationsTab::publicationsDataChanged);
-    connect(m_ui->m_PublicationAbstractEdit, &QPlainTextEdit::textChanged, &m_Ctx,
-            &EditorContext::conferenceDataChanged);
+    ConnectEdit(m_ui->m_PublicationAbstractEdit, &QPlainTextEdit::textChanged,
+                &PublicationsTab::publicationsDataChanged);
     for (QLineEdit* edit : {m_ui->m_PublicationPreviewURLEdit, m_ui->m_PublicationPDFUREdit,
-                            m_ui->m_PublicationURLEdit}) {
-        connect(edit, &QLineEdit::textEdited, this, &PublicationsTab::publicationsDataChanged);
-        connect(edit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
-    }
-    QElemList* list = m_ui->m_PublicationList;
-    connect(list, &QElemList::newElement, this, &PublicationsTab::publicationsNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &PublicationsTab::publicationsDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &PublicationsTab::publicationsActiveElement);
-    // No replaceElement: a referenced publication is refused without offering "Replace".
-    QElemList* authors = m_ui->m_PublicationAuthorsList;
-    connect(authors, &QElemList::newElement, this, &PublicationsTab::publicationsAuthorNewElement);
-    connect(authors, &QElemList::delElement, this, &PublicationsTab::publicationsAuthorDelElement);
-    connect(authors, &QElemList::upElement, this, &PublicationsTab::publicationsAuthorUpElement);
-    connect(authors, &QElemList::downElement, this, &PublicationsTab::publicationsAuthorDownElement);
+                            m_ui->m_PublicationURLEdit})
+        ConnectEdit(edit, &QLineEdit::textEdited, &PublicationsTab::publicationsDataChanged);
+    // No replace slot: a referenced publication is refused without offering "Replace".
+    ConnectList<PublicationsTab>(m_ui->m_PublicationList,
+                                 {.add = &PublicationsTab::publicationsNewElement,
+                                  .remove = &PublicationsTab::publicationsDelElement,
+                                  .active = &PublicationsTab::publicationsActiveElement},
+                                 ListMarks::AddRemove);
+    ConnectList<PublicationsTab>(m_ui->m_PublicationAuthorsList,
+                                 {.add = &PublicationsTab::publicationsAuthorNewElement,
+                                  .remove = &PublicationsTab::publicationsAuthorDelElement,
+                                  .up = &PublicationsTab::publicationsAuthorUpElement,
+                                  .down = &PublicationsTab::publicationsAuthorDownElement},
+                                 ListMarks::None);
     connect(m_ui->m_PublicationImportButton, &QPushButton::clicked, this, &PublicationsTab::publicationsImportCSV);
 
     m_Ctx.Operations().UpdatePublicationUI = [this] { UpdatePublicationUI(); };
@@ -98,35 +89,27 @@ void PublicationsTab::UpdatePublicationUI(index_t active)
 {
     // Other tabs refresh this one as the user types there; a hidden page is rebuilt once, when shown, and shows
     // the row a refresh now would make current.
-    if (!isVisible()) {
-        m_PendingActive = ResolveActive(m_Ctx.GetDB(), active);
-        m_bRefreshPending = true;
+    if (m_Rows.Defer([&] { return ResolveActive(m_Ctx.GetDB(), active); }))
         return;
-    }
     Refill(active);
 }
 
 void PublicationsTab::UpdatePublicationUI()
 {
-    const bool previous = m_Ctx.StartEditBlocker();
-    UpdatePublicationUI(m_bRefreshPending ? m_PendingActive : m_ui->m_PublicationList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
+    EditBlock block(m_Ctx);
+    UpdatePublicationUI(m_Rows.IsPending() ? m_Rows.PendingActive() : m_ui->m_PublicationList->GetActiveIndex());
 }
 
-void PublicationsTab::showEvent(QShowEvent* event)
+void PublicationsTab::RefillShown(index_t active)
 {
-    QWidget::showEvent(event);
-    if (m_bRefreshPending) {
-        const bool previous = m_Ctx.StartEditBlocker();
-        Refill(m_PendingActive);
-        publicationsActiveElement(m_ui->m_PublicationList->GetActiveIndex());
-        m_Ctx.EndEditBlocker(previous);
-    }
+    // The edit frame's refreshes waited with the rows.
+    EditBlock block(m_Ctx);
+    Refill(active);
+    publicationsActiveElement(m_ui->m_PublicationList->GetActiveIndex());
 }
 
 void PublicationsTab::Refill(index_t active)
 {
-    m_bRefreshPending = false;
     const ConferenceDB* db = m_Ctx.GetDB();
     const SciWork* edited = (db && m_TextOnly != 0) ? db->m_Publications.GetEntryByIndex(m_TextOnly) : nullptr;
     if (edited && m_ui->m_PublicationList->ElemUpdateText(m_TextOnly, PublicationToString(edited), active)) {
@@ -147,11 +130,8 @@ void PublicationsTab::UpdatePublicationAuthorsList(index_t publication)
 {
     std::vector<ElemListEntry> rows;
     const ConferenceDB* db = m_Ctx.GetDB();
-    if (const SciWork* w = (db && publication != 0) ? db->m_Publications.GetEntryByIndex(publication) : nullptr) {
-        for (index_t a : w->m_Authors)
-            if (const SciPerson* p = db->m_People.GetEntryByIndex(a))
-                rows.push_back({p->GetDisplayName(), a, 0});
-    }
+    if (const SciWork* w = (db && publication != 0) ? db->m_Publications.GetEntryByIndex(publication) : nullptr)
+        rows = PersonRows(db, w->m_Authors);
     m_ui->m_PublicationAuthorsList->ElemUpdate(rows, 0);
 }
 
@@ -163,7 +143,7 @@ void PublicationsTab::UpdatePublicationAuthorsList()
 void PublicationsTab::UpdatePublicationUIEdits()
 {
     // A pending rebuild refills the edit frame when the page is shown.
-    if (m_bRefreshPending && !isVisible())
+    if (m_Rows.IsPending() && !isVisible())
         return;
     publicationsActiveElement(m_ui->m_PublicationList->GetActiveIndex());
 }
@@ -172,7 +152,7 @@ void PublicationsTab::publicationsActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const SciWork* w = (db && index != 0) ? db->m_Publications.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_PublicationTitleEdit->setText(w ? FromUtf8(w->m_Title) : QString());
     m_ui->m_PublicationAbstractEdit->setPlainText(w ? FromUtf8(w->m_Abstract) : QString());
     m_ui->m_PublicationPreviewURLEdit->setText(w ? FromUtf8(w->m_PreviewURL) : QString());
@@ -189,7 +169,6 @@ void PublicationsTab::publicationsActiveElement(index_t index)
         UpdatePublicationAuthorsList(index);
     else
         m_ui->m_PublicationAuthorsList->Clear();
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void PublicationsTab::publicationsDataChanged()
@@ -294,9 +273,7 @@ void PublicationsTab::publicationsAuthorDelElement(index_t index)
     SciWork* p = Current();
     PLENARA_ASSERT(p);
     p->DelAuthor(index);
-    UpdatePublicationAuthorsList(p->GetIndex());
-    m_Ctx.UpdatePeopleUI(0);
-    m_Ctx.conferenceDataChanged();
+    AuthorsChanged(*p);
 }
 
 void PublicationsTab::publicationsAuthorUpElement(index_t index)
@@ -304,9 +281,7 @@ void PublicationsTab::publicationsAuthorUpElement(index_t index)
     SciWork* p = Current();
     PLENARA_ASSERT(p);
     p->UpAuthor(index);
-    UpdatePublicationAuthorsList(p->GetIndex());
-    m_Ctx.UpdatePeopleUI(0);
-    m_Ctx.conferenceDataChanged();
+    AuthorsChanged(*p);
 }
 
 void PublicationsTab::publicationsAuthorDownElement(index_t index)
@@ -314,7 +289,12 @@ void PublicationsTab::publicationsAuthorDownElement(index_t index)
     SciWork* p = Current();
     PLENARA_ASSERT(p);
     p->DownAuthor(index);
-    UpdatePublicationAuthorsList(p->GetIndex());
+    AuthorsChanged(*p);
+}
+
+void PublicationsTab::AuthorsChanged(const SciWork& p)
+{
+    UpdatePublicationAuthorsList(p.GetIndex());
     m_Ctx.UpdatePeopleUI(0);
     m_Ctx.conferenceDataChanged();
 }

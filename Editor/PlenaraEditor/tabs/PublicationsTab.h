@@ -6,14 +6,12 @@
 // refresh the Talks edit frame.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
 
 class ConferenceDB;
-class EditorContext;
 class QTabWidget;
 class SciWork;
 
@@ -24,7 +22,7 @@ class PublicationsTab;
 // The row text: the title, then " (Paper)" or " (Poster)" by kind.
 std::string PublicationToString(const SciWork* w);
 
-class PublicationsTab : public QWidget
+class PublicationsTab : public EntityTab
 {
     Q_OBJECT
 
@@ -44,9 +42,6 @@ public:
     // Refills the edit frame from the current publication.
     void UpdatePublicationUIEdits();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void publicationsImportCSV();
     void publicationsDataChanged();
@@ -60,15 +55,17 @@ private slots:
 
 private:
     void Refill(index_t active);
+    // The rebuild that waited while the page was hidden, with the edit frame whose refreshes waited too.
+    void RefillShown(index_t active);
+    // The refreshes after an author list changed: its rows, the people's reference counts, the modified mark.
+    void AuthorsChanged(const SciWork& p);
     // The publication whose row a refresh would make current for `active` now: itself, or the first row.
     index_t ResolveActive(const ConferenceDB* db, index_t active) const;
     SciWork* Current() const;
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::PublicationsTab> m_ui;
-    // A refresh asked for while the page is hidden waits until it is shown (see PeopleTab).
-    bool m_bRefreshPending = false;
-    index_t m_PendingActive = 0;
+    // The rows wait while the page is hidden, and the edit frame's refreshes with them.
+    DeferredRefresh m_Rows;
     // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
     // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
     index_t m_TextOnly = 0;

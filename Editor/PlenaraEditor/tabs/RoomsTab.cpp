@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -45,34 +44,24 @@ const Floorplan* FloorplanOf(const ConferenceDB* db, const Room* r)
 }
 } // namespace
 
-RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::RoomsTab>())
+RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::RoomsTab>())
 {
     InitPinResource();
     m_ui->setupUi(this);
-    m_ui->m_RoomSplitter->setStretchFactor(0, 1);
-    m_ui->m_RoomSplitter->setStretchFactor(1, 1);
-    m_ui->m_RoomSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_RoomSplitter, 1, 1);
 
-    connect(m_ui->m_RoomNameEdit, &QLineEdit::textEdited, this, &RoomsTab::roomsDataChanged);
-    connect(m_ui->m_RoomNameEdit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
-    for (QDoubleSpinBox* spin : {m_ui->m_RoomXEdit, m_ui->m_RoomYEdit}) {
-        connect(spin, &QDoubleSpinBox::valueChanged, this, &RoomsTab::roomsDataChanged);
-        connect(spin, &QDoubleSpinBox::valueChanged, &m_Ctx, &EditorContext::conferenceDataChanged);
-    }
-    connect(m_ui->m_RoomBuildingComboBox, &QComboBox::currentIndexChanged, this, &RoomsTab::roomsBuildingCBChanged);
-    connect(m_ui->m_RoomBuildingComboBox, &QComboBox::currentIndexChanged, &m_Ctx,
-            &EditorContext::conferenceDataChanged);
-    connect(m_ui->m_RoomFloorIndexComboBox, &QComboBox::currentIndexChanged, this, &RoomsTab::roomsFloorCBChanged);
-    connect(m_ui->m_RoomFloorIndexComboBox, &QComboBox::currentIndexChanged, &m_Ctx,
-            &EditorContext::conferenceDataChanged);
+    ConnectEdit(m_ui->m_RoomNameEdit, &QLineEdit::textEdited, &RoomsTab::roomsDataChanged);
+    for (QDoubleSpinBox* spin : {m_ui->m_RoomXEdit, m_ui->m_RoomYEdit})
+        ConnectEdit(spin, &QDoubleSpinBox::valueChanged, &RoomsTab::roomsDataChanged);
+    ConnectEdit(m_ui->m_RoomBuildingComboBox, &QComboBox::currentIndexChanged, &RoomsTab::roomsBuildingCBChanged);
+    ConnectEdit(m_ui->m_RoomFloorIndexComboBox, &QComboBox::currentIndexChanged, &RoomsTab::roomsFloorCBChanged);
     QElemList* list = m_ui->m_RoomList;
     // A new room marks the database modified itself: without a building to put it in, nothing changes.
-    connect(list, &QElemList::newElement, this, &RoomsTab::roomsNewElement);
-    connect(list, &QElemList::delElement, this, &RoomsTab::roomsDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &RoomsTab::roomsActiveElement);
+    ConnectList<RoomsTab>(list,
+                          {.add = &RoomsTab::roomsNewElement,
+                           .remove = &RoomsTab::roomsDelElement,
+                           .active = &RoomsTab::roomsActiveElement},
+                          ListMarks::Remove);
     m_ui->m_MapImageLabel->installEventFilter(this);
 
     m_Ctx.Operations().UpdateRoomsUI = [this]() { UpdateRoomsUI(); };
@@ -92,24 +81,22 @@ void RoomsTab::UpdateRoomsUI(index_t active)
         rows = TableRows(db->m_Rooms.Entries(), db->GetRoomReferenceCounts(),
                          [&](const Room* e) { return e->GetDisplayName(db); });
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_RoomList->ElemUpdate(rows, active);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::UpdateRoomsUI()
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     UpdateRoomsUI(m_ui->m_RoomList->GetActiveIndex());
     UpdateFloorImage(m_ui->m_RoomList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::roomsActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Room* r = (db && index != 0) ? db->m_Rooms.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_RoomNameEdit->setText(r ? FromUtf8(r->m_Name) : QString());
     m_ui->m_RoomXEdit->setValue(r ? r->m_MapX : 0.0);
     m_ui->m_RoomYEdit->setValue(r ? r->m_MapY : 0.0);
@@ -119,12 +106,11 @@ void RoomsTab::roomsActiveElement(index_t index)
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->m_RoomNameEdit, m_ui->m_RoomXEdit, m_ui->m_RoomYEdit,
                                                       m_ui->m_RoomBuildingComboBox, m_ui->m_RoomFloorIndexComboBox})
         w->setEnabled(r != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::RoomsFillBuildingCB(index_t room)
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     QComboBox* box = m_ui->m_RoomBuildingComboBox;
     box->clear();
     const ConferenceDB* db = m_Ctx.GetDB();
@@ -139,12 +125,11 @@ void RoomsTab::RoomsFillBuildingCB(index_t room)
         }
         box->setCurrentIndex(current);
     }
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::RoomsFillFloorplanCB(index_t room)
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     QComboBox* box = m_ui->m_RoomFloorIndexComboBox;
     box->clear();
     const ConferenceDB* db = m_Ctx.GetDB();
@@ -154,7 +139,6 @@ void RoomsTab::RoomsFillFloorplanCB(index_t room)
             box->addItem(FromUtf8(b->m_Floorplans[p].m_FloorName), QVariant::fromValue<int>(static_cast<int>(p)));
         box->setCurrentIndex(r->m_Floor < b->m_Floorplans.size() ? static_cast<int>(r->m_Floor) : -1);
     }
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::RoomsFillCBoxes()
@@ -162,11 +146,10 @@ void RoomsTab::RoomsFillCBoxes()
     const index_t room = m_ui->m_RoomList->GetActiveIndex();
     if (room == 0)
         return;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     RoomsFillBuildingCB(room);
     RoomsFillFloorplanCB(room);
     UpdateFloorImage(room);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void RoomsTab::UpdateFloorImage(index_t room)

@@ -5,20 +5,19 @@
 // the image. Only buildings with floorplans are offered, since a room must lie on a floor.
 
 #include "Indexable.h"
+#include "tabs/EntityTab.h"
 
 #include <QImage>
-#include <QWidget>
 
 #include <memory>
 
-class EditorContext;
 class QTabWidget;
 
 namespace Ui {
 class RoomsTab;
 }
 
-class RoomsTab : public QWidget
+class RoomsTab : public EntityTab
 {
     Q_OBJECT
 
@@ -52,7 +51,6 @@ private slots:
     void roomsActiveElement(index_t index);
 
 private:
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::RoomsTab> m_ui;
     // The floor image as last loaded from disk, without the pin.
     QImage m_FloorImage;

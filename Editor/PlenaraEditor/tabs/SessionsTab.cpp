@@ -11,9 +11,7 @@
 #include "ui_SessionsTab.h"
 
 #include <QComboBox>
-#include <QShowEvent>
 #include <QStandardItemModel>
-#include <QTabWidget>
 #include <QTime>
 
 #include <algorithm>
@@ -51,14 +49,13 @@ std::string TalkRowText(const Talk* t, const ConferenceDB* db)
 } // namespace
 
 SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::SessionsTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::SessionsTab>()),
+      m_Rows(*this, [this](index_t active) { RefillSessionRows(active); }),
+      m_Chair(*this, [this](index_t) { RefillChairChoices(); })
 {
     m_ui->setupUi(this);
     // The frame holds the longer texts and the member lists: give it the larger share.
-    m_ui->m_SessionSplitter->setStretchFactor(0, 2);
-    m_ui->m_SessionSplitter->setStretchFactor(1, 3);
-    m_ui->m_SessionSplitter->setSizes({200000, 300000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_SessionSplitter, 2, 3);
     // The box's width follows a fixed length, not the longest of all people's names: measuring every name on each
     // layout would make the frame slow with many people.
     m_ui->m_SessionChairComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -66,17 +63,15 @@ SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
 
     ConnectEdits();
 
-    QElemList* list = m_ui->m_SessionList;
-    connect(list, &QElemList::newElement, this, &SessionsTab::sessionsNewElement);
-    connect(list, &QElemList::delElement, this, &SessionsTab::sessionsDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &SessionsTab::sessionsActiveElement);
+    ConnectList<SessionsTab>(m_ui->m_SessionList,
+                             {.add = &SessionsTab::sessionsNewElement,
+                              .remove = &SessionsTab::sessionsDelElement,
+                              .active = &SessionsTab::sessionsActiveElement},
+                             ListMarks::Remove);
 
     const auto connectMembers = [this](QElemList* members, void (SessionsTab::*add)(),
                                        void (SessionsTab::*remove)(index_t)) {
-        connect(members, &QElemList::newElement, this, add);
-        connect(members, &QElemList::delElement, this, remove);
-        connect(members, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+        ConnectList<SessionsTab>(members, {.add = add, .remove = remove}, ListMarks::Remove);
     };
     connectMembers(m_ui->m_SessionRoomsList, &SessionsTab::sessionRoomsNewElement,
                    &SessionsTab::sessionRoomsDelElement);
@@ -112,8 +107,7 @@ void SessionsTab::ConnectEdits()
     // Every edit writes the whole frame back and marks the database modified. The Capstone button needs no
     // connection: ticking it unticks Keynote, whose toggle runs the write-back.
     const auto edit = [this](auto* sender, auto signal) {
-        connect(sender, signal, this, &SessionsTab::sessionsDataChanged);
-        connect(sender, signal, &m_Ctx, &EditorContext::conferenceDataChanged);
+        ConnectEdit(sender, signal, &SessionsTab::sessionsDataChanged);
     };
     edit(m_ui->m_sessionKeynoteRadioButton, &QRadioButton::toggled);
     edit(m_ui->m_SessionTypeEdit, &QLineEdit::textEdited);
@@ -133,36 +127,11 @@ Session* SessionsTab::SelectedSession() const
     return (db && index != 0) ? db->m_Sessions.GetEntryByIndex(index) : nullptr;
 }
 
-void SessionsTab::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    RunDeferredRefreshes();
-}
-
-void SessionsTab::RunDeferredRefreshes()
-{
-    if (m_bRowsDeferred) {
-        m_bRowsDeferred = false;
-        RefillSessionRows(m_DeferredActive);
-    }
-    if (m_bChairDeferred) {
-        m_bChairDeferred = false;
-        const bool previous = m_Ctx.StartEditBlocker();
-        SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
-        m_Ctx.EndEditBlocker(previous);
-    }
-}
-
 void SessionsTab::UpdateSessionsUI(index_t active)
 {
-    // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown; only the
-    // last request counts, as each one replaces all rows and the current session.
-    if (!isVisible()) {
-        m_bRowsDeferred = true;
-        m_DeferredActive = active;
+    // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown.
+    if (m_Rows.Defer(active))
         return;
-    }
-    m_bRowsDeferred = false;
     RefillSessionRows(active);
 }
 
@@ -174,9 +143,10 @@ void SessionsTab::RefillSessionRows(index_t active)
         rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
                          [](const Session* e) { return e->m_Type + ": " + e->m_Title; });
     }
-    const bool previous = m_Ctx.StartEditBlocker();
-    m_ui->m_SessionList->ElemUpdate(rows, active);
-    m_Ctx.EndEditBlocker(previous);
+    {
+        EditBlock block(m_Ctx);
+        m_ui->m_SessionList->ElemUpdate(rows, active);
+    }
     // The list announces only a change of the current session; the same session may hold other members now.
     UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
 }
@@ -209,7 +179,7 @@ void SessionsTab::ShowKindWidgets(const std::string& tag)
 
 void SessionsTab::sessionsActiveElement(index_t index)
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     Ui::SessionsTab& ui = *m_ui;
     const ConferenceDB* db = m_Ctx.GetDB();
     const Session* s = (db && index != 0) ? db->m_Sessions.GetEntryByIndex(index) : nullptr;
@@ -263,7 +233,6 @@ void SessionsTab::sessionsActiveElement(index_t index)
              ui.m_InvitedSessionTalksList, ui.m_OrganizedSessionOrganizersList, ui.m_TutorialSessionTalksList,
              ui.m_PanelSessionPanelistsList})
         w->setEnabled(enabled);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void SessionsTab::SessionsFillChairCB(index_t session)
@@ -320,23 +289,24 @@ void SessionsTab::SessionsFillChairCB(index_t session)
 
 void SessionsTab::SessionsFillChairCB()
 {
-    if (!isVisible()) {
-        m_bChairDeferred = true;
+    if (m_Chair.Defer())
         return;
-    }
-    const bool previous = m_Ctx.StartEditBlocker();
+    RefillChairChoices();
+}
+
+void SessionsTab::RefillChairChoices()
+{
+    EditBlock block(m_Ctx);
     SessionsFillChairCB(m_ui->m_SessionList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void SessionsTab::UpdateSessionLists(index_t session)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Session* s = (db && session != 0) ? db->m_Sessions.GetEntryByIndex(session) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     if (!s) {
         m_ui->m_SessionRoomsList->Clear();
-        m_Ctx.EndEditBlocker(previous);
         return;
     }
 
@@ -346,13 +316,6 @@ void SessionsTab::UpdateSessionLists(index_t session)
         for (index_t i : talks)
             if (const Talk* t = db->m_Talks.GetEntryByIndex(i))
                 rows.push_back({TalkRowText(t, db), i, 0});
-        return rows;
-    };
-    const auto personRows = [db](const std::vector<index_t>& people) {
-        std::vector<ElemListEntry> rows;
-        for (index_t i : people)
-            if (const SciPerson* p = db->m_People.GetEntryByIndex(i))
-                rows.push_back({p->GetDisplayName(), i, 0});
         return rows;
     };
 
@@ -374,18 +337,17 @@ void SessionsTab::UpdateSessionLists(index_t session)
     if (auto* k = dynamic_cast<const Keynote*>(s))
         m_ui->m_InvitedSessionTalksList->ElemUpdate(talkRows(k->m_Talks), 0);
     if (auto* o = dynamic_cast<const OrganizedSession*>(s))
-        m_ui->m_OrganizedSessionOrganizersList->ElemUpdate(personRows(o->m_Organizers), 0);
+        m_ui->m_OrganizedSessionOrganizersList->ElemUpdate(PersonRows(db, o->m_Organizers), 0);
     if (auto* t = dynamic_cast<const Tutorial*>(s))
         m_ui->m_TutorialSessionTalksList->ElemUpdate(talkRows(t->m_Talks), 0);
     if (auto* p = dynamic_cast<const Panel*>(s))
-        m_ui->m_PanelSessionPanelistsList->ElemUpdate(personRows(p->m_Panelists), 0);
-    m_Ctx.EndEditBlocker(previous);
+        m_ui->m_PanelSessionPanelistsList->ElemUpdate(PersonRows(db, p->m_Panelists), 0);
 }
 
 void SessionsTab::UpdateSessionLists()
 {
     // Deferred rows refill the lists when they run.
-    if (m_bRowsDeferred)
+    if (m_Rows.IsPending())
         return;
     UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
 }

@@ -9,15 +9,13 @@
 // (SessionMembers.cpp); each list only names its candidates, its rule, its texts and its refreshes.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class ConferenceDB;
-class EditorContext;
 class QTabWidget;
 class Session;
 class Talk;
@@ -32,7 +30,7 @@ QString SessionTimeText(int minutes);
 // A paper talk's own title, or the title of its paper when its own is empty; any other talk's title.
 std::string TalkDisplayTitle(const Talk* t, const ConferenceDB* db);
 
-class SessionsTab : public QWidget
+class SessionsTab : public EntityTab
 {
     Q_OBJECT
 
@@ -54,9 +52,6 @@ public:
     // Widens the session's start and end to cover the talks it holds; refills the frame when they changed.
     void UpdateStartEnd(index_t session);
     void UpdateStartEnd(); // of the current session
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private slots:
     void sessionsActiveElement(index_t index);
@@ -83,9 +78,8 @@ private:
     // The session the list shows as current, looked up anew; null when there is none.
     Session* SelectedSession() const;
     void ConnectEdits();
-    // Runs the refreshes that waited while the page was hidden, so the page shows what they would have shown.
-    void RunDeferredRefreshes();
     void RefillSessionRows(index_t active);
+    void RefillChairChoices(); // of the current session, under the edit blocker
     void ShowKindWidgets(const std::string& classTag);
 
     // The shared member-list sequences (SessionMembers.cpp): offer the candidates, append the chosen one to
@@ -94,13 +88,13 @@ private:
     void MemberRemoved(const Session& s, const SessionMemberRule& rule);
     void RefreshOtherTab(const SessionMemberRule& rule);
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::SessionsTab> m_ui;
     // The chair choices last filled (sorted names with their people), so that selecting another session with the
     // same people only moves the current item instead of rebuilding every item.
     std::vector<std::pair<std::string, index_t>> m_ChairChoices;
     std::vector<std::pair<std::string, index_t>> m_ChairPeople; // the same, in table order
-    bool m_bRowsDeferred = false;
-    index_t m_DeferredActive = 0;
-    bool m_bChairDeferred = false;
+    // Behind another tab the rows wait, and then the chair choices; only the last request of each counts, as each
+    // replaces all rows and the current session, or all choices.
+    DeferredRefresh m_Rows;
+    DeferredRefresh m_Chair;
 };

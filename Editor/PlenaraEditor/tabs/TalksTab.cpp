@@ -11,8 +11,6 @@
 #include "tabs/TableRows.h"
 #include "ui_TalksTab.h"
 
-#include <QTabWidget>
-
 #include <set>
 #include <tuple>
 #include <vector>
@@ -60,40 +58,32 @@ int EditedMinutes(int stored, const QTime& shown)
 }
 
 TalksTab::TalksTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::TalksTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::TalksTab>()),
+      m_Edits(*this, [this](index_t) { talksActiveElement(m_ui->m_TalkList->GetActiveIndex()); })
 {
     m_ui->setupUi(this);
     // Rows are short titles; the edit frame holds the abstract and the speakers and gets the larger share.
-    m_ui->m_TalkSplitter->setStretchFactor(0, 2);
-    m_ui->m_TalkSplitter->setStretchFactor(1, 3);
-    m_ui->m_TalkSplitter->setSizes({200000, 300000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_TalkSplitter, 2, 3);
 
     // Times, abstract and paper also signal values set in code; the blocker keeps those from writing back.
-    auto changed = [this](auto* sender, auto signal) {
-        connect(sender, signal, this, &TalksTab::talksDataChanged);
-        connect(sender, signal, &m_Ctx, &EditorContext::conferenceDataChanged);
-    };
-    changed(m_ui->m_TalkTitleEdit, &QLineEdit::textEdited);
-    changed(m_ui->m_TalkStartTimeEdit, &QTimeEdit::timeChanged);
-    changed(m_ui->m_TalkEndTimeEdit, &QTimeEdit::timeChanged);
-    changed(m_ui->m_InvitedTalkAbstractEdit, &QPlainTextEdit::textChanged);
-    changed(m_ui->m_TalkPaperComboBox, &QComboBox::currentIndexChanged);
+    ConnectEdit(m_ui->m_TalkTitleEdit, &QLineEdit::textEdited, &TalksTab::talksDataChanged);
+    ConnectEdit(m_ui->m_TalkStartTimeEdit, &QTimeEdit::timeChanged, &TalksTab::talksDataChanged);
+    ConnectEdit(m_ui->m_TalkEndTimeEdit, &QTimeEdit::timeChanged, &TalksTab::talksDataChanged);
+    ConnectEdit(m_ui->m_InvitedTalkAbstractEdit, &QPlainTextEdit::textChanged, &TalksTab::talksDataChanged);
+    ConnectEdit(m_ui->m_TalkPaperComboBox, &QComboBox::currentIndexChanged, &TalksTab::talksDataChanged);
 
-    // No replaceElement: a talk that a session contains cannot be deleted.
-    QElemList* list = m_ui->m_TalkList;
-    connect(list, &QElemList::newElement, this, &TalksTab::talksNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &TalksTab::talksDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &TalksTab::talksActiveElement);
-
-    QElemList* speakers = m_ui->m_TalkSpeakersList;
-    connect(speakers, &QElemList::newElement, this, &TalksTab::talksSpeakersNewElement);
-    connect(speakers, &QElemList::delElement, this, &TalksTab::talksSpeakersDelElement);
-    connect(speakers, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(speakers, &QElemList::upElement, this, &TalksTab::talksSpeakersUpElement);
-    connect(speakers, &QElemList::downElement, this, &TalksTab::talksSpeakersDownElement);
+    // No replace slot: a talk that a session contains cannot be deleted.
+    ConnectList<TalksTab>(m_ui->m_TalkList,
+                          {.add = &TalksTab::talksNewElement,
+                           .remove = &TalksTab::talksDelElement,
+                           .active = &TalksTab::talksActiveElement},
+                          ListMarks::AddRemove);
+    ConnectList<TalksTab>(m_ui->m_TalkSpeakersList,
+                          {.add = &TalksTab::talksSpeakersNewElement,
+                           .remove = &TalksTab::talksSpeakersDelElement,
+                           .up = &TalksTab::talksSpeakersUpElement,
+                           .down = &TalksTab::talksSpeakersDownElement},
+                          ListMarks::Remove);
 
     connect(m_ui->m_TalkImportButton, &QPushButton::clicked, this, &TalksTab::talksImportCSV);
     connect(m_ui->m_TalkTransferButton, &QPushButton::clicked, this, &TalksTab::talksTransferPapers);
@@ -116,7 +106,7 @@ Talk* TalksTab::CurrentTalk() const
 void TalksTab::UpdateTalksUI(index_t active)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     const unsigned int refills = m_Refills;
     // The user's edit of a talk's own fields changes only that talk's row; no session refers to it anew.
     const Talk* edited = (db && m_bWritingBack) ? db->m_Talks.GetEntryByIndex(active) : nullptr;
@@ -137,42 +127,28 @@ void TalksTab::UpdateTalksUI(index_t active)
     } else {
         UpdateTalksSpeakersList(m_ui->m_TalkList->GetActiveIndex());
     }
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TalksTab::UpdateTalksUIEdits()
 {
-    if (!isVisible()) {
-        m_bEditsPending = true;
+    if (m_Edits.Defer())
         return;
-    }
     talksActiveElement(m_ui->m_TalkList->GetActiveIndex());
-}
-
-void TalksTab::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (m_bEditsPending)
-        talksActiveElement(m_ui->m_TalkList->GetActiveIndex());
 }
 
 void TalksTab::UpdateTalksSpeakersList(index_t talk)
 {
     std::vector<ElemListEntry> rows;
     const ConferenceDB* db = m_Ctx.GetDB();
-    if (const Talk* t = (db && talk != 0) ? db->m_Talks.GetEntryByIndex(talk) : nullptr) {
-        for (index_t s : t->m_Speakers)
-            if (const SciPerson* p = db->m_People.GetEntryByIndex(s))
-                rows.push_back({p->GetDisplayName(), s, 0});
-    }
+    if (const Talk* t = (db && talk != 0) ? db->m_Talks.GetEntryByIndex(talk) : nullptr)
+        rows = PersonRows(db, t->m_Speakers);
     m_ui->m_TalkSpeakersList->ElemUpdate(rows, 0);
 }
 
 void TalksTab::UpdateTalksSpeakersList()
 {
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     UpdateTalksSpeakersList(m_ui->m_TalkList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TalksTab::UpdateTalksPaperDropbox(index_t talk)
@@ -238,8 +214,8 @@ void TalksTab::talksActiveElement(index_t index)
     const ConferenceDB* db = m_Ctx.GetDB();
     const Talk* t = (db && index != 0) ? db->m_Talks.GetEntryByIndex(index) : nullptr;
     ++m_Refills;
-    m_bEditsPending = false;
-    const bool previous = m_Ctx.StartEditBlocker();
+    m_Edits.Forget();
+    EditBlock block(m_Ctx);
     if (t) {
         m_ui->m_TalkTitleEdit->setText(FromUtf8(t->m_Title));
         m_ui->m_TalkStartTimeEdit->setTime(MinutesToTime(t->m_Start));
@@ -265,7 +241,6 @@ void TalksTab::talksActiveElement(index_t index)
         ShowKind(false, false);
         SetEditsEnabled(false);
     }
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TalksTab::talksDataChanged()
@@ -289,9 +264,8 @@ void TalksTab::talksDataChanged()
                 const Paper* before = d != 0 ? PaperOf(db, d) : nullptr;
                 if (pt->m_Title.empty() || pt->m_Title == "New" || (before && pt->m_Title == before->m_Title)) {
                     pt->m_Title = chosen->m_Title;
-                    const bool previous = m_Ctx.StartEditBlocker();
+                    EditBlock block(m_Ctx);
                     m_ui->m_TalkTitleEdit->setText(FromUtf8(pt->m_Title));
-                    m_Ctx.EndEditBlocker(previous);
                 }
             }
             pt->m_Paper = c;

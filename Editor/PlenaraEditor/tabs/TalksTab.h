@@ -6,15 +6,14 @@
 // their times from their talks, so changes here refresh the People, Publications and Sessions tabs.
 
 #include "Indexable.h"
+#include "tabs/EntityTab.h"
 
 #include <QTime>
-#include <QWidget>
 
 #include <memory>
 #include <string>
 
 class ConferenceDB;
-class EditorContext;
 class QTabWidget;
 class Talk;
 
@@ -35,7 +34,7 @@ int TimeToMinutes(const QTime& time);
 // (wrapped), so that editing another field never changes a time outside one day; otherwise the time shown.
 int EditedMinutes(int stored, const QTime& shown);
 
-class TalksTab : public QWidget
+class TalksTab : public EntityTab
 {
     Q_OBJECT
 
@@ -55,9 +54,6 @@ public:
     void UpdateTalksPaperDropbox(index_t talk);
     void UpdateTalksPaperDropbox();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private slots:
     void talksActiveElement(index_t index);
     void talksDataChanged();
@@ -75,11 +71,10 @@ private:
     void ShowKind(bool paper, bool invited);
     void SetEditsEnabled(bool enabled);
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::TalksTab> m_ui;
     unsigned int m_Refills = 0;  // times the edit frame was filled
     bool m_bWritingBack = false; // talksDataChanged refreshes the rows
     // Other tabs ask for the edit frame on every keystroke of theirs (a person's name, a paper's title); its
     // paper box lists thousands of papers. A hidden page fills it once, when shown, from the talk current then.
-    bool m_bEditsPending = false;
+    DeferredRefresh m_Edits;
 };

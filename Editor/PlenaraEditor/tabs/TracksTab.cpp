@@ -11,11 +11,11 @@
 #include "ui_TracksTab.h"
 
 #include <QLocale>
-#include <QTabWidget>
 #include <QTime>
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,8 +24,9 @@ std::string FormatMinutes(const QLocale& locale, int minutes, const QString& for
 {
     return ToUtf8(locale.toString(QTime(minutes / 60, minutes % 60), format));
 }
-} // namespace
 
+// A session on one line: type text, ": ", title, " ", start "H:mm", "-", end "H:mm"; with `withIndex` also
+// " [ID=n]", which makes the text name exactly one session.
 std::string elemToString(const Session* s, bool withIndex)
 {
     const QLocale locale;
@@ -36,6 +37,13 @@ std::string elemToString(const Session* s, bool withIndex)
         text += " [ID=" + std::to_string(s->GetIndex()) + "]";
     return text;
 }
+
+// Order of (session index, start) pairs by start; used with a stable sort, so equal starts keep their order.
+bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned int, int>& b)
+{
+    return a.second < b.second;
+}
+} // namespace
 
 std::string TrackToString(const Track* t, const ConferenceDB* db)
 {
@@ -50,33 +58,23 @@ std::string TrackToString(const Track* t, const ConferenceDB* db)
            FormatMinutes(locale, t->GetEndTime(db), format);
 }
 
-bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned int, int>& b)
-{
-    return a.second < b.second;
-}
-
 TracksTab::TracksTab(EditorContext& ctx, QTabWidget* tabs)
-    : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::TracksTab>())
+    : EntityTab(ctx, tabs), m_ui(std::make_unique<Ui::TracksTab>())
 {
     m_ui->setupUi(this);
     // Rows and sessions both carry long texts: the two panes share the width evenly.
-    m_ui->m_TrackSplitter->setStretchFactor(0, 1);
-    m_ui->m_TrackSplitter->setStretchFactor(1, 1);
-    m_ui->m_TrackSplitter->setSizes({100000, 100000});
-    tabs->addTab(this, windowTitle());
+    Place(tabs, m_ui->m_TrackSplitter, 1, 1);
 
-    connect(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, this, &TracksTab::tracksDataChanged);
-    connect(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, &m_Ctx, &EditorContext::conferenceDataChanged);
+    ConnectEdit(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, &TracksTab::tracksDataChanged);
     QElemList* list = m_ui->m_TrackList;
-    connect(list, &QElemList::newElement, this, &TracksTab::tracksNewElement);
-    connect(list, &QElemList::newElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::delElement, this, &TracksTab::tracksDelElement);
-    connect(list, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
-    connect(list, &QElemList::activeElement, this, &TracksTab::tracksActiveElement);
-    QElemList* sessions = m_ui->m_TrackSessionList;
-    connect(sessions, &QElemList::newElement, this, &TracksTab::tracksSessionNewElement);
-    connect(sessions, &QElemList::delElement, this, &TracksTab::tracksSessionDelElement);
-    connect(sessions, &QElemList::delElement, &m_Ctx, &EditorContext::conferenceDataChanged);
+    ConnectList<TracksTab>(list,
+                           {.add = &TracksTab::tracksNewElement,
+                            .remove = &TracksTab::tracksDelElement,
+                            .active = &TracksTab::tracksActiveElement},
+                           ListMarks::AddRemove);
+    ConnectList<TracksTab>(m_ui->m_TrackSessionList,
+                           {.add = &TracksTab::tracksSessionNewElement, .remove = &TracksTab::tracksSessionDelElement},
+                           ListMarks::Remove);
     connect(m_ui->m_TrackImportButton, &QPushButton::clicked, this, &TracksTab::tracksImportCSV);
 
     m_Ctx.Operations().UpdateTracksUI = [this](index_t active) { UpdateTracksUI(active); };
@@ -95,11 +93,10 @@ void TracksTab::UpdateTracksUI(index_t active)
         rows = TableRows(db->m_Tracks.Entries(), db->GetTrackReferenceCounts(),
                          [&](const Track* e) { return TrackToString(e, db); });
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_TrackList->ElemUpdate(rows, active);
     // Keeping the same track current announces nothing, yet its sessions may have changed.
     UpdateTrackSessionList(m_ui->m_TrackList->GetActiveIndex());
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TracksTab::UpdateTrackSessionList(index_t track)
@@ -117,16 +114,15 @@ void TracksTab::UpdateTrackSessionList(index_t track)
         for (const auto& [index, start] : byStart)
             rows.push_back({elemToString(db->m_Sessions.GetEntryByIndex(index), false), index, 0});
     }
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_TrackSessionList->ElemUpdate(rows, 0);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TracksTab::tracksActiveElement(index_t index)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
     const Track* t = (db && index != 0) ? db->m_Tracks.GetEntryByIndex(index) : nullptr;
-    const bool previous = m_Ctx.StartEditBlocker();
+    EditBlock block(m_Ctx);
     m_ui->m_TrackNameEdit->setText(t ? FromUtf8(t->m_Name) : QString());
     if (t)
         UpdateTrackSessionList(index);
@@ -134,7 +130,6 @@ void TracksTab::tracksActiveElement(index_t index)
         m_ui->m_TrackSessionList->Clear();
     m_ui->m_TrackNameEdit->setEnabled(t != nullptr);
     m_ui->m_TrackSessionList->setEnabled(t != nullptr);
-    m_Ctx.EndEditBlocker(previous);
 }
 
 void TracksTab::tracksDataChanged()

@@ -5,33 +5,24 @@
 // Days hold tracks and sessions are held by tracks, so changes here refresh the Sessions and Days tabs.
 
 #include "Indexable.h"
-
-#include <QWidget>
+#include "tabs/EntityTab.h"
 
 #include <memory>
 #include <string>
-#include <utility>
 
 class ConferenceDB;
-class EditorContext;
 class QTabWidget;
-class Session;
 class Track;
 
 namespace Ui {
 class TracksTab;
 }
 
-// A session on one line: type text, ": ", title, " ", start "H:mm", "-", end "H:mm"; with `withIndex` also
-// " [ID=n]", which makes the text name exactly one session.
-std::string elemToString(const Session* s, bool withIndex);
 // A track's row: "name: " when it has a name, then "no sessions in this track" or the span of its sessions as
 // "hh:mm ap - hh:mm ap". The Days tab shows a day's tracks with the same text.
 std::string TrackToString(const Track* t, const ConferenceDB* db);
-// Order of (session index, start) pairs by start; used with a stable sort, so equal starts keep their order.
-bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned int, int>& b);
 
-class TracksTab : public QWidget
+class TracksTab : public EntityTab
 {
     Q_OBJECT
 
@@ -58,6 +49,5 @@ private:
     // The sessions of `track` by start time; the stored order is left as it is.
     void UpdateTrackSessionList(index_t track);
 
-    EditorContext& m_Ctx;
     std::unique_ptr<Ui::TracksTab> m_ui;
 };

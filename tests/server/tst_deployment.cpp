@@ -1,8 +1,11 @@
 // Deployment without the window: the archive as unpackers read it, an archive write that fails or is cancelled
-// leaving the server as it was, the Meta.db records across deployments, and the check of a server.
+// leaving the server as it was, the Meta.db records across deployments, and the check of a server; what a public
+// server must never get (files that are not the conference's own, colliding names, half a change).
 
-#include "exchange/DeployFixture.h"
-#include "exchange/ServerDeployment.h"
+#include "RunAs.h"
+#include "Server/ServerDeployment.h"
+#include "Server/ServerDirectory.h"
+#include "server/DeployFixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +18,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 using namespace deployfixture;
 
@@ -62,6 +67,36 @@ bool UnzipTestPasses(const QString& path, QString& output)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// The mode column of `unzip -Z` for every entry ("-rw-r--r--" for a plain file of mode 0644).
+QStringList EntryModes(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-Z"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("<unzip -Z failed>")};
+    QStringList modes;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.size() > 10 && line.contains(QStringLiteral(" unx ")))
+            modes << line.left(10);
+    return modes;
+}
+
+// Sets a file's modification time an hour back, as a leftover of an earlier deployment has.
+bool MakeOld(const QString& path)
+{
+    struct timeval times[2];
+    ::gettimeofday(&times[0], nullptr);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return ::lutimes(path.toUtf8().constData(), times) == 0;
+}
+
+DeployResult DeployFile(const QString& dbFile, const QString& server, const QString& archive = QString())
+{
+    ConferenceDB db(dbFile.toStdString());
+    return Deploy(db, dbFile, QString(), server, {}, archive);
+}
+
 } // namespace
 
 class TestDeployment : public QObject
@@ -84,6 +119,20 @@ private slots:
     void unreadableMetaIsNeverReplaced_data();
     void unreadableMetaIsNeverReplaced();
     void verify();
+    void verifyLinesHoldNamesAsGiven();
+
+    void sourcesThatAreNotRegularFiles_data();
+    void sourcesThatAreNotRegularFiles();
+    void entryNamesMustBeUnique_data();
+    void entryNamesMustBeUnique();
+    void archiveNameOfAnotherConference();
+    void serverDirectoryProblems_data();
+    void serverDirectoryProblems();
+    void unwritableMetaAsOrdinaryUser_data();
+    void unwritableMetaAsOrdinaryUser();
+    void failedMetaRenamePutsArchiveBack_data();
+    void failedMetaRenamePutsArchiveBack();
+    void leftoversOfKilledDeploymentsRemoved();
 
 private:
     QString Db(const QString& name) const { return m_Dir->filePath(QStringLiteral("db/") + name); }
@@ -145,12 +194,15 @@ void TestDeployment::archiveReadsBack()
         QCOMPARE(entries[i].data, contents[i]);
         QCOMPARE(entries[i].method, quint16(Z_DEFLATED));
         QCOMPARE(entries[i].time, QDateTime(QDate(2011, 3, 1 + i), QTime(10, 20, 30)));
-        // The owner, group and other bits of the source (the "user" bits only describe whoever asks).
+        // A plain file of mode 0644 whatever the source's mode (the "user" bits only describe whoever asks).
         const QFileDevice::Permissions bits = QFileDevice::Permissions::fromInt(0x7077);
-        QCOMPARE(entries[i].permissions & bits, QFileInfo(Db(sources[i].first)).permissions() & bits);
+        QCOMPARE(entries[i].permissions & bits,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     }
     QString out;
     QVERIFY2(UnzipTestPasses(target, out), qPrintable(out));
+    // Stored as plain files (never links), whatever the sources' modes.
+    QCOMPARE(EntryModes(target), QStringList(sources.size(), QStringLiteral("-rw-r--r--")));
 
     // Progress runs up to the total of the sources' sizes, never backwards.
     QCOMPARE(total, qint64(3000 + 20000 + 700000));
@@ -221,11 +273,14 @@ void TestDeployment::shortWriteFails()
     struct rlimit small = old;
     small.rlim_cur = static_cast<rlim_t>(complete - shortBy);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const bool ok = Compress(files, target);
+    QString why;
+    const bool ok = Compress(files, target, {}, &why);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!ok);
+    // The cause is the file's, not only a code of the archive library.
+    QVERIFY2(why.endsWith(QStringLiteral(": File too large")), qPrintable(why));
     QCOMPARE(ReadBytes(target), previous);
     QCOMPARE(Listing(Server()), QStringList{"conf.zip"});
 }
@@ -318,6 +373,10 @@ void TestDeployment::recordsAcrossDeployments()
     QCOMPARE(records[0].m_FileName, std::string("conf2011.zip"));
     QCOMPARE(records[0].m_MD5, Digest(Server() + "/conf2011.zip"));
     const auto firstDigest = records[0].m_MD5;
+    QCOMPARE(r.Summary(), QStringLiteral("Server directory: %1\nArchive: conf2011.zip\nVersion: 0\nMD5: %2")
+                              .arg(Server(), QString::fromStdString(MD5::ToHexString(firstDigest))));
+    // The lock stays; nothing temporary does.
+    QCOMPARE(Listing(Server()), (QStringList{".Meta.db.lock", "Meta.db", "conf2011.zip"}));
 
     // The same conference again, with a changed floorplan: version 1, the new archive's digest.
     QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(4000, 7)));
@@ -366,6 +425,8 @@ void TestDeployment::unreadableMetaIsNeverReplaced_data()
     QTest::newRow("not a record") << QByteArray("\x89PNG\r\n");
     QTest::newRow("version cannot be raised") << QByteArray(
         "<\"1\" \"1\" <\"Conf\" \"C\" \"2147483647\" \"conf.zip\" \"00112233445566778899AABBCCDDEEFF\">>");
+    QTest::newRow("digest not hexadecimal")
+        << QByteArray("<\"1\" \"1\" <\"Other\" \"O\" \"0\" \"other.zip\" \"00112233445566778899AABBCCDDEEGZ\">>");
     QTest::newRow("a directory") << QByteArray();
 }
 
@@ -432,6 +493,273 @@ void TestDeployment::verify()
 
     QVERIFY(QFile::remove(Server() + "/Meta.db"));
     QCOMPARE(VerifyServer(Server()).load, MetaLoadResult::Missing);
+}
+
+// Names and versions are data: a "%1" in them stays as it is, and no part of a line is filled in twice.
+void TestDeployment::verifyLinesHoldNamesAsGiven()
+{
+    QVERIFY(WriteConference(Db("%1.db"), "Conf %2 %1", {}));
+    QVERIFY(DeployFile(Db("%1.db"), Server()).Succeeded());
+    QCOMPARE(VerifyServer(Server()).entries.at(0).line, QStringLiteral("OK %1.zip version 0"));
+    QVERIFY(QFile::remove(Server() + "/%1.zip"));
+    QCOMPARE(VerifyServer(Server()).entries.at(0).line, QStringLiteral("MISSING %1.zip version 0 (Conf %2 %1)"));
+}
+
+void TestDeployment::sourcesThatAreNotRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file"); // the file named in the refusal, in the database's directory
+    QTest::addColumn<QString>("why");
+    QTest::newRow("image linked to a secret") << "link"
+                                              << "plan.jpg"
+                                              << "is a symbolic link";
+    QTest::newRow("image linked to /dev/zero") << "zero"
+                                               << "plan.jpg"
+                                               << "is a symbolic link";
+    QTest::newRow("database file a link") << "dblink"
+                                          << "conf.db"
+                                          << "is a symbolic link";
+    QTest::newRow("image a FIFO") << "fifo"
+                                  << "plan.jpg"
+                                  << "is a FIFO";
+    QTest::newRow("logo.png a FIFO") << "fifologo"
+                                     << "logo.png"
+                                     << "is a FIFO";
+    QTest::newRow("image a directory") << "dir"
+                                       << "plan.jpg"
+                                       << "is a directory";
+}
+
+// Nothing but the conference's own regular files reaches a public archive; anything else stops the deployment
+// before anything is written (a FIFO neither blocks it nor a device fills the disk).
+void TestDeployment::sourcesThatAreNotRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    QFETCH(QString, why);
+    const QString secret = m_Dir->filePath(QStringLiteral("secret"));
+    QVERIFY(WriteBytes(secret, "root:password"));
+    QString dbFile = Db("conf.db");
+    QVERIFY(WriteConference(kind == "dblink" ? secret + ".db" : dbFile, "Conf", {"plan.jpg"}));
+    const QByteArray plan = Db("plan.jpg").toUtf8(), logo = Db("logo.png").toUtf8();
+    if (kind == "link")
+        QVERIFY(::symlink(secret.toUtf8().constData(), plan.constData()) == 0);
+    else if (kind == "zero")
+        QVERIFY(::symlink("/dev/zero", plan.constData()) == 0);
+    else if (kind == "dblink")
+        QVERIFY(::symlink((secret + ".db").toUtf8().constData(), dbFile.toUtf8().constData()) == 0);
+    else if (kind == "fifo")
+        QVERIFY(::mkfifo(plan.constData(), 0644) == 0);
+    else if (kind == "fifologo")
+        QVERIFY(::mkfifo(logo.constData(), 0644) == 0);
+    else if (kind == "dir")
+        QVERIFY(QDir(Db(QString())).mkdir(QStringLiteral("plan.jpg")));
+    if (kind != "link" && kind != "zero" && kind != "fifo" && kind != "dir")
+        QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(1000, 9)));
+
+    ConferenceDB db(dbFile.toStdString());
+    QVERIFY(db.m_bOK);
+    DeployResult r = Deploy(db, dbFile, kind == "fifologo" ? Db("logo.png") : QString(), Server());
+    QCOMPARE(r.status, DeployStatus::SourceRefused);
+    QCOMPARE(r.Message(), QStringLiteral("Unable to deploy the database!"));
+    QCOMPARE(r.Detail(), QStringLiteral("%1 %2; only regular files are packed. Nothing was written.")
+                             .arg(QFileInfo(Db(file)).absoluteFilePath(), why));
+    QVERIFY(Listing(Server()).isEmpty());
+}
+
+void TestDeployment::entryNamesMustBeUnique_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::newRow("named as the database entry") << "Conference.db";
+    QTest::newRow("named as the logo") << "logo.png";
+    QTest::newRow("the logo's name in capitals") << "LOGO.PNG";
+}
+
+void TestDeployment::entryNamesMustBeUnique()
+{
+    QFETCH(QString, image);
+    QVERIFY(WriteBytes(Db(image), NoiseBytes(1000, 10)));
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {image.toStdString()}));
+    DeployResult r = DeployFile(Db("conf.db"), Server());
+    QCOMPARE(r.status, DeployStatus::SourceRefused);
+    QVERIFY2(r.Detail().contains(QStringLiteral("\"%1\"").arg(image)), qPrintable(r.Detail()));
+    QVERIFY(Listing(Server()).isEmpty());
+}
+
+// conf.2024.db and conf.2025.db both give conf.zip: the second conference is refused, naming both, until it is
+// given an archive name of its own, which Meta.db records.
+void TestDeployment::archiveNameOfAnotherConference()
+{
+    QVERIFY(WriteConference(Db("conf.2024.db"), "Conference 2024", {}));
+    QVERIFY(WriteConference(Db("conf.2025.db"), "Conference 2025", {}));
+    QVERIFY(DeployFile(Db("conf.2024.db"), Server()).Succeeded());
+    const QByteArray archive = ReadBytes(Server() + "/conf.zip"), meta = ReadBytes(Server() + "/Meta.db");
+
+    DeployResult r = DeployFile(Db("conf.2025.db"), Server());
+    QCOMPARE(r.status, DeployStatus::ArchiveTaken);
+    QCOMPARE(r.Message(), QStringLiteral("Unable to deploy the database!"));
+    QCOMPARE(r.Detail(), QStringLiteral("conf.zip is the archive of \"Conference 2024\" on this server; "
+                                        "\"Conference 2025\" was not deployed. Nothing was written."));
+    QCOMPARE(ReadBytes(Server() + "/conf.zip"), archive);
+    QCOMPARE(ReadBytes(Server() + "/Meta.db"), meta);
+
+    r = DeployFile(Db("conf.2025.db"), Server(), QStringLiteral("conf2025"));
+    QCOMPARE(r.status, DeployStatus::Added);
+    QCOMPARE(Records(Server()).at(1).m_FileName, std::string("conf2025.zip"));
+    QCOMPARE(ReadBytes(Server() + "/conf.zip"), archive);
+    QVERIFY(VerifyServer(Server()).AllOK());
+    // A name that is not a plain file name beside Meta.db is refused as such.
+    QCOMPARE(DeployFile(Db("conf.2025.db"), Server(), QStringLiteral("../up")).status, DeployStatus::SourceRefused);
+}
+
+void TestDeployment::serverDirectoryProblems_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("detail"); // %1: the temporary directory
+    QTest::newRow("none given") << QString() << "No server directory was given.";
+    QTest::newRow("missing") << "%1/none"
+                             << "The server directory %1/none does not exist.";
+    QTest::newRow("a plain file") << "%1/db/conf.db"
+                                  << "The server directory %1/db/conf.db is a regular file, not a directory.";
+}
+
+void TestDeployment::serverDirectoryProblems()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, detail);
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {}));
+    const QString dir = QString(server).replace(QStringLiteral("%1"), m_Dir->path());
+    DeployResult r = DeployFile(Db("conf.db"), dir);
+    QCOMPARE(r.status, DeployStatus::ServerDirInvalid);
+    QCOMPARE(r.Message(), QStringLiteral("Unable to deploy the database!"));
+    QCOMPARE(r.Detail(), QString(detail).replace(QStringLiteral("%1"), m_Dir->path()));
+    DeployResult pre;
+    QVERIFY(!PrecheckServer(dir, pre));
+    QCOMPARE(pre.Detail(), r.Detail());
+    QCOMPARE(Listing(m_Dir->path()), (QStringList{"db", "server"}));
+}
+
+void TestDeployment::unwritableMetaAsOrdinaryUser_data()
+{
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("read-only") << kNobody << 0444 << "is read-only";
+    QTest::newRow("another user's") << uid_t(0) << 0666 << "belongs to another user (uid 0)";
+}
+
+// A Meta.db that this user cannot replace is found before anything is replaced: the archive viewers download
+// stays the one Meta.db describes.
+void TestDeployment::unwritableMetaAsOrdinaryUser()
+{
+    QFETCH(uid_t, owner);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    if (!CanRunAsNobody())
+        QSKIP("needs root to act as an ordinary user");
+    // The user must reach everything: a directory of its own, outside the test's private one.
+    QTemporaryDir own;
+    QVERIFY(own.isValid());
+    const QString dbDir = own.filePath(QStringLiteral("db")), server = own.filePath(QStringLiteral("server"));
+    QVERIFY(QDir(own.path()).mkdir(QStringLiteral("db")) && QDir(own.path()).mkdir(QStringLiteral("server")));
+    QVERIFY(WriteBytes(dbDir + "/plan.jpg", NoiseBytes(3000, 11)));
+    QVERIFY(WriteConference(dbDir + "/conf.db", "Conf", {"plan.jpg"}));
+    QVERIFY(DeployFile(dbDir + "/conf.db", server).Succeeded());
+    QVERIFY(WriteBytes(dbDir + "/plan.jpg", NoiseBytes(3000, 12)));
+    for (const QString& p : {own.path(), dbDir, server, dbDir + "/plan.jpg", dbDir + "/conf.db", server + "/conf.zip"})
+        QVERIFY(::chown(p.toUtf8().constData(), kNobody, kNogroup) == 0);
+    QVERIFY(::chmod(own.path().toUtf8().constData(), 0755) == 0);
+    const QByteArray metaPath = (server + "/Meta.db").toUtf8();
+    QVERIFY(::chown(metaPath.constData(), owner, owner) == 0);
+    QVERIFY(::chmod(metaPath.constData(), static_cast<mode_t>(mode)) == 0);
+    const QByteArray archive = ReadBytes(server + "/conf.zip"), meta = ReadBytes(server + "/Meta.db");
+
+    const QString expected = QStringLiteral("%1/Meta.db %2. Nothing was written.").arg(server, problem);
+    const int rc = RunAsNobody([&] {
+        DeployResult r = DeployFile(dbDir + "/conf.db", server);
+        if (r.status != DeployStatus::MetaWriteFailed)
+            return 1;
+        return r.Message() == QStringLiteral("Unable to save server metadata!") && r.Detail() == expected ? 0 : 2;
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(ReadBytes(server + "/conf.zip"), archive);
+    QCOMPARE(ReadBytes(server + "/Meta.db"), meta);
+    QVERIFY(VerifyServer(server).AllOK());
+    QCOMPARE(Listing(server), (QStringList{".Meta.db.lock", "Meta.db", "conf.zip"}));
+}
+
+void TestDeployment::failedMetaRenamePutsArchiveBack_data()
+{
+    QTest::addColumn<bool>("earlier");
+    QTest::newRow("over a previous deployment") << true;
+    QTest::newRow("first deployment") << false;
+}
+
+// Meta.db cannot take the new file's place at the last moment (here it became a directory): the archive goes
+// back to what it was, so the directory holds the old pair, never a new archive beside the old Meta.db.
+void TestDeployment::failedMetaRenamePutsArchiveBack()
+{
+    QFETCH(bool, earlier);
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(5000, 13)));
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {"plan.jpg"}));
+    if (earlier)
+        QVERIFY(DeployFile(Db("conf.db"), Server()).Succeeded());
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(5000, 14)));
+    const QByteArray archive = ReadBytes(Server() + "/conf.zip"), meta = ReadBytes(Server() + "/Meta.db");
+    const QString metaPath = Server() + "/Meta.db", aside = m_Dir->filePath(QStringLiteral("Meta.db.aside"));
+
+    SetBetweenRenamesHookForTesting([&] {
+        if (earlier)
+            QFile::rename(metaPath, aside);
+        QDir(Server()).mkdir(QStringLiteral("Meta.db"));
+        WriteBytes(metaPath + "/inside", "x");
+    });
+    DeployResult r = DeployFile(Db("conf.db"), Server());
+    SetBetweenRenamesHookForTesting({});
+    QCOMPARE(r.status, DeployStatus::MetaWriteFailed);
+    QVERIFY2(r.Detail().startsWith(metaPath + " cannot be replaced: "), qPrintable(r.Detail()));
+    QVERIFY2(r.Detail().endsWith(earlier ? "The previous archive was put back." : "The new archive was removed again."),
+             qPrintable(r.Detail()));
+
+    QVERIFY(QDir(metaPath).removeRecursively());
+    if (earlier) {
+        QVERIFY(QFile::rename(aside, metaPath));
+        QCOMPARE(ReadBytes(Server() + "/conf.zip"), archive);
+        QCOMPARE(ReadBytes(metaPath), meta);
+        QVERIFY(VerifyServer(Server()).AllOK());
+        QCOMPARE(Listing(Server()), (QStringList{".Meta.db.lock", "Meta.db", "conf.zip"}));
+    } else {
+        QCOMPARE(Listing(Server()), QStringList{".Meta.db.lock"});
+    }
+}
+
+// What killed deployments leave is removed by the next one, under its lock: temporary files of this version and
+// of earlier ones, and a kept previous archive, which is put back first when Meta.db still describes it. Files
+// that only look similar stay.
+void TestDeployment::leftoversOfKilledDeploymentsRemoved()
+{
+    QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(5000, 15)));
+    QVERIFY(WriteConference(Db("a.db"), "A", {"plan.jpg"}));
+    QVERIFY(WriteConference(Db("b.db"), "B", {}));
+    QVERIFY(DeployFile(Db("a.db"), Server()).Succeeded());
+    // A deployment of A killed between its two renames: a new a.zip in place, the old one kept beside it.
+    const QString a = Server() + "/a.zip", kept = Server() + "/.a.zip.prev.tmpK3pt00";
+    QVERIFY(::link(a.toUtf8().constData(), kept.toUtf8().constData()) == 0);
+    QVERIFY(QFile::remove(a));
+    QVERIFY(WriteBytes(a, "the archive of a deployment that did not finish"));
+    QVERIFY(!VerifyServer(Server()).AllOK());
+    const QStringList leftovers{".a.zip.tmpAb12Cd", ".Meta.db.tmpQw3rTy", "a.zip.tmpXyZ789"};
+    const QStringList lookalikes{"notes.tmpABCDEF", ".a.zip.tmpToolong1", "a.zip.tmp"};
+    for (const QString& f : leftovers + lookalikes) {
+        QVERIFY(WriteBytes(Server() + "/" + f, NoiseBytes(100, 16)));
+        QVERIFY(MakeOld(Server() + "/" + f));
+    }
+
+    QVERIFY(DeployFile(Db("b.db"), Server()).Succeeded());
+    QVERIFY(VerifyServer(Server()).AllOK());
+    QStringList expected = QStringList{".Meta.db.lock", "Meta.db", "a.zip", "b.zip"} + lookalikes;
+    expected.sort();
+    QCOMPARE(Listing(Server()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDeployment)
