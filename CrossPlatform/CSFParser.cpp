@@ -95,6 +95,8 @@ void CSFParser::ParseStream(std::istream& stream)
     m_bSelectRange = false;
     m_Error.clear();
     m_CachePos.fill(SIZE_MAX);
+    m_LineAt = 0;
+    m_LineNo = 1;
     std::streambuf* sb = stream.rdbuf();
     if (!sb || !stream.good()) {
         stream.setstate(std::ios::failbit);
@@ -316,4 +318,19 @@ const CSFParser::Record& CSFParser::GetRecord(unsigned long i) const
     Split(m_Starts[pos], m_Cache[slot]);
     m_CachePos[slot] = pos;
     return m_Cache[slot];
+}
+
+unsigned long CSFParser::GetRecordLine(unsigned long i) const
+{
+    const size_t start = m_Starts[SelectedPosition(i)];
+    if (start < m_LineAt) {
+        m_LineAt = 0;
+        m_LineNo = 1;
+    }
+    const char* t = m_Text.data();
+    for (size_t k = m_LineAt; k < start; ++k)
+        if (t[k] == '\n' || (t[k] == '\r' && (k + 1 >= m_Text.size() || t[k + 1] != '\n')))
+            ++m_LineNo;
+    m_LineAt = start;
+    return m_LineNo;
 }

@@ -55,6 +55,9 @@ public:
     void SetTrim(bool trim);
     // Every record read (every non-empty line), skipped ones included.
     unsigned long GetTotalRecordCount() const { return static_cast<unsigned long>(m_Starts.size()); }
+    // The line (1-based, as a text editor counts LF, CR LF and lone CR) on which the i-th selected record starts.
+    // Quick when asked in ascending order.
+    unsigned long GetRecordLine(unsigned long i) const;
     // The input as read.
     std::string_view GetText() const { return m_Text; }
     // Why the input gave no records (it could not be read, or is too large); empty otherwise.
@@ -91,6 +94,9 @@ private:
     unsigned long m_Skip = 0;
     bool m_bTrim = false;
     std::string m_Error;
+
+    mutable size_t m_LineAt = 0;          // GetRecordLine's last offset
+    mutable unsigned long m_LineNo = 1;   // and the line there
 
     mutable std::array<Record, kRecordCache> m_Cache;
     mutable std::array<size_t, kRecordCache> m_CachePos;

@@ -2,6 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "EntryMerge.h"
 #include "PlenaraAssert.h"
 #include "QElemList.h"
 #include "Utf8.h"
@@ -147,8 +148,7 @@ void AffiliationsTab::affReplaceElement(index_t index)
     if (!replacement)
         return;
 
-    a->Replace(*replacement, db);
-    db->m_Affiliations.RemoveEntry(index);
+    MergeAffiliations(*db, replacement->GetIndex(), {index});
     m_Ctx.UpdateAffUI(index);
     m_Ctx.UpdatePeopleUI(0);
     m_Ctx.conferenceDataChanged();

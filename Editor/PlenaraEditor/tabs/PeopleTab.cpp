@@ -2,6 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "EntryMerge.h"
 #include "PlenaraAssert.h"
 #include "Prompts.h"
 #include "QElemList.h"
@@ -233,8 +234,7 @@ void PeopleTab::peopleReplaceElement(index_t index)
     if (!replacement)
         return;
 
-    p->Replace(*replacement, db);
-    db->m_People.RemoveEntry(index);
+    MergePeople(*db, replacement->GetIndex(), {index});
     m_Ctx.UpdatePeopleUI(index);
     RefreshDependentTabs();
     // The removed person's affiliations lost a reference, as when deleting one.
@@ -305,12 +305,7 @@ void PeopleTab::peopleRemoveAllButName()
     if (!Prompts::Get().Message(box).Is(QMessageBox::Yes))
         return;
 
-    for (SciPerson* p : db->m_People.Entries()) {
-        p->m_Email.clear();
-        p->m_PictureURL.clear();
-        p->m_WebpageURL.clear();
-        p->m_TwitterID.clear();
-    }
+    RemoveAllButNames(*db);
     // The rows show only names and affiliations and stay as they are; the fields show the cleared values.
     peopleActiveElement(m_ui->m_PeopleList->GetActiveIndex());
     m_Ctx.conferenceDataChanged();
