@@ -165,12 +165,13 @@ index_t MostReferenced(const Table& table, const std::vector<unsigned int>& coun
     return best;
 }
 
-void OrderByFirstEntry(const ConferenceDB& db, DuplicateGroups& groups, bool people)
+// Each group in table order, and the groups in the order of their first entries.
+void OrderPeopleGroups(const ConferenceDB& db, DuplicateGroups& groups)
 {
-    auto pos = [&](index_t i) {
-        return people ? db.m_People.GetPosOfIndex(i) : db.m_Affiliations.GetPosOfIndex(i);
-    };
-    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) { return pos(a[0]) < pos(b[0]); });
+    auto before = [&](index_t a, index_t b) { return db.m_People.GetPosOfIndex(a) < db.m_People.GetPosOfIndex(b); };
+    for (auto& g : groups)
+        std::sort(g.begin(), g.end(), before);
+    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) { return before(a[0], b[0]); });
 }
 
 } // namespace
@@ -275,7 +276,7 @@ DuplicateGroups FindDuplicatePeople(const ConferenceDB& db)
     for (const auto& g : GroupByKey(db.m_People, key))
         if (g.size() > 1)
             SplitByEmail(db, g, out);
-    OrderByFirstEntry(db, out, true);
+    OrderPeopleGroups(db, out);
     return out;
 }
 
