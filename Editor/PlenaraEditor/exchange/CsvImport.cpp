@@ -111,6 +111,7 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
     std::unique_ptr<CSFParser> parser = dialog.TakeParser();
     if (!parser)
         parser = std::make_unique<CSFParser>(fileName, 0, false);
+    parser->SetDialect(dialog.GetDialect());
     parser->SetSkip(static_cast<unsigned long>(std::max(dialog.GetOffset(), 0)));
     parser->SetTrim(dialog.RemoveWhitespaces());
     parser->SetRecordSizeToMax();

@@ -5,7 +5,7 @@
 //   1. the save question (SaveCheck with the request's `what`); stop when it returns false;
 //   2. optionally the tab's own question (e.g. which kind of entry to import), which may change the properties;
 //   3. the mapping dialog (QImportDialog) with the property list; stop unless it is accepted with a file;
-//   4. the CSV parser with the dialog's skip count and trim flag, records selected with SetRecordSizeToMax, on
+//   4. the CSV parser with the dialog's dialect, skip count and trim flag, records selected with SetRecordSizeToMax, on
 //      the bytes the dialog read and previewed (the file is read and indexed once per import), so the import
 //      reads exactly the rows the dialog's preview showed;
 //   5. the tab's callback once per selected record, in file order;
