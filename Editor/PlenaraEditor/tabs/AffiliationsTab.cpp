@@ -7,6 +7,7 @@
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
 #include "tabs/TableRows.h"
 #include "ui_AffiliationsTab.h"
@@ -48,6 +49,7 @@ AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
     list->SetReplaceOffered(true);
     connect(list, &QElemList::replaceElement, this, &AffiliationsTab::affReplaceElement);
     connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
+    AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutAffList, DuplicateKind::Affiliations);
 
     m_Ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
     m_Ctx.RegisterListShower(QStringLiteral("affiliations"), this, list);

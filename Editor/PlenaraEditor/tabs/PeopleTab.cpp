@@ -9,6 +9,7 @@
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
 #include "mail/PermissionMail.h"
+#include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
 #include "tabs/TableRows.h"
 #include "ui_PeopleTab.h"
@@ -60,6 +61,7 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_PeopleImportButton, &QPushButton::clicked, this, &PeopleTab::peopleImportCSV);
     connect(m_ui->m_PeopleMailButton, &QPushButton::clicked, this, &PeopleTab::peoplePermissionMail);
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
+    AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutPeopleList, DuplicateKind::People);
 
     m_Ctx.Operations().UpdatePeopleUI = [this](index_t active) { UpdatePeopleUI(active); };
     m_Ctx.RegisterListShower(QStringLiteral("people"), this, m_ui->m_PeopleList);
