@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -180,7 +181,7 @@ void TestImportNotes::lastMappingOffered()
     prompts.AnswerOpenFile(Fixture("spreadsheet.csv"));
     prompts.AnswerDialog([&](QDialog& d) {
         ImportDialogDriver driver(d);
-        auto* offer = d.findChild<QPushButton*>(QStringLiteral("pushButton_lastMapping"));
+        auto* offer = d.findChild<QToolButton*>(QStringLiteral("toolButton_lastMapping"));
         [&] { QVERIFY(offer && offer->isHidden()); }();
         ChooseDialect(d, 1);
         driver.SetSkip(1);
@@ -200,7 +201,7 @@ void TestImportNotes::lastMappingOffered()
     prompts.AnswerOpenFile(Fixture("spreadsheet.csv"));
     prompts.AnswerDialog([&](QDialog& d) {
         ImportDialogDriver driver(d);
-        auto* offer = d.findChild<QPushButton*>(QStringLiteral("pushButton_lastMapping"));
+        auto* offer = d.findChild<QToolButton*>(QStringLiteral("toolButton_lastMapping"));
         ChooseDialect(d, 1);
         driver.SetSkip(1);
         offeredText = offer->isVisible() ? offer->text() : QString();
@@ -221,7 +222,7 @@ void TestImportNotes::lastMappingOffered()
     bool offered = true;
     prompts.AnswerOpenFile(Fixture("affiliations.csv"));
     prompts.AnswerDialog([&](QDialog& d) {
-        offered = d.findChild<QPushButton*>(QStringLiteral("pushButton_lastMapping"))->isVisible();
+        offered = d.findChild<QToolButton*>(QStringLiteral("toolButton_lastMapping"))->isVisible();
         return ImportDialogDriver(d).PressCancel();
     });
     QTest::mouseClick(importButton, Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,12 +154,13 @@ void QImportDialog::setupUi()
     }
 
     // The mapping of an earlier import of the same kind of file, offered, never applied by itself.
-    m_pLastMapping = new QPushButton(m_ui->groupBox_setup);
-    m_pLastMapping->setObjectName(QStringLiteral("pushButton_lastMapping"));
-    m_pLastMapping->setAutoDefault(false);
+    // A tool button: the dialog's push buttons stay "OK" and "Cancel".
+    m_pLastMapping = new QToolButton(m_ui->groupBox_setup);
+    m_pLastMapping->setObjectName(QStringLiteral("toolButton_lastMapping"));
+    m_pLastMapping->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_pLastMapping->hide();
     m_ui->gridLayout_setup->addWidget(m_pLastMapping, static_cast<int>(m_Properties.size()) + 1, 0, 1, 2);
-    connect(m_pLastMapping, &QPushButton::clicked, this, &QImportDialog::useLastMapping);
+    connect(m_pLastMapping, &QToolButton::clicked, this, &QImportDialog::useLastMapping);
 
     showRawText();
     m_bLooksQuoted = CSFParser::LooksLikeQuotedCsv(m_pParser->GetText());

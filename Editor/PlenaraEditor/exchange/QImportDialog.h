@@ -25,6 +25,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace Ui {
@@ -88,7 +89,7 @@ private:
 
     std::vector<QCheckBox*> m_PropertyChecks;
     std::vector<QSpinBox*> m_ColumnSpins;
-    QPushButton* m_pLastMapping = nullptr; // "pushButton_lastMapping", shown when there is a mapping to offer
+    QToolButton* m_pLastMapping = nullptr; // "toolButton_lastMapping", shown when there is a mapping to offer
     std::vector<int> m_OfferedChoices;
     unsigned long m_Columns = 0;  // field count of the selected records, as last selected
     bool m_bLooksQuoted = false; // the file looks like a spreadsheet's CSV
