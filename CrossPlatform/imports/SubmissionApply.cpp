@@ -6,6 +6,7 @@
 #include "imports/TextTools.h"
 
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -122,14 +123,17 @@ bool LoadSubmissionFile(const std::string& path, SubmissionFile& file, std::stri
     return false;
 }
 
-SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batch)
+namespace {
+
+// A batch that may be changed gives back each work once applied, so it shrinks while the database grows.
+template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch)
 {
     SubmissionSummary sum;
     sum.skipped = batch.skipped;
     sum.notes = batch.notes;
     Reuse reuse(db);
     Lookup look(db);
-    for (const SubmittedWork& w : batch.works) {
+    auto applyOne = [&](const SubmittedWork& w) {
         std::vector<index_t> authors;
         for (const SubmittedAuthor& a : w.authors)
             if (index_t p = FindOrAddPerson(db, look, a, reuse, sum))
@@ -151,7 +155,7 @@ SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batc
             if (existing->GetIndex() < reuse.firstNewPublication &&
                 reuse.publications.insert(existing->GetIndex()).second)
                 sum.updatedPublications += changed;
-            continue;
+            return;
         }
         index_t added = 0;
         if (w.poster) {
@@ -165,10 +169,29 @@ SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batc
         }
         if (added != 0)
             look.titles.emplace(key, db.m_Publications.GetEntryByIndex(added));
+        };
+    for (auto& work : batch.works) {
+        applyOne(work);
+        if constexpr (!std::is_const_v<Batch>)
+            work = SubmittedWork();
     }
     sum.reusedAffiliations = static_cast<unsigned int>(reuse.affiliations.size());
     sum.reusedPeople = static_cast<unsigned int>(reuse.people.size());
     sum.reusedPublications = static_cast<unsigned int>(reuse.publications.size());
+    return sum;
+}
+
+} // namespace
+
+SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batch)
+{
+    return Apply(db, batch);
+}
+
+SubmissionSummary ApplySubmissions(ConferenceDB& db, SubmissionBatch&& batch)
+{
+    SubmissionSummary sum = Apply(db, batch);
+    batch = SubmissionBatch();
     return sum;
 }
 
