@@ -112,8 +112,8 @@ private:
     Dialect m_Dialect = Dialect::BackslashEscapes;
     std::string m_Error;
 
-    mutable size_t m_LineAt = 0;          // GetRecordLine's last offset
-    mutable unsigned long m_LineNo = 1;   // and the line there
+    mutable size_t m_LineAt = 0;        // GetRecordLine's last offset
+    mutable unsigned long m_LineNo = 1; // and the line there
 
     mutable std::array<Record, kRecordCache> m_Cache;
     mutable std::array<size_t, kRecordCache> m_CachePos;

@@ -46,10 +46,10 @@ template <typename Table> unsigned int RemoveSources(Table& table, const Redirec
 
 // Lower-case ASCII for the Latin letters with diacritics of U+00C0 to U+017F; empty for a sign (×, ÷).
 const char* const kLatin1[64] = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", // C0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // C0
     "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss", // D0
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i", // E0
-    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y", // F0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // E0
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",  // F0
 };
 // U+0100 to U+017F, mostly pairs of a capital and a small letter; the ligatures IJ and OE are spelt out apart.
 const char kExtendedA[] = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllll"
@@ -86,7 +86,7 @@ size_t DecodeUtf8(std::string_view s, size_t i, unsigned int& cp)
 
 bool IsSeparatorOrMark(unsigned int cp)
 {
-    return cp < 0xC0                          // Latin-1 signs, no-break space
+    return cp < 0xC0                         // Latin-1 signs, no-break space
            || (cp >= 0x0300 && cp <= 0x036F) // combining accents
            || (cp >= 0x2000 && cp <= 0x206F) // general punctuation: dashes, quotes, spaces
            || cp == 0x3000 || cp == 0xFEFF;
@@ -131,8 +131,7 @@ void SplitByEmail(const ConferenceDB& db, const std::vector<index_t>& sameName, 
         out.push_back(std::move(without));
 }
 
-template <typename Table, typename Key>
-std::vector<std::vector<index_t>> GroupByKey(const Table& table, Key key)
+template <typename Table, typename Key> std::vector<std::vector<index_t>> GroupByKey(const Table& table, Key key)
 {
     std::unordered_map<std::string, size_t> slot;
     std::vector<std::vector<index_t>> groups;
@@ -211,8 +210,8 @@ unsigned int RemoveAllButNames(ConferenceDB& db)
 {
     unsigned int changed = 0;
     for (SciPerson* p : db.m_People.Entries()) {
-        changed += !(p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() &&
-                     p->m_TwitterID.empty());
+        changed +=
+            !(p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty());
         p->m_Email.clear();
         p->m_PictureURL.clear();
         p->m_WebpageURL.clear();

@@ -38,14 +38,10 @@ int Normalize(const std::vector<std::string>& args)
 // The entry count of every table, in file order, with the names `check` prints.
 std::vector<std::pair<const char*, size_t>> TableSizes(const ConferenceDB& db)
 {
-    return {{"days", db.m_Days.GetEntryCount()},
-            {"tracks", db.m_Tracks.GetEntryCount()},
-            {"talks", db.m_Talks.GetEntryCount()},
-            {"publications", db.m_Publications.GetEntryCount()},
-            {"people", db.m_People.GetEntryCount()},
-            {"affiliations", db.m_Affiliations.GetEntryCount()},
-            {"sessions", db.m_Sessions.GetEntryCount()},
-            {"rooms", db.m_Rooms.GetEntryCount()},
+    return {{"days", db.m_Days.GetEntryCount()},          {"tracks", db.m_Tracks.GetEntryCount()},
+            {"talks", db.m_Talks.GetEntryCount()},        {"publications", db.m_Publications.GetEntryCount()},
+            {"people", db.m_People.GetEntryCount()},      {"affiliations", db.m_Affiliations.GetEntryCount()},
+            {"sessions", db.m_Sessions.GetEntryCount()},  {"rooms", db.m_Rooms.GetEntryCount()},
             {"buildings", db.m_Buildings.GetEntryCount()}};
 }
 
@@ -63,8 +59,8 @@ int KeepBackup(const std::string& path, std::string& backup)
     std::string old, why;
     backup = path + ".bak";
     if (!ReadWholeFile(path, old, why) || !WriteFileAtomically(backup, old, why)) {
-        std::fprintf(stderr, "The database failed to save!\ncannot keep the previous file as %s: %s\n",
-                     backup.c_str(), why.c_str());
+        std::fprintf(stderr, "The database failed to save!\ncannot keep the previous file as %s: %s\n", backup.c_str(),
+                     why.c_str());
         return tool::kExitSave;
     }
     return 0;
@@ -156,11 +152,12 @@ AGENDARIUM_COMMAND("normalize", "normalize IN OUT",
                    "    Loads IN and saves it to OUT in the canonical form. Exits 1 when IN does not load, 2 when OUT\n"
                    "    cannot be written (OUT is then left as it was).\n",
                    20, Normalize)
-AGENDARIUM_COMMAND("cleanup", "cleanup DB [-o OUT] [--in-place]",
-                   "    Finds every entry that nothing refers to, pass after pass, and lists how many each table would\n"
-                   "    lose; writes nothing. With -o OUT saves the cleaned database to OUT; with --in-place replaces\n"
-                   "    DB when something was removed, keeping the previous file as DB.bak (an older one is replaced).\n",
-                   30, Cleanup)
+AGENDARIUM_COMMAND(
+    "cleanup", "cleanup DB [-o OUT] [--in-place]",
+    "    Finds every entry that nothing refers to, pass after pass, and lists how many each table would\n"
+    "    lose; writes nothing. With -o OUT saves the cleaned database to OUT; with --in-place replaces\n"
+    "    DB when something was removed, keeping the previous file as DB.bak (an older one is replaced).\n",
+    30, Cleanup)
 AGENDARIUM_COMMAND("demo", "demo OUT [--name NAME] [--short SHORT]",
                    "    Writes the demo conference (default name \"Orrery Symposium 2011\", short name \"Orr '11\").\n",
                    40, Demo)

@@ -62,8 +62,8 @@ void AppendKey(std::string& key, const std::vector<index_t>& list)
 std::string PersonKey(const SciPerson& p)
 {
     std::string key;
-    for (const std::string* f : {&p.m_FirstName, &p.m_MiddleName, &p.m_LastName, &p.m_Email, &p.m_TwitterID,
-                                 &p.m_PictureURL, &p.m_WebpageURL})
+    for (const std::string* f :
+         {&p.m_FirstName, &p.m_MiddleName, &p.m_LastName, &p.m_Email, &p.m_TwitterID, &p.m_PictureURL, &p.m_WebpageURL})
         AppendKey(key, *f);
     AppendKey(key, p.m_Affiliations);
     return key;

@@ -38,7 +38,7 @@ struct SpecialImportCounts
 std::vector<int> GetIDs(const std::vector<std::string>& record, unsigned long first);
 
 // Imports the three files' contents into `db` and returns what was added. Equal entries are found through hash
-// indexes, so the time grows with the number of lines, not with lines times entries. An empty text imports nothing from that
-// file; lines too short for the layout (authors below four fields, papers and posters below two) are skipped.
+// indexes, so the time grows with the number of lines, not with lines times entries. An empty text imports nothing from
+// that file; lines too short for the layout (authors below four fields, papers and posters below two) are skipped.
 SpecialImportCounts SpecialImport(ConferenceDB& db, const std::string& authorsCsv, const std::string& papersCsv,
                                   const std::string& postersCsv);

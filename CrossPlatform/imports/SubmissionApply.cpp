@@ -34,11 +34,11 @@ std::string NameKey(const std::string& first, const std::string& last)
 // table would find, without scanning it per row. Entries the import adds come last, so they never displace one.
 struct Lookup
 {
-    std::unordered_map<std::string, index_t> affiliations; // CollapseSpaces(name)
-    std::unordered_map<std::string, index_t> byEmail;      // FoldKey(e-mail), of people who have one
-    std::unordered_map<std::string, index_t> byName;       // first and last name, no middle name
+    std::unordered_map<std::string, index_t> affiliations;  // CollapseSpaces(name)
+    std::unordered_map<std::string, index_t> byEmail;       // FoldKey(e-mail), of people who have one
+    std::unordered_map<std::string, index_t> byName;        // first and last name, no middle name
     std::unordered_map<std::string, index_t> byNameNoEmail; // the same, of people without an e-mail
-    std::unordered_map<std::string, SciWork*> titles;      // FoldKey(title)
+    std::unordered_map<std::string, SciWork*> titles;       // FoldKey(title)
 
     explicit Lookup(ConferenceDB& db)
     {
@@ -169,7 +169,7 @@ template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch
         }
         if (added != 0)
             look.titles.emplace(key, db.m_Publications.GetEntryByIndex(added));
-        };
+    };
     for (auto& work : batch.works) {
         applyOne(work);
         if constexpr (!std::is_const_v<Batch>)

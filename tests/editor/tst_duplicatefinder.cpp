@@ -118,8 +118,10 @@ void TestDuplicateFinder::affiliations_data()
     QTest::addColumn<int>("keep"); // -1: the offered entry
     QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("gone");
-    QTest::newRow("DeepMind, as offered") << 2 << -1 << "DeepMind" << "Deepmind";
-    QTest::newRow("Mila, chosen by the user") << 0 << 1 << "Mila" << "MILA";
+    QTest::newRow("DeepMind, as offered") << 2 << -1 << "DeepMind"
+                                          << "Deepmind";
+    QTest::newRow("Mila, chosen by the user") << 0 << 1 << "Mila"
+                                              << "MILA";
 }
 
 void TestDuplicateFinder::affiliations()
@@ -150,10 +152,10 @@ void TestDuplicateFinder::affiliations()
 
     QCOMPARE(answer.title, QStringLiteral("Duplicate Affiliations"));
     QCOMPARE(prompts.Asked().front().parent, host.Window());
-    QCOMPARE(answer.groups, (QStringList{"MILA  |  Mila", "Université de Montréal  |  Universite de Montreal",
-                                         "DeepMind  |  Deepmind", "University of Oxford  |  University  of Oxford",
-                                         "ETH Zürich  |  ETH Zurich",
-                                         "Carnegie Mellon University  |  Carnegie-Mellon University", "INRIA  |  Inria"}));
+    QCOMPARE(answer.groups,
+             (QStringList{"MILA  |  Mila", "Université de Montréal  |  Universite de Montreal", "DeepMind  |  Deepmind",
+                          "University of Oxford  |  University  of Oxford", "ETH Zürich  |  ETH Zurich",
+                          "Carnegie Mellon University  |  Carnegie-Mellon University", "INRIA  |  Inria"}));
     if (group == 2) {
         QCOMPARE(answer.entries, (QStringList{"DeepMind (3 references)", "Deepmind (1 reference)"}));
         QCOMPARE(answer.offered, QStringLiteral("DeepMind (3 references)"));

@@ -59,8 +59,9 @@ bool InWarningColour(const QLabel* label)
     return label->palette().color(QPalette::WindowText) != QDialog().palette().color(QPalette::WindowText);
 }
 
-const QString kHint = QStringLiteral("\nThe file looks like a spreadsheet CSV (quoted fields with commas or doubled "
-                                     "quotes): choose \"Quoted fields (spreadsheet CSV, RFC 4180)\" to read it that way.");
+const QString kHint =
+    QStringLiteral("\nThe file looks like a spreadsheet CSV (quoted fields with commas or doubled "
+                   "quotes): choose \"Quoted fields (spreadsheet CSV, RFC 4180)\" to read it that way.");
 
 } // namespace
 
@@ -105,7 +106,8 @@ void TestImportNotes::spreadsheetCsv_data()
     QTest::newRow("backslash escapes")
         << 0 << "7 records; 4 selected (the lines with 2 fields), 3 have more fields and will not be imported" + kHint
         << "7 records; 1 skipped (Skip Rows), 3 selected (the lines with 2 fields), 3 have more fields and will not "
-           "be imported" + kHint
+           "be imported" +
+               kHint
         << true
         << Pairs{{"ETH Zürich", "Rämistrasse 101"},
                  {"\"Alan Turing Institute\"", "\"British Library"},
@@ -215,7 +217,8 @@ void TestImportNotes::lastMappingOffered()
     QCOMPARE(offeredText, QStringLiteral("Use the mapping of the last import: Name = column 2, Address = column 1"));
     QVERIFY(uncheckedBefore);
     QCOMPARE(preview.first(), QStringLiteral("Name=\"6 Pancras Square, London\" Address=\"DeepMind\""));
-    QCOMPARE(AffiliationsOf(*host.GetDB()).first(), qMakePair(QString("6 Pancras Square, London"), QString("DeepMind")));
+    QCOMPARE(AffiliationsOf(*host.GetDB()).first(),
+             qMakePair(QString("6 Pancras Square, London"), QString("DeepMind")));
     QCOMPARE(host.GetDB()->m_Affiliations.GetEntryCount(), size_t(5));
 
     // A file whose records have another number of fields gets no offer.

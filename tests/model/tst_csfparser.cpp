@@ -349,8 +349,8 @@ void TestCSFParser::quotedFields_data()
     QTest::newRow("doubled quotes") << QByteArray("\"The \"\"Best\"\" Lab\",\"\"\"\"\n") << false
                                     << R{{"The \"Best\" Lab", "\""}};
     QTest::newRow("empty quoted field") << QByteArray("\"\",b,\"\"") << false << R{{"", "b", ""}};
-    QTest::newRow("line break inside quotes") << QByteArray("\"one\r\ntwo\",b\r\nc,d\r\n") << false
-                                              << R{{"one\r\ntwo", "b"}, {"c", "d"}};
+    QTest::newRow("line break inside quotes")
+        << QByteArray("\"one\r\ntwo\",b\r\nc,d\r\n") << false << R{{"one\r\ntwo", "b"}, {"c", "d"}};
     QTest::newRow("backslash is an ordinary byte") << QByteArray("a\\,b\\n\n") << false << R{{"a\\", "b\\n"}};
     QTest::newRow("quote inside an unquoted field") << QByteArray("5\" disk,x\n") << false << R{{"5\" disk", "x"}};
     QTest::newRow("text after the closing quote") << QByteArray("\"a\"b,c\n") << false << R{{"ab", "c"}};

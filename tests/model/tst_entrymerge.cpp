@@ -159,22 +159,36 @@ void TestEntryMerge::nameKey_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("same");
-    QTest::newRow("case") << "DeepMind" << "Deepmind" << true;
-    QTest::newRow("all capitals") << "MILA" << "Mila" << true;
-    QTest::newRow("accents") << "Université de Montréal" << "Universite de Montreal" << true;
-    QTest::newRow("umlaut and sharp s") << "Technische Universität München, Straße" << "technische universitat munchen strasse"
-                                        << true;
-    QTest::newRow("Latin Extended-A") << "Łódź Politechnika" << "Lodz Politechnika" << true;
-    QTest::newRow("hyphen") << "Carnegie-Mellon University" << "Carnegie Mellon University" << true;
-    QTest::newRow("double space and trailing blank") << "University  of Oxford " << "University of Oxford" << true;
-    QTest::newRow("punctuation and dashes") << "E.T.H. – Zürich" << "ETH Zurich" << true;
-    QTest::newRow("no-break space") << "ETH\u00A0Zurich" << "ETH Zurich" << true;
-    QTest::newRow("combining accent") << "Ecole\u0301" << "Ecole" << true;
-    QTest::newRow("ligature") << "Œuvre" << "oeuvre" << true;
-    QTest::newRow("another institute") << "Google DeepMind" << "DeepMind" << false;
-    QTest::newRow("a longer name") << "Mila - Quebec AI Institute" << "Mila" << false;
-    QTest::newRow("digits count") << "Paris 6" << "Paris 7" << false;
-    QTest::newRow("other scripts kept") << "東京大学" << "京都大学" << false;
+    QTest::newRow("case") << "DeepMind"
+                          << "Deepmind" << true;
+    QTest::newRow("all capitals") << "MILA"
+                                  << "Mila" << true;
+    QTest::newRow("accents") << "Université de Montréal"
+                             << "Universite de Montreal" << true;
+    QTest::newRow("umlaut and sharp s") << "Technische Universität München, Straße"
+                                        << "technische universitat munchen strasse" << true;
+    QTest::newRow("Latin Extended-A") << "Łódź Politechnika"
+                                      << "Lodz Politechnika" << true;
+    QTest::newRow("hyphen") << "Carnegie-Mellon University"
+                            << "Carnegie Mellon University" << true;
+    QTest::newRow("double space and trailing blank") << "University  of Oxford "
+                                                     << "University of Oxford" << true;
+    QTest::newRow("punctuation and dashes") << "E.T.H. – Zürich"
+                                            << "ETH Zurich" << true;
+    QTest::newRow("no-break space") << "ETH\u00A0Zurich"
+                                    << "ETH Zurich" << true;
+    QTest::newRow("combining accent") << "Ecole\u0301"
+                                      << "Ecole" << true;
+    QTest::newRow("ligature") << "Œuvre"
+                              << "oeuvre" << true;
+    QTest::newRow("another institute") << "Google DeepMind"
+                                       << "DeepMind" << false;
+    QTest::newRow("a longer name") << "Mila - Quebec AI Institute"
+                                   << "Mila" << false;
+    QTest::newRow("digits count") << "Paris 6"
+                                  << "Paris 7" << false;
+    QTest::newRow("other scripts kept") << "東京大学"
+                                        << "京都大学" << false;
 }
 
 void TestEntryMerge::nameKey()
@@ -208,9 +222,8 @@ void TestEntryMerge::peopleGroups_data()
     QTest::newRow("one address, case ignored")
         << QStringList{"", "ann@x.org", "Ann@X.org", ""}
         << QStringList{"Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <Ann@X.org> | Ann Lee <>"};
-    QTest::newRow("two addresses: without one stay apart")
-        << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
-        << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"};
+    QTest::newRow("two addresses: without one stay apart") << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
+                                                           << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"};
     QTest::newRow("two addresses and two without")
         << QStringList{"", "ann@x.org", "", "lee@y.org"} << QStringList{"Ann Lee <> | Ann Lee <>"};
     QTest::newRow("all different") << QStringList{"a@x", "b@x", "c@x", "d@x"} << QStringList{};

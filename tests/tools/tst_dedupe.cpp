@@ -39,8 +39,8 @@ private slots:
         QTemporaryDir dir;
         const QString db = dir.filePath("conf.db");
         WriteFile(db, EmptyDatabase());
-        ToolRun r = RunAgendarium({"import-special", db, "--authors", Dedupe("authors.csv"), "--papers",
-                                   Dedupe("papers.csv")});
+        ToolRun r =
+            RunAgendarium({"import-special", db, "--authors", Dedupe("authors.csv"), "--papers", Dedupe("papers.csv")});
         QCOMPARE(r.code, 0);
         const std::string imported = ReadFile(db);
 

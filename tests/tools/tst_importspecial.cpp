@@ -59,8 +59,9 @@ private slots:
             RunAgendarium({"import-special", db, "--papers", Special("papers.csv"), "-o", dir.filePath("out.db")});
         QCOMPARE(r.code, 0);
         // Without the author file no ID of the two papers is defined (the last value of each line is no author).
-        QCOMPARE(r.out, QString("added: 0 affiliations, 0 people, 2 papers, 0 posters\n"
-                                "skipped: 0 author lines with more fields than the shortest; 4 author IDs not defined\n"));
+        QCOMPARE(r.out,
+                 QString("added: 0 affiliations, 0 people, 2 papers, 0 posters\n"
+                         "skipped: 0 author lines with more fields than the shortest; 4 author IDs not defined\n"));
         QCOMPARE(ReadFile(db), EmptyDatabase());
         ConferenceDB out(dir.filePath("out.db").toStdString());
         QVERIFY(out.m_bOK);
@@ -77,26 +78,37 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("all used") << "1,Ada,,Lovelace,\n2,Charles,,Babbage,\n" << "Engines,,1,2,0\n" << 0
-                                  << "added: 0 affiliations, 2 people, 1 papers, 0 posters\n" << "";
+        QTest::newRow("all used") << "1,Ada,,Lovelace,\n2,Charles,,Babbage,\n"
+                                  << "Engines,,1,2,0\n"
+                                  << 0 << "added: 0 affiliations, 2 people, 1 papers, 0 posters\n"
+                                  << "";
         QTest::newRow("longer author line, undefined ID")
-            << "1,Ada,,Lovelace,\n2,Charles,,Babbage,Difference College,Navy Lab\n" << "Engines,,1,2,7,0\n" << 0
+            << "1,Ada,,Lovelace,\n2,Charles,,Babbage,Difference College,Navy Lab\n"
+            << "Engines,,1,2,7,0\n"
+            << 0
             << "added: 0 affiliations, 1 people, 1 papers, 0 posters\n"
                "skipped: 1 author lines with more fields than the shortest; 2 author IDs not defined\n"
             << "";
-        QTest::newRow("duplicate ID") << "1,Ada,,Lovelace,\n\n1,Charles,,Babbage,\n" << "Engines,,1,0\n" << 0
+        QTest::newRow("duplicate ID") << "1,Ada,,Lovelace,\n\n1,Charles,,Babbage,\n"
+                                      << "Engines,,1,0\n"
+                                      << 0
                                       << "added: 0 affiliations, 2 people, 1 papers, 0 posters\n"
                                          "duplicate: authors lines 1 and 3 both define author ID 1; line 3 is used\n"
                                       << "";
         QTest::newRow("author ID beyond int") << "1,Ada,,Lovelace,\r\n3000000000,Charles,,Babbage,\r\n"
-                                              << "Engines,,1,0\n" << 65 << ""
+                                              << "Engines,,1,0\n"
+                                              << 65 << ""
                                               << "authors line 2: author ID 3000000000 is beyond the range of int\n"
                                                  "Nothing was imported.\n";
         QTest::newRow("paper's author ID beyond int")
-            << "1,Ada,,Lovelace,\n" << "Engines,,1,0\nCompilers,,-2147483649,1,0\n" << 65 << ""
+            << "1,Ada,,Lovelace,\n"
+            << "Engines,,1,0\nCompilers,,-2147483649,1,0\n"
+            << 65 << ""
             << "papers line 2: author ID -2147483649 is beyond the range of int\nNothing was imported.\n";
-        QTest::newRow("largest int is an ID") << "2147483647,Ada,,Lovelace,\n" << "Engines,,2147483647,0\n" << 0
-                                              << "added: 0 affiliations, 1 people, 1 papers, 0 posters\n" << "";
+        QTest::newRow("largest int is an ID") << "2147483647,Ada,,Lovelace,\n"
+                                              << "Engines,,2147483647,0\n"
+                                              << 0 << "added: 0 affiliations, 1 people, 1 papers, 0 posters\n"
+                                              << "";
     }
     void reports()
     {
@@ -110,8 +122,8 @@ private slots:
         WriteFile(db, EmptyDatabase());
         WriteFile(dir.filePath("a.csv"), authors.toStdString());
         WriteFile(dir.filePath("p.csv"), papers.toStdString());
-        const ToolRun r =
-            RunAgendarium({"import-special", db, "--authors", dir.filePath("a.csv"), "--papers", dir.filePath("p.csv")});
+        const ToolRun r = RunAgendarium(
+            {"import-special", db, "--authors", dir.filePath("a.csv"), "--papers", dir.filePath("p.csv")});
         QCOMPARE(r.err, err);
         QCOMPARE(r.out, out);
         QCOMPARE(r.code, code);

@@ -9,10 +9,7 @@
 
 #include <QCheckBox>
 #include <QColor>
-#include <QPalette>
 #include <QComboBox>
-#include <QSignalBlocker>
-#include <QUrl>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -20,11 +17,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,7 +103,7 @@ bool QImportDialog::RemoveWhitespaces() const
 CSFParser::Dialect QImportDialog::GetDialect() const
 {
     return m_ui && m_ui->comboBox_dialect->currentIndex() == 1 ? CSFParser::Dialect::QuotedFields
-                                                                 : CSFParser::Dialect::BackslashEscapes;
+                                                               : CSFParser::Dialect::BackslashEscapes;
 }
 
 int QImportDialog::exec()
@@ -255,7 +255,8 @@ void QImportDialog::UpdateSelectionNote(unsigned long fields)
         std::min<unsigned long>(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)), total);
     const unsigned long selected = p.GetRecordCount();
     const unsigned long longer = total - skipped - selected;
-    QString text = QStringLiteral("%1 %2; ").arg(total).arg(total == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    QString text =
+        QStringLiteral("%1 %2; ").arg(total).arg(total == 1 ? QStringLiteral("record") : QStringLiteral("records"));
     if (skipped != 0)
         text += QStringLiteral("%1 skipped (Skip Rows), ").arg(skipped);
     if (selected == 0)
@@ -307,7 +308,9 @@ void QImportDialog::UpdateMappingOffer(unsigned long columns)
             m_OfferedChoices.push_back(column);
             if (column >= 0) {
                 any = true;
-                pairs << QStringLiteral("%1 = column %2").arg(FromUtf8(m_Properties[static_cast<size_t>(i)])).arg(column + 1);
+                pairs << QStringLiteral("%1 = column %2")
+                             .arg(FromUtf8(m_Properties[static_cast<size_t>(i)]))
+                             .arg(column + 1);
             }
         }
     }
@@ -316,7 +319,8 @@ void QImportDialog::UpdateMappingOffer(unsigned long columns)
         m_pLastMapping->hide();
         return;
     }
-    m_pLastMapping->setText(QStringLiteral("Use the mapping of the last import: %1").arg(pairs.join(QStringLiteral(", "))));
+    m_pLastMapping->setText(
+        QStringLiteral("Use the mapping of the last import: %1").arg(pairs.join(QStringLiteral(", "))));
     m_pLastMapping->show();
 }
 

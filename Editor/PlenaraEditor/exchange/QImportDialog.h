@@ -91,7 +91,7 @@ private:
     std::vector<QSpinBox*> m_ColumnSpins;
     QToolButton* m_pLastMapping = nullptr; // "toolButton_lastMapping", shown when there is a mapping to offer
     std::vector<int> m_OfferedChoices;
-    unsigned long m_Columns = 0;  // field count of the selected records, as last selected
+    unsigned long m_Columns = 0; // field count of the selected records, as last selected
     bool m_bLooksQuoted = false; // the file looks like a spreadsheet's CSV
 
     std::unique_ptr<Ui::QImportDialog> m_ui; // built by exec() once the file is chosen
