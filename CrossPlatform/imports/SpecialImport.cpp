@@ -4,6 +4,7 @@
 #include "ConferenceDB.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <unordered_map>
@@ -79,13 +80,15 @@ std::string WorkKey(const SciWork& w)
     return key;
 }
 
-// The first entry, in table order, under each key: the entry a scan of the table would find. Entries added by
-// the import come after all others, so an existing key keeps its entry.
+// Where the entries a scan of the table would find are: the first affiliation of each name among those with an
+// empty address, and the people and publications by the hash of everything their equality compares (only hashes
+// are kept, so the index stays small; equal hashes are told apart by comparing the entries). Entries added by the
+// import come after all others.
 struct Indexes
 {
-    std::unordered_map<std::string, index_t> affiliations; // name, of those with an empty address
-    std::unordered_map<std::string, index_t> people;
-    std::unordered_map<std::string, index_t> works;
+    std::unordered_map<std::string, index_t> affiliations;
+    std::unordered_multimap<size_t, index_t> people;
+    std::unordered_multimap<size_t, index_t> works;
 
     explicit Indexes(const ConferenceDB& db)
     {
@@ -93,9 +96,29 @@ struct Indexes
             if (a->m_Address.empty())
                 affiliations.emplace(a->m_Name, a->GetIndex());
         for (const SciPerson* p : db.m_People.Entries())
-            people.emplace(PersonKey(*p), p->GetIndex());
+            people.emplace(Hash(PersonKey(*p)), p->GetIndex());
         for (const SciWork* w : db.m_Publications.Entries())
-            works.emplace(WorkKey(*w), w->GetIndex());
+            works.emplace(Hash(WorkKey(*w)), w->GetIndex());
+    }
+
+    static size_t Hash(const std::string& key) { return std::hash<std::string>{}(key); }
+
+    // The first entry of `table` in table order, among those under `hash`, that equals `e`; 0 when none does.
+    template <typename Table, typename E>
+    static index_t First(const std::unordered_multimap<size_t, index_t>& index, size_t hash, const Table& table,
+                         const E& e)
+    {
+        index_t found = 0;
+        size_t foundPos = Table::npos;
+        const auto [from, to] = index.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            const size_t pos = table.GetPosOfIndex(it->second);
+            if (pos != Table::npos && pos < foundPos && *table.GetEntryByPos(pos) == e) {
+                found = it->second;
+                foundPos = pos;
+            }
+        }
+        return found;
     }
 };
 
@@ -116,14 +139,13 @@ index_t FindOrAddAffiliation(ConferenceDB& db, Indexes& idx, const std::string& 
 
 index_t FindOrAddPerson(ConferenceDB& db, Indexes& idx, SciPerson& person, SpecialImportCounts& counts)
 {
-    std::string key = PersonKey(person);
-    auto it = idx.people.find(key);
-    if (it != idx.people.end())
-        return it->second;
+    const size_t hash = Indexes::Hash(PersonKey(person));
+    if (index_t p = Indexes::First(idx.people, hash, db.m_People, person))
+        return p;
     index_t i = db.m_People.AddEntry(person);
     if (i != 0) {
         ++counts.people;
-        idx.people.emplace(std::move(key), i);
+        idx.people.emplace(hash, i);
     }
     return i;
 }
@@ -204,12 +226,12 @@ unsigned int ImportWorks(ConferenceDB& db, Indexes& idx, const std::string& text
             else
                 ++counts.undefinedIds;
         }
-        std::string key = WorkKey(work);
-        if (idx.works.count(key))
+        const size_t hash = Indexes::Hash(WorkKey(work));
+        if (Indexes::First(idx.works, hash, db.m_Publications, work) != 0)
             continue;
         if (index_t i = db.m_Publications.AddEntry(work)) {
             ++added;
-            idx.works.emplace(std::move(key), i);
+            idx.works.emplace(hash, i);
         }
     }
     return added;
