@@ -7,6 +7,7 @@
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "imports/TableImport.h"
 #include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
 #include "tabs/TableRows.h"
@@ -14,7 +15,6 @@
 
 #include <QTabWidget>
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -162,19 +162,11 @@ void AffiliationsTab::affImportCSV()
     if (!db)
         return;
     // Byte-equal name and address make a duplicate, also of a row imported earlier in the same file.
-    std::set<std::pair<std::string, std::string>> existing;
-    for (const Affiliation* a : db->m_Affiliations.Entries())
-        existing.emplace(a->m_Name, a->m_Address);
+    AffiliationImport adder(*db);
 
     CsvImportRequest request;
     request.what = QStringLiteral("importing affiliations from CSV file");
     request.properties = {"Name", "Address"};
-    request.addRecord = [&](const CsvRecord& record) {
-        Affiliation a(record.Text(0), record.Text(1));
-        if (existing.count({a.m_Name, a.m_Address}))
-            return;
-        if (db->m_Affiliations.AddEntry(a) != 0)
-            existing.emplace(a.m_Name, a.m_Address);
-    };
+    request.addRecord = [&](const CsvRecord& record) { adder.Add(record.Text(0), record.Text(1)); };
     RunCsvImport(m_Ctx, request);
 }

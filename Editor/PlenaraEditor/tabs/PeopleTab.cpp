@@ -8,6 +8,7 @@
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "imports/TableImport.h"
 #include "mail/PermissionMail.h"
 #include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
@@ -320,27 +321,14 @@ void PeopleTab::peopleImportCSV()
         return;
     // Imported people have no affiliations, so only a person without any can equal one: all seven texts
     // byte-equal. People added earlier in the same import count as existing.
-    using Texts = std::array<std::string, 7>;
-    auto textsOf = [](const SciPerson& p) {
-        return Texts{p.m_FirstName, p.m_MiddleName, p.m_LastName, p.m_Email, p.m_TwitterID, p.m_PictureURL,
-                     p.m_WebpageURL};
-    };
-    std::set<Texts> existing;
-    for (const SciPerson* p : db->m_People.Entries())
-        if (p->m_Affiliations.empty())
-            existing.insert(textsOf(*p));
+    PersonImport adder(*db);
 
     CsvImportRequest request;
     request.what = QStringLiteral("importing people from CSV file");
     request.properties = {"First Name", "Middle Name", "Last Name", "Email", "Twitter ID", "Picture URL",
                           "Webpage URL"};
     request.addRecord = [&](const CsvRecord& r) {
-        SciPerson p(r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6));
-        Texts texts = textsOf(p);
-        if (existing.count(texts))
-            return;
-        if (db->m_People.AddEntry(p) != 0)
-            existing.insert(std::move(texts));
+        adder.Add({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6)});
     };
     RunCsvImport(m_Ctx, request);
 }
