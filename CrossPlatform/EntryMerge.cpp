@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -164,15 +165,6 @@ index_t MostReferenced(const Table& table, const std::vector<unsigned int>& coun
     return best;
 }
 
-// Each group in table order, and the groups in the order of their first entries.
-void OrderPeopleGroups(const ConferenceDB& db, DuplicateGroups& groups)
-{
-    auto before = [&](index_t a, index_t b) { return db.m_People.GetPosOfIndex(a) < db.m_People.GetPosOfIndex(b); };
-    for (auto& g : groups)
-        std::sort(g.begin(), g.end(), before);
-    std::sort(groups.begin(), groups.end(), [&](const auto& a, const auto& b) { return before(a[0], b[0]); });
-}
-
 } // namespace
 
 unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
@@ -271,11 +263,45 @@ DuplicateGroups FindDuplicatePeople(const ConferenceDB& db)
         // A separator no key contains, so that "Ann Lee" and "Anne E" stay apart.
         return NameKey(p.m_FirstName) + '\x01' + NameKey(p.m_MiddleName) + '\x01' + NameKey(p.m_LastName);
     };
-    DuplicateGroups out;
+    DuplicateGroups byName;
     for (const auto& g : GroupByKey(db.m_People, key))
         if (g.size() > 1)
-            SplitByEmail(db, g, out);
-    OrderPeopleGroups(db, out);
+            SplitByEmail(db, g, byName);
+
+    // People with the same address are one person however the name is spelt ("Y. Bengio"): those groups are
+    // joined with the name groups. Every name group holds at most one address, so no group gets two.
+    std::unordered_map<index_t, index_t> parent;
+    auto root = [&](index_t i) {
+        index_t r = i;
+        while (parent[r] != r)
+            r = parent[r];
+        while (parent[i] != r)
+            i = std::exchange(parent[i], r);
+        return r;
+    };
+    auto join = [&](index_t a, index_t b) {
+        parent.emplace(a, a);
+        parent.emplace(b, b);
+        parent[root(a)] = root(b);
+    };
+    for (const auto& g : byName)
+        for (size_t k = 1; k < g.size(); ++k)
+            join(g[0], g[k]);
+    for (const auto& g : GroupByKey(db.m_People, [](const SciPerson& p) { return LowerAscii(p.m_Email); }))
+        if (g.size() > 1 && !db.m_People.GetEntryByIndex(g[0])->m_Email.empty())
+            for (size_t k = 1; k < g.size(); ++k)
+                join(g[0], g[k]);
+
+    std::unordered_map<index_t, size_t> slot;
+    DuplicateGroups out;
+    for (const SciPerson* p : db.m_People.Entries()) {
+        if (!parent.count(p->GetIndex()))
+            continue;
+        auto [it, fresh] = slot.emplace(root(p->GetIndex()), out.size());
+        if (fresh)
+            out.emplace_back();
+        out[it->second].push_back(p->GetIndex());
+    }
     return out;
 }
 

@@ -30,8 +30,8 @@ std::string NameKey(std::string_view utf8);
 
 // Groups of two or more entries that are probably one: affiliations whose names have the same NameKey; people
 // whose first, middle and last names have the same keys and whose e-mail addresses (compared without case) are
-// the same where both have one. Each group lists its entries in table order; the groups are in the order of their
-// first entries.
+// the same where both have one, and people with the same e-mail address whatever their names. Each group lists
+// its entries in table order; the groups are in the order of their first entries.
 using DuplicateGroups = std::vector<std::vector<index_t>>;
 DuplicateGroups FindDuplicateAffiliations(const ConferenceDB& db);
 DuplicateGroups FindDuplicatePeople(const ConferenceDB& db);

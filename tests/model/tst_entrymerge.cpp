@@ -227,6 +227,12 @@ void TestEntryMerge::peopleGroups_data()
     QTest::newRow("two addresses and two without")
         << QStringList{"", "ann@x.org", "", "lee@y.org"} << QStringList{"Ann Lee <> | Ann Lee <>"};
     QTest::newRow("all different") << QStringList{"a@x", "b@x", "c@x", "d@x"} << QStringList{};
+    // The person "Ann Leeds" comes first in the table and has the address "ann@x.org" in these rows.
+    QTest::newRow("same address, another spelling")
+        << QStringList{"", "a@x", "ANN@x.org", "b@x"} << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ANN@x.org>"};
+    QTest::newRow("same address joins the name group")
+        << QStringList{"", "", "ann@x.org", ""}
+        << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <> | Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <>"};
 }
 
 void TestEntryMerge::peopleGroups()
@@ -234,7 +240,8 @@ void TestEntryMerge::peopleGroups()
     QFETCH(QStringList, emails);
     QFETCH(QStringList, groups);
     ConferenceDB db;
-    SciPerson other("Ann", "", "Leeds", "", "", "", "");
+    const bool addressed = QByteArray(QTest::currentDataTag()).startsWith("same address");
+    SciPerson other("Ann", "", "Leeds", addressed ? "ann@x.org" : "", "", "", "");
     db.m_People.AddEntry(other);
     for (const QString& e : emails) {
         SciPerson p("Ann", "", "Lee", e.toStdString(), "", "", "");
