@@ -85,6 +85,7 @@ int Dedupe(const std::vector<std::string>& args)
 AGENDARIUM_COMMAND("dedupe", "dedupe DB [--apply] [-o OUT]",
                    "    Lists the groups of affiliations whose names differ only in case, accents, punctuation and\n"
                    "    spacing, and of people whose names differ only so and whose e-mail addresses agree where both\n"
-                   "    have one, each with the entry that is kept (the most referenced). With --apply merges every\n"
-                   "    group into that entry, as Replace does in the window, and saves to OUT or in place.\n",
+                   "    have one, or who share an e-mail address, each with the entry that is kept (the most\n"
+                   "    referenced). With --apply merges every group into that entry, as Replace does in the window,\n"
+                   "    and saves to OUT or in place.\n",
                    35, Dedupe)

@@ -58,14 +58,17 @@ std::vector<DuplicateFinderDialog::Group> Groups(const ConferenceDB& db, Duplica
 
 } // namespace
 
-DuplicateFinderDialog::DuplicateFinderDialog(const QString& title, std::vector<Group> groups, QWidget* parent)
+DuplicateFinderDialog::DuplicateFinderDialog(const QString& title, bool people, std::vector<Group> groups,
+                                             QWidget* parent)
     : QDialog(parent), m_Groups(std::move(groups))
 {
     setWindowTitle(title);
     resize(600, 450);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Entries whose names differ only in case, accents, punctuation or "
-                                                "spacing:"),
+    layout->addWidget(new QLabel(people ? QStringLiteral("People whose names differ only in case, accents, punctuation "
+                                                         "or spacing, or who share an e-mail address:")
+                                        : QStringLiteral("Affiliations whose names differ only in case, accents, "
+                                                         "punctuation or spacing:"),
                                  this));
     m_pGroups = new QListWidget(this);
     m_pGroups->setObjectName(QStringLiteral("listWidget_groups"));
@@ -148,7 +151,7 @@ void RunDuplicateFinder(EditorContext& ctx, DuplicateKind kind)
     }
     std::vector<index_t> members;
     DuplicateFinderDialog dialog(affs ? QStringLiteral("Duplicate Affiliations") : QStringLiteral("Duplicate People"),
-                                 groups, ctx.GetWindow());
+                                 !affs, groups, ctx.GetWindow());
     if (Prompts::Get().RunDialog(dialog) != QDialog::Accepted || dialog.ChosenGroup() < 0)
         return;
     for (const auto& e : groups[static_cast<size_t>(dialog.ChosenGroup())])

@@ -42,7 +42,7 @@ public:
     };
     using Group = std::vector<Entry>;
 
-    DuplicateFinderDialog(const QString& title, std::vector<Group> groups, QWidget* parent);
+    DuplicateFinderDialog(const QString& title, bool people, std::vector<Group> groups, QWidget* parent);
 
     // After "Merge": the group chosen and the entry to keep.
     int ChosenGroup() const { return m_Group; }
