@@ -15,7 +15,6 @@
 
 #include <QTabWidget>
 
-#include <set>
 #include <utility>
 #include <vector>
 
