@@ -17,6 +17,16 @@ bool IsStreamSpace(int c)
 
 const std::string kTrimSet = " \r\n\t";
 
+// In the quoted dialect, a field starts quoted when its first byte after blanks is a double quote; returns the
+// position of that quote, or `i` when the field is not quoted.
+size_t QuoteAfterBlanks(const char* t, size_t n, size_t i)
+{
+    size_t j = i;
+    while (j < n && (t[j] == ' ' || t[j] == '\t'))
+        ++j;
+    return j < n && t[j] == '"' ? j : i;
+}
+
 } // namespace
 
 std::istream& safeGetline(std::istream& is, std::string& line)
@@ -95,6 +105,8 @@ void CSFParser::ParseStream(std::istream& stream)
     m_bSelectRange = false;
     m_Error.clear();
     m_CachePos.fill(SIZE_MAX);
+    m_LineAt = 0;
+    m_LineNo = 1;
     std::streambuf* sb = stream.rdbuf();
     if (!sb || !stream.good()) {
         stream.setstate(std::ios::failbit);
@@ -147,6 +159,8 @@ void CSFParser::Index(size_t from)
 
 size_t CSFParser::LineEnd(size_t start) const
 {
+    if (m_Dialect == Dialect::QuotedFields)
+        return QuotedRecordEnd(start);
     const char* t = m_Text.data();
     const size_t n = m_Text.size();
     size_t i = start;
@@ -157,6 +171,11 @@ size_t CSFParser::LineEnd(size_t start) const
 
 unsigned long CSFParser::FieldCount(size_t start) const
 {
+    if (m_Dialect == Dialect::QuotedFields) {
+        unsigned long fields = 0;
+        QuotedRecordEnd(start, &fields);
+        return fields;
+    }
     const char* t = m_Text.data();
     const size_t end = LineEnd(start);
     unsigned long fields = 1;
@@ -171,6 +190,10 @@ unsigned long CSFParser::FieldCount(size_t start) const
 
 void CSFParser::Split(size_t start, Record& record) const
 {
+    if (m_Dialect == Dialect::QuotedFields) {
+        SplitQuoted(start, record);
+        return;
+    }
     record.clear();
     const char* t = m_Text.data();
     const size_t n = LineEnd(start);
@@ -316,4 +339,151 @@ const CSFParser::Record& CSFParser::GetRecord(unsigned long i) const
     Split(m_Starts[pos], m_Cache[slot]);
     m_CachePos[slot] = pos;
     return m_Cache[slot];
+}
+
+unsigned long CSFParser::GetRecordLine(unsigned long i) const
+{
+    const size_t start = m_Starts[SelectedPosition(i)];
+    if (start < m_LineAt) {
+        m_LineAt = 0;
+        m_LineNo = 1;
+    }
+    const char* t = m_Text.data();
+    for (size_t k = m_LineAt; k < start; ++k)
+        if (t[k] == '\n' || (t[k] == '\r' && (k + 1 >= m_Text.size() || t[k + 1] != '\n')))
+            ++m_LineNo;
+    m_LineAt = start;
+    return m_LineNo;
+}
+
+// The end of a record in the quoted dialect: the first CR or LF outside quotes, or the end of the input (a quote
+// left open runs to the end); `fields`, when given, receives the record's number of fields.
+size_t CSFParser::QuotedRecordEnd(size_t start, unsigned long* fields) const
+{
+    const char* t = m_Text.data();
+    const size_t n = m_Text.size();
+    bool fieldStart = true;
+    unsigned long commas = 0;
+    size_t i = start;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == ',') {
+            ++commas;
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (fieldStart)
+            i = QuoteAfterBlanks(t, n, i);
+        if (fieldStart && t[i] == '"') {
+            for (++i; i < n; ++i) {
+                if (t[i] != '"')
+                    continue;
+                if (i + 1 < n && t[i + 1] == '"')
+                    ++i; // a doubled quote inside
+                else
+                    break;
+            }
+            if (i < n)
+                ++i; // the closing quote
+        } else {
+            ++i;
+        }
+        fieldStart = false;
+    }
+    if (fields)
+        *fields = commas + 1;
+    return i;
+}
+
+void CSFParser::SplitQuoted(size_t start, Record& record) const
+{
+    record.clear();
+    const char* t = m_Text.data();
+    const size_t n = m_Text.size();
+    std::string field;
+    bool fieldStart = true;
+    size_t i = start;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '\n' || c == '\r')
+            break;
+        if (c == ',') {
+            record.push_back(cleanup(field));
+            field.clear();
+            fieldStart = true;
+            ++i;
+            continue;
+        }
+        if (fieldStart)
+            i = QuoteAfterBlanks(t, n, i);
+        if (fieldStart && t[i] == '"') {
+            for (++i; i < n; ++i) {
+                if (t[i] != '"') {
+                    field.push_back(t[i]);
+                    continue;
+                }
+                if (i + 1 < n && t[i + 1] == '"') {
+                    field.push_back('"');
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            if (i < n)
+                ++i; // the closing quote; what follows it up to the comma stays in the field
+        } else {
+            field.push_back(t[i]);
+            ++i;
+        }
+        fieldStart = false;
+    }
+    record.push_back(cleanup(field));
+}
+
+void CSFParser::SetDialect(Dialect dialect)
+{
+    if (dialect == m_Dialect)
+        return;
+    m_Dialect = dialect;
+    m_Starts.clear();
+    m_Selection.clear();
+    m_bSelectRange = false;
+    m_CachePos.fill(SIZE_MAX);
+    m_LineAt = 0;
+    m_LineNo = 1;
+    Index(0);
+}
+
+bool CSFParser::LooksLikeQuotedCsv(std::string_view text)
+{
+    const std::string_view t = text.substr(0, size_t(16) << 20);
+    bool fieldStart = true;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == ',' || c == '\n' || c == '\r') {
+            fieldStart = true;
+            continue;
+        }
+        if (fieldStart)
+            i = QuoteAfterBlanks(t.data(), t.size(), i);
+        if (t[i] != '"' || !fieldStart) {
+            fieldStart = false;
+            continue;
+        }
+        // A quoted field: look for a comma or a doubled quote before it closes.
+        for (++i; i < t.size(); ++i) {
+            if (t[i] == ',')
+                return true;
+            if (t[i] == '"') {
+                if (i + 1 < t.size() && t[i + 1] == '"')
+                    return true;
+                break;
+            }
+        }
+        fieldStart = false;
+    }
+    return false;
 }

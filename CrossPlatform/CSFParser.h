@@ -6,6 +6,11 @@
 // double quote is an ordinary byte), LF, CR LF or a lone CR end a line. Blank lines give no record, and the
 // leading white space of every line is dropped. Fields are bytes (UTF-8 passes through untouched).
 //
+// A second dialect, for files a spreadsheet saved (RFC 4180): a field that starts with a double quote runs to the
+// next lone double quote, holding commas, line breaks and doubled quotes (read as one); backslashes are ordinary
+// bytes. A record then ends at the first line end outside quotes. The importer chooses it; the first dialect
+// stays the default.
+//
 // The input is held once, as it came, with the position of each record's line; a record is split into its
 // fields only when it is asked for. So memory stays a small multiple of the file's size whatever its shape
 // (a file of millions of one-letter lines as well as one long line).
@@ -26,6 +31,8 @@ class CSFParser
 {
 public:
     using Record = std::vector<std::string>;
+
+    enum class Dialect { BackslashEscapes, QuotedFields };
 
     // The largest input held (the record positions are 32-bit); a larger one gives no records and an error.
     static constexpr size_t kMaxInputSize = 0xFFFFFFFEu;
@@ -50,11 +57,21 @@ public:
     unsigned long GetRecordCount() const;
     static constexpr size_t kRecordCache = 16;
 
+    // Reads the input again in the dialect; the previous selection is discarded.
+    void SetDialect(Dialect dialect);
+    Dialect GetDialect() const { return m_Dialect; }
+    // Whether the text looks like a spreadsheet's CSV: some field starts with a double quote and, before its
+    // closing quote, holds a comma or a doubled quote (the first 16 MiB are looked at).
+    static bool LooksLikeQuotedCsv(std::string_view text);
+
     // A new skip count or trim flag, for the next selection (the import dialog changes them while previewing).
     void SetSkip(unsigned long skip) { m_Skip = skip; }
     void SetTrim(bool trim);
     // Every record read (every non-empty line), skipped ones included.
     unsigned long GetTotalRecordCount() const { return static_cast<unsigned long>(m_Starts.size()); }
+    // The line (1-based, as a text editor counts LF, CR LF and lone CR) on which the i-th selected record starts.
+    // Quick when asked in ascending order.
+    unsigned long GetRecordLine(unsigned long i) const;
     // The input as read.
     std::string_view GetText() const { return m_Text; }
     // Why the input gave no records (it could not be read, or is too large); empty otherwise.
@@ -78,6 +95,8 @@ public:
 private:
     void Index(size_t from);
     size_t LineEnd(size_t start) const;
+    size_t QuotedRecordEnd(size_t start, unsigned long* fields = nullptr) const;
+    void SplitQuoted(size_t start, Record& out) const;
     unsigned long FieldCount(size_t start) const;
     void Split(size_t start, Record& out) const;
     size_t SelectedPosition(unsigned long i) const;
@@ -90,7 +109,11 @@ private:
     std::vector<uint32_t> m_Selection;
     unsigned long m_Skip = 0;
     bool m_bTrim = false;
+    Dialect m_Dialect = Dialect::BackslashEscapes;
     std::string m_Error;
+
+    mutable size_t m_LineAt = 0;        // GetRecordLine's last offset
+    mutable unsigned long m_LineNo = 1; // and the line there
 
     mutable std::array<Record, kRecordCache> m_Cache;
     mutable std::array<size_t, kRecordCache> m_CachePos;

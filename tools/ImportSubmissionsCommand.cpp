@@ -4,6 +4,7 @@
 #include "imports/SubmissionImport.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -74,7 +75,10 @@ int Import(const std::vector<std::string>& args)
         std::fprintf(stderr, "Nothing was imported: %s\n", error.c_str());
         return kExitInput;
     }
-    const SubmissionSummary summary = ApplySubmissions(*conf, batch);
+    // The inputs are read whole; only the batch is needed from here on.
+    files.clear();
+    abstractsFile = SubmissionFile();
+    const SubmissionSummary summary = ApplySubmissions(*conf, std::move(batch));
     std::fputs(FormatSummary(summary).c_str(), stdout);
     return tool::Save(*conf, hasOut ? out : db);
 }

@@ -6,6 +6,25 @@ bool ParseCsv(std::string_view text, CsvTable& table, std::string& error)
 {
     table.rows.clear();
     table.lines.clear();
+    const bool ok = ForEachCsvRow(
+        text,
+        [&](CsvTable::Row& row, size_t line) {
+            table.rows.push_back(std::move(row));
+            table.lines.push_back(line);
+            return true;
+        },
+        error);
+    if (!ok) {
+        table.rows.clear();
+        table.lines.clear();
+    }
+    return ok;
+}
+
+bool ForEachCsvRow(std::string_view text, const std::function<bool(CsvTable::Row& row, size_t line)>& each,
+                   std::string& error)
+{
+    bool stopped = false;
     enum class State { FieldStart, Unquoted, Quoted, AfterQuote } state = State::FieldStart;
     CsvTable::Row row;
     std::string field;
@@ -20,8 +39,7 @@ bool ParseCsv(std::string_view text, CsvTable& table, std::string& error)
     auto endRow = [&] {
         if (rowStarted) {
             endField();
-            table.rows.push_back(std::move(row));
-            table.lines.push_back(rowLine);
+            stopped = !each(row, rowLine);
         }
         row.clear();
         field.clear();
@@ -30,7 +48,7 @@ bool ParseCsv(std::string_view text, CsvTable& table, std::string& error)
     };
 
     const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && !stopped; ++i) {
         const char c = text[i];
         const bool lineEnd = c == '\n' || c == '\r';
         // CR LF is one line end.
@@ -75,14 +93,14 @@ bool ParseCsv(std::string_view text, CsvTable& table, std::string& error)
         if (lineEnd)
             ++line;
     }
+    if (stopped)
+        return false;
     if (state == State::Quoted) {
-        table.rows.clear();
-        table.lines.clear();
         error = "the quoted field that starts on line " + std::to_string(quoteLine) + " is not closed";
         return false;
     }
     endRow();
-    return true;
+    return !stopped;
 }
 
 CsvHeader::CsvHeader(const CsvTable::Row& header)

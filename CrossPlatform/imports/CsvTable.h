@@ -4,6 +4,7 @@
 // where a quoted field may hold commas, line breaks and doubled quotes (""). Lines end in CR LF, LF or CR. The
 // existing imports keep their own dialect (CSFParser); this reader is for files that come straight from elsewhere.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ struct CsvTable
 // the end of the input; the table is then left empty. A quote inside an unquoted field is kept as a character, and
 // characters after a closing quote are appended to the field, as common readers do.
 bool ParseCsv(std::string_view text, CsvTable& table, std::string& error);
+
+// The same, one row at a time, so that a large file is never held as a table: `each` gets every row (which it may
+// take) and the line it starts on, and stops the reading by returning false (then the result is false and `error`
+// stays empty). A quoted field left open is found only at the end, after the rows before it were handed over.
+bool ForEachCsvRow(std::string_view text, const std::function<bool(CsvTable::Row& row, size_t line)>& each,
+                   std::string& error);
 
 // Finds columns of a header by name: case and surrounding spaces do not matter.
 class CsvHeader

@@ -6,13 +6,10 @@
 #include "imports/TextTools.h"
 
 #include <set>
+#include <type_traits>
+#include <unordered_map>
 
 namespace {
-
-bool SameEmail(const std::string& a, const std::string& b)
-{
-    return FoldKey(a) == FoldKey(b);
-}
 
 // Remembers which entries existed before the import, to count each reused one once.
 struct Reuse
@@ -28,49 +25,89 @@ struct Reuse
     }
 };
 
-index_t FindOrAddAffiliation(ConferenceDB& db, const std::string& name, Reuse& reuse, SubmissionSummary& sum)
+std::string NameKey(const std::string& first, const std::string& last)
+{
+    return first + '\0' + last;
+}
+
+// The first entry, in table order, under each key by which the import finds what exists: what a scan of the
+// table would find, without scanning it per row. Entries the import adds come last, so they never displace one.
+struct Lookup
+{
+    std::unordered_map<std::string, index_t> affiliations;  // CollapseSpaces(name)
+    std::unordered_map<std::string, index_t> byEmail;       // FoldKey(e-mail), of people who have one
+    std::unordered_map<std::string, index_t> byName;        // first and last name, no middle name
+    std::unordered_map<std::string, index_t> byNameNoEmail; // the same, of people without an e-mail
+    std::unordered_map<std::string, SciWork*> titles;       // FoldKey(title)
+
+    explicit Lookup(ConferenceDB& db)
+    {
+        for (const Affiliation* a : db.m_Affiliations.Entries())
+            affiliations.emplace(CollapseSpaces(a->m_Name), a->GetIndex());
+        for (const SciPerson* p : db.m_People.Entries())
+            AddPerson(*p);
+        for (SciWork* w : db.m_Publications.Entries())
+            titles.emplace(FoldKey(w->m_Title), w);
+    }
+
+    void AddPerson(const SciPerson& p)
+    {
+        if (!p.m_Email.empty())
+            byEmail.emplace(FoldKey(p.m_Email), p.GetIndex());
+        if (!p.m_MiddleName.empty())
+            return;
+        const std::string name = NameKey(p.m_FirstName, p.m_LastName);
+        byName.emplace(name, p.GetIndex());
+        if (p.m_Email.empty())
+            byNameNoEmail.emplace(name, p.GetIndex());
+    }
+};
+
+index_t Find(const std::unordered_map<std::string, index_t>& map, const std::string& key)
+{
+    auto it = map.find(key);
+    return it == map.end() ? 0 : it->second;
+}
+
+index_t FindOrAddAffiliation(ConferenceDB& db, Lookup& look, const std::string& name, Reuse& reuse,
+                             SubmissionSummary& sum)
 {
     const std::string key = CollapseSpaces(name);
-    for (const Affiliation* a : db.m_Affiliations.Entries())
-        if (CollapseSpaces(a->m_Name) == key) {
-            if (a->GetIndex() < reuse.firstNewAffiliation)
-                reuse.affiliations.insert(a->GetIndex());
-            return a->GetIndex();
-        }
+    if (index_t a = Find(look.affiliations, key)) {
+        if (a < reuse.firstNewAffiliation)
+            reuse.affiliations.insert(a);
+        return a;
+    }
     Affiliation added(key, std::string());
     index_t i = db.m_Affiliations.AddEntry(added);
     sum.addedAffiliations += i != 0;
+    if (i != 0)
+        look.affiliations.emplace(key, i);
     return i;
 }
 
-index_t FindOrAddPerson(ConferenceDB& db, const SubmittedAuthor& author, Reuse& reuse, SubmissionSummary& sum)
+// A person with the same e-mail (when the author has one), else one with the same first and last name, no middle
+// name and no e-mail that could differ.
+index_t FindOrAddPerson(ConferenceDB& db, Lookup& look, const SubmittedAuthor& author, Reuse& reuse,
+                        SubmissionSummary& sum)
 {
-    const SciPerson* match = nullptr;
-    if (!author.email.empty())
-        for (const SciPerson* p : db.m_People.Entries())
-            if (!p->m_Email.empty() && SameEmail(p->m_Email, author.email)) {
-                match = p;
-                break;
-            }
+    index_t match = author.email.empty() ? 0 : Find(look.byEmail, FoldKey(author.email));
     if (!match)
-        for (const SciPerson* p : db.m_People.Entries())
-            if ((p->m_Email.empty() || author.email.empty()) && p->m_FirstName == author.first &&
-                p->m_MiddleName.empty() && p->m_LastName == author.last) {
-                match = p;
-                break;
-            }
+        match = Find(author.email.empty() ? look.byName : look.byNameNoEmail, NameKey(author.first, author.last));
     if (match) {
-        if (match->GetIndex() < reuse.firstNewPerson)
-            reuse.people.insert(match->GetIndex());
-        return match->GetIndex();
+        if (match < reuse.firstNewPerson)
+            reuse.people.insert(match);
+        return match;
     }
     SciPerson person(author.first, std::string(), author.last, author.email, std::string(), std::string(),
                      std::string());
     for (const std::string& name : author.affiliations)
-        if (index_t a = FindOrAddAffiliation(db, name, reuse, sum))
+        if (index_t a = FindOrAddAffiliation(db, look, name, reuse, sum))
             person.m_Affiliations.push_back(a);
     index_t i = db.m_People.AddEntry(person);
     sum.addedPeople += i != 0;
+    if (i != 0)
+        look.AddPerson(person);
     return i;
 }
 
@@ -86,25 +123,25 @@ bool LoadSubmissionFile(const std::string& path, SubmissionFile& file, std::stri
     return false;
 }
 
-SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batch)
+namespace {
+
+// A batch that may be changed gives back each work once applied, so it shrinks while the database grows.
+template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch)
 {
     SubmissionSummary sum;
     sum.skipped = batch.skipped;
     sum.notes = batch.notes;
     Reuse reuse(db);
-    for (const SubmittedWork& w : batch.works) {
+    Lookup look(db);
+    auto applyOne = [&](const SubmittedWork& w) {
         std::vector<index_t> authors;
         for (const SubmittedAuthor& a : w.authors)
-            if (index_t p = FindOrAddPerson(db, a, reuse, sum))
+            if (index_t p = FindOrAddPerson(db, look, a, reuse, sum))
                 authors.push_back(p);
 
         const std::string key = FoldKey(w.title);
-        SciWork* existing = nullptr;
-        for (SciWork* x : db.m_Publications.Entries())
-            if (FoldKey(x->m_Title) == key) {
-                existing = x;
-                break;
-            }
+        auto found = look.titles.find(key);
+        SciWork* existing = found == look.titles.end() ? nullptr : found->second;
         if (existing) {
             bool changed = false;
             if (existing->m_Authors != authors) {
@@ -118,19 +155,43 @@ SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batc
             if (existing->GetIndex() < reuse.firstNewPublication &&
                 reuse.publications.insert(existing->GetIndex()).second)
                 sum.updatedPublications += changed;
-            continue;
+            return;
         }
+        index_t added = 0;
         if (w.poster) {
             Poster p(w.title, w.abstract, std::string(), std::string(), std::string(), authors);
-            sum.addedPosters += db.m_Publications.AddEntry(p) != 0;
+            added = db.m_Publications.AddEntry(p);
+            sum.addedPosters += added != 0;
         } else {
             Paper p(w.title, w.abstract, std::string(), std::string(), std::string(), authors);
-            sum.addedPapers += db.m_Publications.AddEntry(p) != 0;
+            added = db.m_Publications.AddEntry(p);
+            sum.addedPapers += added != 0;
         }
+        if (added != 0)
+            look.titles.emplace(key, db.m_Publications.GetEntryByIndex(added));
+    };
+    for (auto& work : batch.works) {
+        applyOne(work);
+        if constexpr (!std::is_const_v<Batch>)
+            work = SubmittedWork();
     }
     sum.reusedAffiliations = static_cast<unsigned int>(reuse.affiliations.size());
     sum.reusedPeople = static_cast<unsigned int>(reuse.people.size());
     sum.reusedPublications = static_cast<unsigned int>(reuse.publications.size());
+    return sum;
+}
+
+} // namespace
+
+SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batch)
+{
+    return Apply(db, batch);
+}
+
+SubmissionSummary ApplySubmissions(ConferenceDB& db, SubmissionBatch&& batch)
+{
+    SubmissionSummary sum = Apply(db, batch);
+    batch = SubmissionBatch();
     return sum;
 }
 

@@ -77,6 +77,9 @@ struct SubmissionSummary
 };
 
 SubmissionSummary ApplySubmissions(ConferenceDB& db, const SubmissionBatch& batch);
+// The same, giving back each work of the batch once it is applied (a large import then never holds both whole);
+// the batch is empty afterwards.
+SubmissionSummary ApplySubmissions(ConferenceDB& db, SubmissionBatch&& batch);
 
 // The summary as lines of text:
 //   added: 2 affiliations, 3 people, 2 papers, 1 posters

@@ -4,6 +4,7 @@
 #include "imports/TextTools.h"
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -17,11 +18,26 @@ struct Sheet
     std::string Where(size_t row) const { return file->name + " line " + std::to_string(table.lines[row]); }
 };
 
+// The file's text as UTF-8 (as DecodeImportedText gives it). Text that is UTF-8 already is used where it lies, in
+// `file`: a copy of a large export would only add to the peak; otherwise it is decoded into `decoded`.
+std::string_view Utf8Text(const SubmissionFile& file, std::string& decoded, bool& converted)
+{
+    converted = false;
+    std::string_view text = file.bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    if (IsValidUtf8(text))
+        return text;
+    decoded = DecodeImportedText(file.bytes, converted);
+    return decoded;
+}
+
 bool OpenSheet(const SubmissionFile& file, Sheet& sheet, std::string& error)
 {
     sheet.file = &file;
     bool converted = false;
-    const std::string text = DecodeImportedText(file.bytes, converted);
+    std::string decoded;
+    const std::string_view text = Utf8Text(file, decoded, converted);
     std::string why;
     if (!ParseCsv(text, sheet.table, why)) {
         error = file.name + ": " + why;
@@ -122,18 +138,7 @@ bool IsPosterDecision(const std::string& decision)
 bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstractsFile, SubmissionBatch& batch,
                 std::string& error)
 {
-    Sheet authors, abstracts;
-    if (!OpenSheet(authorsFile, authors, error))
-        return false;
-    const CsvHeader ah(authors.table.rows[0]);
-    // Older exports name the name columns first and last.
-    int paper, title, first, last;
-    if (!Require(authors, ah, {"paper"}, paper, error) || !Require(authors, ah, {"title"}, title, error) ||
-        !Require(authors, ah, {"given_name", "first"}, first, error) ||
-        !Require(authors, ah, {"family_name", "last"}, last, error))
-        return false;
-    const int email = ah.Find({"email"}), affiliation = ah.Find({"affiliation"});
-
+    Sheet abstracts;
     std::map<std::string, std::string> abstractOf;
     if (abstractsFile) {
         if (!OpenSheet(*abstractsFile, abstracts, error))
@@ -147,38 +152,74 @@ bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstrac
             abstractOf.emplace(Trimmed(abstracts.table.rows[r], id), Trimmed(abstracts.table.rows[r], abstract));
     }
 
+    // The authors export is read row by row and never held as a table: it is the large file.
+    Sheet authors;
+    authors.file = &authorsFile;
+    std::string decoded;
+    bool converted = false;
+    const std::string_view text = Utf8Text(authorsFile, decoded, converted);
+    std::unique_ptr<CsvHeader> ah;
+    // Older exports name the name columns first and last.
+    int paper = -1, title = -1, first = -1, last = -1, email = -1, affiliation = -1;
+    auto where = [&](size_t line) { return authorsFile.name + " line " + std::to_string(line); };
+
     SubmissionBatch out = batch;
     std::map<std::string, size_t> workOf; // paper number -> position in out.works
-    for (size_t r = 1; r < authors.table.rows.size(); ++r) {
-        const CsvTable::Row& row = authors.table.rows[r];
-        if (RowIsBlank(row))
-            continue;
-        const std::string id = Trimmed(row, paper);
-        if (id.empty()) {
-            out.skipped.push_back(authors.Where(r) + ": no paper number");
-            continue;
-        }
-        auto it = workOf.find(id);
-        if (it == workOf.end()) {
-            SubmittedWork w;
-            w.id = id;
-            w.title = Trimmed(row, title);
-            if (w.title.empty()) {
-                out.skipped.push_back(authors.Where(r) + ": paper " + id + " has no title");
-                continue;
+    std::string refusal, why;
+    const bool read = ForEachCsvRow(
+        text,
+        [&](CsvTable::Row& row, size_t line) {
+            if (!ah) {
+                ah = std::make_unique<CsvHeader>(row);
+                if (!Require(authors, *ah, {"paper"}, paper, refusal) ||
+                    !Require(authors, *ah, {"title"}, title, refusal) ||
+                    !Require(authors, *ah, {"given_name", "first"}, first, refusal) ||
+                    !Require(authors, *ah, {"family_name", "last"}, last, refusal))
+                    return false;
+                email = ah->Find({"email"});
+                affiliation = ah->Find({"affiliation"});
+                return true;
             }
-            auto ab = abstractOf.find(id);
-            if (ab != abstractOf.end())
-                w.abstract = ab->second;
-            it = workOf.emplace(id, out.works.size()).first;
-            out.works.push_back(std::move(w));
-        }
-        SubmittedAuthor a;
-        if (RowAuthor(row, first, last, email, affiliation, a))
-            out.works[it->second].authors.push_back(std::move(a));
-        else
-            out.skipped.push_back(authors.Where(r) + ": no author name");
+            if (RowIsBlank(row))
+                return true;
+            const std::string id = Trimmed(row, paper);
+            if (id.empty()) {
+                out.skipped.push_back(where(line) + ": no paper number");
+                return true;
+            }
+            auto it = workOf.find(id);
+            if (it == workOf.end()) {
+                SubmittedWork w;
+                w.id = id;
+                w.title = Trimmed(row, title);
+                if (w.title.empty()) {
+                    out.skipped.push_back(where(line) + ": paper " + id + " has no title");
+                    return true;
+                }
+                auto ab = abstractOf.find(id);
+                if (ab != abstractOf.end())
+                    w.abstract = ab->second;
+                it = workOf.emplace(id, out.works.size()).first;
+                out.works.push_back(std::move(w));
+            }
+            SubmittedAuthor a;
+            if (RowAuthor(row, first, last, email, affiliation, a))
+                out.works[it->second].authors.push_back(std::move(a));
+            else
+                out.skipped.push_back(where(line) + ": no author name");
+            return true;
+        },
+        why);
+    if (!read) {
+        error = !refusal.empty() ? refusal : authorsFile.name + ": " + why;
+        return false;
     }
+    if (!ah) {
+        error = authorsFile.name + " is empty: it has no header line";
+        return false;
+    }
+    if (converted)
+        authors.note = authorsFile.name + " is not valid UTF-8 and was read as Windows-1252";
     AddNotes(out, {&authors, abstractsFile ? &abstracts : nullptr});
     batch = std::move(out);
     return true;
@@ -240,7 +281,13 @@ bool ReadEasyChair(const SubmissionFile& authorsFile, const SubmissionFile& subm
         out.works.push_back(std::move(w));
     }
     for (size_t r = 1; r < authors.table.rows.size(); ++r) {
-        const CsvTable::Row& row = authors.table.rows[r];
+        CsvTable::Row& row = authors.table.rows[r];
+        // Each row is given back once read, so the table shrinks while the batch grows.
+        struct Release
+        {
+            CsvTable::Row& row;
+            ~Release() { CsvTable::Row().swap(row); }
+        } release{row};
         if (RowIsBlank(row))
             continue;
         const std::string id = Trimmed(row, aSub);

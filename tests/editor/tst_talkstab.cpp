@@ -678,17 +678,22 @@ void TestTalksTab::import_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QList<int>>("columns"); // Title, Start Minutes, End Minutes[, Abstract]; 0 = not mapped
     QTest::addColumn<QStringList>("added");  // "title start end[ abstract]"
+    QTest::addColumn<QString>("note");       // shown after the import; empty: none
 
-    // The existing talks: "Existing" 700-720 without speakers, "Spoken" 700-720 with one.
+    // The existing talks: "Existing" 700-720 without speakers, "Spoken" 700-720 with one. The end "abc" of line 3
+    // cannot be read.
     QTest::newRow("invited") << "Invited Talks" << QList<int>{1, 2, 3, 4}
                              << QStringList{"Opening Keynote|600|645|Why examples matter", "Late Talk|900|0|",
-                                            "Spoken|700|720|", "Early|-30|1500|"};
+                                            "Spoken|700|720|", "Early|-30|1500|"}
+                             << "1 time could not be read: line 3";
     QTest::newRow("paper") << "Paper Talks" << QList<int>{1, 2, 3}
                            << QStringList{"Opening Keynote|600|645", "Late Talk|900|0", "Spoken|700|720",
-                                          "Early|-30|1500"};
+                                          "Early|-30|1500"}
+                           << "1 time could not be read: line 3";
     QTest::newRow("times not mapped") << "Paper Talks" << QList<int>{1, 0, 0}
                                       << QStringList{"Opening Keynote|0|0", "Late Talk|0|0", "Existing|0|0",
-                                                     "Spoken|0|0", "Early|0|0"};
+                                                     "Spoken|0|0", "Early|0|0"}
+                                      << "";
 }
 
 void TestTalksTab::import()
@@ -696,6 +701,7 @@ void TestTalksTab::import()
     QFETCH(QString, kind);
     QFETCH(QList<int>, columns);
     QFETCH(QStringList, added);
+    QFETCH(QString, note);
 
     auto db = std::make_unique<ConferenceDB>();
     const index_t ann = AddPerson(*db, "Ann", "Adams");
@@ -713,8 +719,14 @@ void TestTalksTab::import()
             properties << check->text();
         return MapAndAccept(std::vector<int>(columns.begin(), columns.end()), 1, false)(d);
     });
+    if (!note.isEmpty())
+        prompts.AnswerMessage(QMessageBox::Ok);
     QTest::mouseClick(f.ImportButton(), Qt::LeftButton);
     QVERIFY(prompts.AllAnswered());
+    if (!note.isEmpty()) {
+        QCOMPARE(prompts.Asked().back().text, note);
+        QCOMPARE(prompts.Asked().back().icon, QMessageBox::Information);
+    }
 
     QCOMPARE(f.host.saveChecks, QStringList{"importing talks from CSV file"});
     const PromptRecord& asked = prompts.Asked().at(0);

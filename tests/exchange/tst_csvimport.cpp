@@ -37,6 +37,8 @@ private slots:
     void leadingInt();
     void leadingNumber_data();
     void leadingNumber();
+    void minutes_data();
+    void minutes();
     void importReadsWhatThePreviewShowed();
     void stopsWithoutChange_data();
     void stopsWithoutChange();
@@ -127,6 +129,50 @@ void TestCsvImport::leadingNumber()
     QFETCH(QString, field);
     QFETCH(double, value);
     QCOMPARE(CsvRecord::LeadingNumber(field.toStdString()), value);
+}
+
+void TestCsvImport::minutes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("hours and minutes") << "9:05" << 545 << true;
+    QTest::newRow("two-digit hours") << "09:05" << 545 << true;
+    QTest::newRow("with blanks") << " 13:30 " << 810 << true;
+    QTest::newRow("midnight") << "0:00" << 0 << true;
+    QTest::newRow("last minute") << "23:59" << 1439 << true;
+    QTest::newRow("plain number stays minutes") << "540" << 540 << true;
+    QTest::newRow("negative number") << "-30" << -30 << true;
+    QTest::newRow("leading number as before") << " 900x" << 900 << true;
+    QTest::newRow("empty is no problem") << "" << 0 << true;
+    QTest::newRow("text") << "abc" << 0 << false;
+    QTest::newRow("one-digit minutes") << "9:5" << 0 << false;
+    QTest::newRow("hour 24") << "24:00" << 0 << false;
+    QTest::newRow("minute 60") << "9:60" << 0 << false;
+    QTest::newRow("seconds") << "09:05:30" << 0 << false;
+    QTest::newRow("am/pm") << "9:05 AM" << 0 << false;
+    QTest::newRow("three-digit hours") << "100:00" << 0 << false;
+}
+
+void TestCsvImport::minutes()
+{
+    QFETCH(QString, field);
+    QFETCH(int, minutes);
+    QFETCH(bool, read);
+    int got = -1;
+    QCOMPARE(CsvRecord::ReadMinutes(field.toStdString(), got), read);
+    QCOMPARE(got, minutes);
+
+    // Through a record: the unreadable ones are noted with their line, each line once.
+    const CSFParser::Record fields{field.toStdString(), field.toStdString()};
+    const std::vector<int> choices{0, 1};
+    CsvImportNotes notes;
+    const CsvRecord record(fields, choices, 7, &notes);
+    QCOMPARE(record.Minutes(0, 1), minutes);
+    QCOMPARE(record.Minutes(1, 1), minutes);
+    QCOMPARE(record.Minutes(2, 1), 1);
+    QCOMPARE(notes.unreadableTimes, read ? 0ul : 2ul);
+    QCOMPARE(notes.lines, read ? std::vector<unsigned long>{} : std::vector<unsigned long>{7});
 }
 
 void TestCsvImport::importReadsWhatThePreviewShowed()

@@ -2,7 +2,7 @@
 // field, trimmed fields have no white space at their ends, and a size selection holds records of one size only.
 // It also reads the bytes the plain way, line by line with safeGetline and a field splitter of its own, and
 // checks that the reader, which holds the input once and splits records only on demand, finds the same records
-// and selects the same ones.
+// and selects the same ones; then reads them once more in the spreadsheet dialect.
 #include "CSFParser.h"
 #include "Serializable.h"
 
@@ -88,6 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (!f.empty() && (CSFParser::TrimStr(f, " \r\n\t") != f))
                         __builtin_trap();
         }
+
+        // The spreadsheet dialect: never more records than the other one finds, and a size selection holds
+        // records of that size only.
+        p.SetDialect(CSFParser::Dialect::QuotedFields);
+        if (p.GetTotalRecordCount() > plain.size())
+            __builtin_trap();
+        const unsigned long q = p.SetRecordSizeToMax();
+        for (unsigned long i = 0; i < p.GetRecordCount(); ++i)
+            if (p.GetRecord(i).size() != q || q == 0 || p.GetRecordLine(i) == 0)
+                __builtin_trap();
     }
     return 0;
 }

@@ -31,10 +31,12 @@ QList<QStringList> Selected(const CSFParser& p)
     return out;
 }
 
-QList<QStringList> ParseAll(const std::string& text, bool trim)
+QList<QStringList> ParseAll(const std::string& text, bool trim,
+                            CSFParser::Dialect dialect = CSFParser::Dialect::BackslashEscapes)
 {
     std::istringstream in(text);
     CSFParser p(in, 0, trim);
+    p.SetDialect(dialect);
     p.SetVariableRecordSize();
     return Selected(p);
 }
@@ -62,6 +64,11 @@ private slots:
     void trimStr_data();
     void trimStr();
     void longLine();
+    void quotedFields_data();
+    void quotedFields();
+    void quotedRecordLines();
+    void looksLikeQuotedCsv_data();
+    void looksLikeQuotedCsv();
 };
 
 void TestCSFParser::lineEnds_data()
@@ -327,6 +334,71 @@ void TestCSFParser::longLine()
     QCOMPARE(p.SetRecordSizeToMax(), static_cast<unsigned long>(n + 1));
     QCOMPARE(p.GetRecord(0).front(), std::string("a,b"));
     QCOMPARE(p.GetRecord(0).back(), std::string());
+}
+
+// The spreadsheet dialect: quotes group, doubled quotes are one, line breaks inside quotes stay in the field.
+void TestCSFParser::quotedFields_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<QList<QStringList>>("records");
+
+    using R = QList<QStringList>;
+    QTest::newRow("plain") << QByteArray("a,b,c\n") << false << R{{"a", "b", "c"}};
+    QTest::newRow("quoted comma") << QByteArray("\"Smith, Jane\",x\n") << false << R{{"Smith, Jane", "x"}};
+    QTest::newRow("doubled quotes") << QByteArray("\"The \"\"Best\"\" Lab\",\"\"\"\"\n") << false
+                                    << R{{"The \"Best\" Lab", "\""}};
+    QTest::newRow("empty quoted field") << QByteArray("\"\",b,\"\"") << false << R{{"", "b", ""}};
+    QTest::newRow("line break inside quotes")
+        << QByteArray("\"one\r\ntwo\",b\r\nc,d\r\n") << false << R{{"one\r\ntwo", "b"}, {"c", "d"}};
+    QTest::newRow("backslash is an ordinary byte") << QByteArray("a\\,b\\n\n") << false << R{{"a\\", "b\\n"}};
+    QTest::newRow("quote inside an unquoted field") << QByteArray("5\" disk,x\n") << false << R{{"5\" disk", "x"}};
+    QTest::newRow("text after the closing quote") << QByteArray("\"a\"b,c\n") << false << R{{"ab", "c"}};
+    QTest::newRow("quote left open runs to the end") << QByteArray("\"a,b\nc,d\n") << false << R{{"a,b\nc,d\n"}};
+    QTest::newRow("trimmed outside and inside") << QByteArray("  a , \" b \" \n") << true << R{{"a", "b"}};
+    QTest::newRow("blank lines") << QByteArray("a,b\n\n\r\n  \nc,d") << false << R{{"a", "b"}, {"c", "d"}};
+}
+
+void TestCSFParser::quotedFields()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, trim);
+    QFETCH(QList<QStringList>, records);
+    QCOMPARE(ParseAll(text.toStdString(), trim, CSFParser::Dialect::QuotedFields), records);
+}
+
+// Switching the dialect reads the records anew; the lines they start on count line breaks inside quotes.
+void TestCSFParser::quotedRecordLines()
+{
+    std::istringstream in("Name,Address\n\"A, Inc.\",\"1 Road\nTown\"\nB,C\nD,E,F\n");
+    CSFParser p(in, 1, false);
+    QCOMPARE(p.SetRecordSizeToMax(), 1ul); // the backslash dialect sees "Town"" alone on its line
+    p.SetDialect(CSFParser::Dialect::QuotedFields);
+    QCOMPARE(p.GetTotalRecordCount(), 4ul);
+    QCOMPARE(p.SetRecordSizeToMax(), 2ul);
+    QCOMPARE(Selected(p), (QList<QStringList>{{"A, Inc.", "1 Road\nTown"}, {"B", "C"}}));
+    QCOMPARE(p.GetRecordLine(1), 4ul);
+    QCOMPARE(p.GetRecordLine(0), 2ul);
+    p.SetDialect(CSFParser::Dialect::BackslashEscapes);
+    QCOMPARE(p.GetTotalRecordCount(), 5ul);
+}
+
+void TestCSFParser::looksLikeQuotedCsv_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("looks");
+    QTest::newRow("quoted comma") << QByteArray("id,name\n1,\"Lab, The\"\n") << true;
+    QTest::newRow("doubled quote") << QByteArray("1,\"The \"\"Lab\"\"\"\n") << true;
+    QTest::newRow("quoted field without comma") << QByteArray("1,\"Lab\"\n") << false;
+    QTest::newRow("quote inside a field") << QByteArray("1,5\" disk, x\n") << false;
+    QTest::newRow("backslash escapes") << QByteArray("a\\,b,c\n") << false;
+}
+
+void TestCSFParser::looksLikeQuotedCsv()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, looks);
+    QCOMPARE(CSFParser::LooksLikeQuotedCsv(text.toStdString()), looks);
 }
 
 QTEST_APPLESS_MAIN(TestCSFParser)

@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("cleanup whose save fails") << QStringList{"cleanup", "%1/cascade.db", "-o", "%1/adir"} << false
                                                   << 2 << "The database failed to save!\n%1/adir is a directory\n";
         QTest::newRow("cleanup of a read-only file")
-            << QStringList{"cleanup", "%1/locked/cascade.db"} << true << 2
+            << QStringList{"cleanup", "%1/locked/cascade.db", "--in-place"} << true << 2
             << "The database failed to save!\n%1/locked/cascade.db is read-only\n";
     }
     void failuresNameTheirCause()
@@ -209,22 +209,33 @@ private slots:
         QVERIFY(QFile::link("real.db", dir + "/link.db"));
         QVERIFY(::link((dir + "/real.db").toLocal8Bit().constData(), (dir + "/hard.db").toLocal8Bit().constData()) ==
                 0);
-        const Run r = Agendarium({"cleanup", dir + "/link.db"});
+        const Run r = Agendarium({"cleanup", dir + "/link.db", "--in-place"});
         QCOMPARE(r.code, 0);
         QVERIFY(QFileInfo(dir + "/link.db").isSymLink());
         QCOMPARE(Agendarium({"check", dir + "/real.db"}).out.left(24), QString("days: 1\ntracks: 0\ntalks:"));
         QCOMPARE(ReadAll(dir + "/hard.db"), ReadAll(dir + "/real.db"));
+        QCOMPARE(ReadAll(dir + "/link.db.bak"), Fixture("cleanup-cascade.db"));
         QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                 (QStringList{"hard.db", "link.db", "real.db"}));
+                 (QStringList{"hard.db", "link.db", "link.db.bak", "real.db"}));
     }
 
-    // Unreferenced entries go pass by pass until only what hangs off a day is left.
+    // Unreferenced entries go pass by pass until only what hangs off a day is left. Without -o or --in-place
+    // nothing is written: the tool lists what each table would lose.
     void cleanupCascade()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("cascade.db");
         QVERIFY(Write(path, Fixture("cleanup-cascade.db")));
-        Run r = Agendarium({"cleanup", path, "-o", dir.filePath("clean.db")});
+        Run r = Agendarium({"cleanup", path});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("Would remove 8 unreferenced entries:\n"
+                                "  tracks: 1\n  talks: 1\n  publications: 1\n  people: 1\n  affiliations: 1\n"
+                                "  sessions: 1\n  rooms: 1\n  buildings: 1\n"
+                                "Nothing was written; give -o OUT or --in-place to remove them.\n"));
+        QCOMPARE(ReadAll(path), Fixture("cleanup-cascade.db"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cascade.db"});
+
+        r = Agendarium({"cleanup", path, "-o", dir.filePath("clean.db")});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString("8 unreferenced entries were removed from the database.\n"));
         QCOMPARE(ReadAll(path), Fixture("cleanup-cascade.db")); // -o leaves the input alone
@@ -232,13 +243,19 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.startsWith("days: 1\ntracks: 0\ntalks: 0\npublications: 0\npeople: 0\naffiliations: 0\n"));
 
-        // In place: the file is rewritten only when something was removed.
-        r = Agendarium({"cleanup", path});
-        QCOMPARE(r.out, QString("8 unreferenced entries were removed from the database.\n"));
+        // In place: the file is rewritten only when something was removed, the previous one kept beside it; a
+        // second backup replaces the first.
+        QVERIFY(Write(path + ".bak", "an older backup"));
+        r = Agendarium({"cleanup", path, "--in-place"});
+        QCOMPARE(r.out, QString("8 unreferenced entries were removed from the database.\n"
+                                "The previous file was kept as %1.bak.\n")
+                            .arg(path));
         QCOMPARE(ReadAll(path), ReadAll(dir.filePath("clean.db")));
-        r = Agendarium({"cleanup", path});
+        QCOMPARE(ReadAll(path + ".bak"), Fixture("cleanup-cascade.db"));
+        r = Agendarium({"cleanup", path, "--in-place"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString("No unreferenced entries found.\n"));
+        QCOMPARE(ReadAll(path + ".bak"), Fixture("cleanup-cascade.db"));
     }
 
     // The demo conference holds exactly one entry that nothing refers to.
@@ -249,8 +266,14 @@ private slots:
         QCOMPARE(Agendarium({"demo", path}).code, 0);
         const QByteArray before = ReadAll(path);
         Run r = Agendarium({"cleanup", path});
+        QCOMPARE(r.out, QString("Would remove one unreferenced entry:\n  sessions: 1\n"
+                                "Nothing was written; give -o OUT or --in-place to remove them.\n"));
+        QCOMPARE(ReadAll(path), before);
+        r = Agendarium({"cleanup", path, "--in-place"});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QString("One unreferenced entry was removed from the database.\n"));
+        QCOMPARE(r.out, QString("One unreferenced entry was removed from the database.\n"
+                                "The previous file was kept as %1.bak.\n")
+                            .arg(path));
         const QByteArray after = ReadAll(path);
         QVERIFY(after.size() < before.size());
         r = Agendarium({"cleanup", path, "-o", dir.filePath("copy.db")});
@@ -286,6 +309,8 @@ private slots:
         QTest::newRow("check without file") << QStringList{"check"};
         QTest::newRow("normalize one file") << QStringList{"normalize", "in.db"};
         QTest::newRow("cleanup bad option") << QStringList{"cleanup", "x.db", "-x", "y.db"};
+        QTest::newRow("cleanup both to OUT and in place") << QStringList{"cleanup", "x.db", "-o", "y.db", "--in-place"};
+        QTest::newRow("dedupe -o without --apply") << QStringList{"dedupe", "x.db", "-o", "y.db"};
         QTest::newRow("demo option without value") << QStringList{"demo", "x.db", "--name"};
         QTest::newRow("demo unknown option") << QStringList{"demo", "x.db", "--title", "T"};
     }

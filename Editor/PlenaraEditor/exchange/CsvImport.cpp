@@ -1,7 +1,10 @@
 #include "exchange/CsvImport.h"
 
 #include "EditorContext.h"
+#include "Prompts.h"
 #include "exchange/QImportDialog.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +60,49 @@ double CsvRecord::Number(size_t property, double def) const
     return Has(property) ? LeadingNumber(Text(property)) : def;
 }
 
+int CsvRecord::Minutes(size_t property, int def) const
+{
+    if (!Has(property))
+        return def;
+    int minutes = 0;
+    if (!ReadMinutes(Text(property), minutes) && m_pNotes) {
+        ++m_pNotes->unreadableTimes;
+        if (m_pNotes->lines.empty() || m_pNotes->lines.back() != m_Line)
+            m_pNotes->lines.push_back(m_Line);
+    }
+    return minutes;
+}
+
+bool CsvRecord::ReadMinutes(const std::string& s, int& minutes)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && IsSpace(s[b]))
+        ++b;
+    while (e > b && IsSpace(s[e - 1]))
+        --e;
+    const std::string t = s.substr(b, e - b);
+    const size_t colon = t.find(':');
+    if (colon != std::string::npos) {
+        // Hours and minutes: one or two digits, a colon, two digits.
+        const bool shaped = (colon == 1 || colon == 2) && t.size() == colon + 3 &&
+                            std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(colon), IsDigit) &&
+                            IsDigit(t[colon + 1]) && IsDigit(t[colon + 2]);
+        const int h = shaped ? std::stoi(t.substr(0, colon)) : 0;
+        const int m = shaped ? std::stoi(t.substr(colon + 1)) : 0;
+        if (shaped && h < 24 && m < 60) {
+            minutes = h * 60 + m;
+            return true;
+        }
+        // "9:5", "25:00", "9:05:30": meant as a time, but not one that can be read.
+        minutes = 0;
+        return false;
+    }
+    minutes = LeadingInt(t);
+    bool negative = false;
+    const size_t digits = SkipToDigits(t, negative);
+    return t.empty() || (digits < t.size() && IsDigit(t[digits]));
+}
+
 int CsvRecord::LeadingInt(const std::string& s)
 {
     bool negative = false;
@@ -91,6 +137,23 @@ double CsvRecord::LeadingNumber(const std::string& s)
     return negative ? -value : value;
 }
 
+QString UnreadableTimesNote(const CsvImportNotes& notes)
+{
+    // A file full of bad times would make an endless box: the first lines tell where to look.
+    constexpr size_t kListed = 20;
+    QStringList lines;
+    for (size_t k = 0; k < notes.lines.size() && k < kListed; ++k)
+        lines << QString::number(notes.lines[k]);
+    QString text = QStringLiteral("%1 %2 could not be read: %3 %4")
+                       .arg(notes.unreadableTimes)
+                       .arg(notes.unreadableTimes == 1 ? QStringLiteral("time") : QStringLiteral("times"))
+                       .arg(notes.lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                       .arg(lines.join(QStringLiteral(", ")));
+    if (notes.lines.size() > kListed)
+        text += QStringLiteral(" and %1 more").arg(notes.lines.size() - kListed);
+    return text;
+}
+
 bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
 {
     if (!ctx.SaveCheck(request.what))
@@ -111,14 +174,18 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
     std::unique_ptr<CSFParser> parser = dialog.TakeParser();
     if (!parser)
         parser = std::make_unique<CSFParser>(fileName, 0, false);
+    parser->SetDialect(dialog.GetDialect());
     parser->SetSkip(static_cast<unsigned long>(std::max(dialog.GetOffset(), 0)));
     parser->SetTrim(dialog.RemoveWhitespaces());
     parser->SetRecordSizeToMax();
+    CsvImportNotes notes;
     if (request.addRecord)
         for (unsigned long i = 0; i < parser->GetRecordCount(); ++i)
-            request.addRecord(CsvRecord(parser->GetRecord(i), choices));
+            request.addRecord(CsvRecord(parser->GetRecord(i), choices, parser->GetRecordLine(i), &notes));
 
     ctx.conferenceDataChanged();
     ctx.UpdateUI();
+    if (notes.unreadableTimes != 0)
+        Prompts::Get().Information(ctx.GetWindow(), UnreadableTimesNote(notes));
     return true;
 }

@@ -1,12 +1,15 @@
 #include "QImportDialog.h"
 
 #include "CSFParser.h"
+#include "EditorSettings.h"
 #include "PlenaraAssert.h"
 #include "Prompts.h"
 #include "Utf8.h"
 #include "ui_QImportDialog.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,10 +17,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QSpinBox>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -93,6 +100,12 @@ bool QImportDialog::RemoveWhitespaces() const
     return m_ui && m_ui->checkBox_remWhitespace->isChecked();
 }
 
+CSFParser::Dialect QImportDialog::GetDialect() const
+{
+    return m_ui && m_ui->comboBox_dialect->currentIndex() == 1 ? CSFParser::Dialect::QuotedFields
+                                                               : CSFParser::Dialect::BackslashEscapes;
+}
+
 int QImportDialog::exec()
 {
     m_FileName = Prompts::Get().GetOpenFileName(this, QStringLiteral("Please select a CSV-file"), QString(),
@@ -140,7 +153,17 @@ void QImportDialog::setupUi()
         m_ColumnSpins.push_back(spin);
     }
 
+    // The mapping of an earlier import of the same kind of file, offered, never applied by itself.
+    // A tool button: the dialog's push buttons stay "OK" and "Cancel".
+    m_pLastMapping = new QToolButton(m_ui->groupBox_setup);
+    m_pLastMapping->setObjectName(QStringLiteral("toolButton_lastMapping"));
+    m_pLastMapping->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_pLastMapping->hide();
+    m_ui->gridLayout_setup->addWidget(m_pLastMapping, static_cast<int>(m_Properties.size()) + 1, 0, 1, 2);
+    connect(m_pLastMapping, &QToolButton::clicked, this, &QImportDialog::useLastMapping);
+
     showRawText();
+    m_bLooksQuoted = CSFParser::LooksLikeQuotedCsv(m_pParser->GetText());
 
     for (size_t i = 0; i < m_Properties.size(); ++i) {
         connect(m_PropertyChecks[i], &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
@@ -148,6 +171,7 @@ void QImportDialog::setupUi()
     }
     connect(m_ui->spinBox_rowSkip, &QSpinBox::valueChanged, this, &QImportDialog::dataChanged);
     connect(m_ui->checkBox_remWhitespace, &QCheckBox::stateChanged, this, &QImportDialog::dataChanged);
+    connect(m_ui->comboBox_dialect, &QComboBox::currentIndexChanged, this, &QImportDialog::dataChanged);
     connect(m_ui->pushButton_OK, &QPushButton::clicked, this, &QImportDialog::okPressed);
     connect(m_ui->pushButton_Cancel, &QPushButton::clicked, this, &QImportDialog::cancelPressed);
 
@@ -176,7 +200,10 @@ void QImportDialog::checkInput()
 {
     m_pParser->SetSkip(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)));
     m_pParser->SetTrim(false);
-    m_pParser->SetRecordSizeToMax();
+    m_pParser->SetDialect(GetDialect());
+    const unsigned long fields = m_pParser->SetRecordSizeToMax();
+    UpdateSelectionNote(fields);
+    UpdateMappingOffer(fields);
     if (m_pParser->GetRecordCount() < 2)
         Prompts::Get().Information(parentWidget(),
                                    QStringLiteral("Only one line detected in the file! Maybe this is not a CSV File?"));
@@ -191,7 +218,10 @@ void QImportDialog::dataChanged()
     CSFParser& parser = *m_pParser;
     parser.SetSkip(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)));
     parser.SetTrim(m_ui->checkBox_remWhitespace->isChecked());
-    parser.SetRecordSizeToMax();
+    parser.SetDialect(GetDialect());
+    const unsigned long fields = parser.SetRecordSizeToMax();
+    UpdateSelectionNote(fields);
+    UpdateMappingOffer(fields);
     const unsigned long count = parser.GetRecordCount();
     const unsigned long shown = std::min<unsigned long>(count, kPreviewLines);
     QStringList rows;
@@ -217,8 +247,107 @@ void QImportDialog::dataChanged()
                                           : QStringLiteral("Output"));
 }
 
+void QImportDialog::UpdateSelectionNote(unsigned long fields)
+{
+    const CSFParser& p = *m_pParser;
+    const unsigned long total = p.GetTotalRecordCount();
+    const unsigned long skipped =
+        std::min<unsigned long>(static_cast<unsigned long>(std::max(m_ui->spinBox_rowSkip->value(), 0)), total);
+    const unsigned long selected = p.GetRecordCount();
+    const unsigned long longer = total - skipped - selected;
+    QString text =
+        QStringLiteral("%1 %2; ").arg(total).arg(total == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    if (skipped != 0)
+        text += QStringLiteral("%1 skipped (Skip Rows), ").arg(skipped);
+    if (selected == 0)
+        text += QStringLiteral("none selected");
+    else
+        text += QStringLiteral("%1 selected (the lines with %2 %3)")
+                    .arg(selected)
+                    .arg(fields)
+                    .arg(fields == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+    if (longer != 0)
+        text += QStringLiteral(", %1 %2 more fields and will not be imported")
+                    .arg(longer)
+                    .arg(longer == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+    if (m_bLooksQuoted && GetDialect() == CSFParser::Dialect::BackslashEscapes)
+        text += QStringLiteral("\nThe file looks like a spreadsheet CSV (quoted fields with commas or doubled quotes): "
+                               "choose \"Quoted fields (spreadsheet CSV, RFC 4180)\" to read it that way.");
+    m_ui->label_selection_note->setText(text);
+    QPalette palette;
+    if (longer != 0)
+        palette.setColor(QPalette::WindowText, QColor(0xB0, 0x3A, 0x00));
+    m_ui->label_selection_note->setPalette(palette);
+}
+
+QString QImportDialog::MappingKey(unsigned long columns) const
+{
+    QString kind;
+    for (const std::string& p : m_Properties)
+        kind += FromUtf8(p) + QLatin1Char('\n');
+    // One key segment whatever the property names hold.
+    return EditorSettings::Keys::ImportMapping(QString::fromLatin1(QUrl::toPercentEncoding(kind)),
+                                               static_cast<int>(columns));
+}
+
+void QImportDialog::UpdateMappingOffer(unsigned long columns)
+{
+    m_Columns = columns;
+    m_OfferedChoices.clear();
+    const QStringList saved = EditorSettings::Store().value(MappingKey(columns)).toStringList();
+    QStringList pairs;
+    bool any = false;
+    if (static_cast<size_t>(saved.size()) == m_Properties.size()) {
+        for (qsizetype i = 0; i < saved.size(); ++i) {
+            bool ok = false;
+            const int column = saved[i].toInt(&ok);
+            if (!ok || column < -1 || column >= 99) {
+                m_OfferedChoices.clear();
+                break;
+            }
+            m_OfferedChoices.push_back(column);
+            if (column >= 0) {
+                any = true;
+                pairs << QStringLiteral("%1 = column %2")
+                             .arg(FromUtf8(m_Properties[static_cast<size_t>(i)]))
+                             .arg(column + 1);
+            }
+        }
+    }
+    if (!any || m_OfferedChoices.size() != m_Properties.size()) {
+        m_OfferedChoices.clear();
+        m_pLastMapping->hide();
+        return;
+    }
+    m_pLastMapping->setText(
+        QStringLiteral("Use the mapping of the last import: %1").arg(pairs.join(QStringLiteral(", "))));
+    m_pLastMapping->show();
+}
+
+void QImportDialog::useLastMapping()
+{
+    if (m_OfferedChoices.size() != m_PropertyChecks.size())
+        return;
+    for (size_t i = 0; i < m_PropertyChecks.size(); ++i) {
+        const QSignalBlocker checkBlock(m_PropertyChecks[i]);
+        const QSignalBlocker spinBlock(m_ColumnSpins[i]);
+        m_PropertyChecks[i]->setChecked(m_OfferedChoices[i] >= 0);
+        if (m_OfferedChoices[i] >= 0)
+            m_ColumnSpins[i]->setValue(m_OfferedChoices[i] + 1);
+    }
+    dataChanged();
+}
+
 void QImportDialog::okPressed()
 {
+    // Remembered for the next file of this kind with as many fields.
+    const std::vector<int> choices = GetChoices();
+    if (std::any_of(choices.begin(), choices.end(), [](int c) { return c >= 0; })) {
+        QStringList saved;
+        for (int c : choices)
+            saved << QString::number(c);
+        EditorSettings::Store().setValue(MappingKey(m_Columns), saved);
+    }
     accept();
 }
 

@@ -7,13 +7,13 @@
 //
 // Tabs do not use it directly: RunCsvImport (CsvImport.h) runs it as part of the whole import.
 
+#include "CSFParser.h"
+
 #include <QDialog>
 
 #include <memory>
 #include <string>
 #include <vector>
-
-class CSFParser;
 
 class QCheckBox;
 class QFrame;
@@ -25,6 +25,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+class QToolButton;
 class QVBoxLayout;
 
 namespace Ui {
@@ -49,6 +50,8 @@ public:
     std::vector<int> GetChoices() const;
     // Whether "Remove leading and trailing whitespaces" is checked.
     bool RemoveWhitespaces() const;
+    // The dialect chosen in "comboBox_dialect"; the backslash escapes unless the user chose otherwise.
+    CSFParser::Dialect GetDialect() const;
     // The file as the dialog read and parsed it, so that the import reads exactly those bytes and does not parse
     // the file a second time; null before exec and after a file that is not text. The caller sets the skip count
     // and trim flag and selects.
@@ -69,10 +72,16 @@ private slots:
     void cancelPressed();
     void dataChanged();
     void checkInput();
+    void useLastMapping();
 
 private:
     void setupUi();
     void showRawText();
+    // "label_selection_note": how many records the import reads, how many it leaves out and why.
+    void UpdateSelectionNote(unsigned long fields);
+    // Offers the mapping last accepted for these properties and files of `columns` fields.
+    void UpdateMappingOffer(unsigned long columns);
+    QString MappingKey(unsigned long columns) const;
 
     std::vector<std::string> m_Properties;
     QString m_FileName;
@@ -80,6 +89,10 @@ private:
 
     std::vector<QCheckBox*> m_PropertyChecks;
     std::vector<QSpinBox*> m_ColumnSpins;
+    QToolButton* m_pLastMapping = nullptr; // "toolButton_lastMapping", shown when there is a mapping to offer
+    std::vector<int> m_OfferedChoices;
+    unsigned long m_Columns = 0; // field count of the selected records, as last selected
+    bool m_bLooksQuoted = false; // the file looks like a spreadsheet's CSV
 
     std::unique_ptr<Ui::QImportDialog> m_ui; // built by exec() once the file is chosen
 };

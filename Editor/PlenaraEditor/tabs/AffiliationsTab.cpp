@@ -2,15 +2,19 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "EntryMerge.h"
 #include "PlenaraAssert.h"
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "imports/TableImport.h"
+#include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
 #include "tabs/TableRows.h"
 #include "ui_AffiliationsTab.h"
 
-#include <set>
+#include <QTabWidget>
+
 #include <utility>
 #include <vector>
 
@@ -38,6 +42,7 @@ AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
                                   .replace = &AffiliationsTab::affReplaceElement},
                                  ListMarks::AddRemoveFirst);
     connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
+    AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutAffList, DuplicateKind::Affiliations);
 
     m_Ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
     m_Ctx.RegisterListShower(QStringLiteral("affiliations"), this, list);
@@ -134,8 +139,7 @@ void AffiliationsTab::affReplaceElement(index_t index)
     if (!replacement)
         return;
 
-    a->Replace(*replacement, db);
-    db->m_Affiliations.RemoveEntry(index);
+    MergeAffiliations(*db, replacement->GetIndex(), {index});
     m_Ctx.UpdateAffUI(index);
     m_Ctx.UpdatePeopleUI(0);
     m_Ctx.conferenceDataChanged();
@@ -147,19 +151,11 @@ void AffiliationsTab::affImportCSV()
     if (!db)
         return;
     // Byte-equal name and address make a duplicate, also of a row imported earlier in the same file.
-    std::set<std::pair<std::string, std::string>> existing;
-    for (const Affiliation* a : db->m_Affiliations.Entries())
-        existing.emplace(a->m_Name, a->m_Address);
+    AffiliationImport adder(*db);
 
     CsvImportRequest request;
     request.what = QStringLiteral("importing affiliations from CSV file");
     request.properties = {"Name", "Address"};
-    request.addRecord = [&](const CsvRecord& record) {
-        Affiliation a(record.Text(0), record.Text(1));
-        if (existing.count({a.m_Name, a.m_Address}))
-            return;
-        if (db->m_Affiliations.AddEntry(a) != 0)
-            existing.emplace(a.m_Name, a.m_Address);
-    };
+    request.addRecord = [&](const CsvRecord& record) { adder.Add(record.Text(0), record.Text(1)); };
     RunCsvImport(m_Ctx, request);
 }

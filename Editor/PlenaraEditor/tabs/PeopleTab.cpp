@@ -2,12 +2,15 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "EntryMerge.h"
 #include "PlenaraAssert.h"
 #include "Prompts.h"
 #include "QElemList.h"
 #include "Utf8.h"
 #include "exchange/CsvImport.h"
+#include "imports/TableImport.h"
 #include "mail/PermissionMail.h"
+#include "tabs/DuplicateFinder.h"
 #include "tabs/MemberPicker.h"
 #include "tabs/TableRows.h"
 #include "ui_PeopleTab.h"
@@ -50,6 +53,7 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_PeopleImportButton, &QPushButton::clicked, this, &PeopleTab::peopleImportCSV);
     connect(m_ui->m_PeopleMailButton, &QPushButton::clicked, this, &PeopleTab::peoplePermissionMail);
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
+    AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutPeopleList, DuplicateKind::People);
 
     m_Ctx.Operations().UpdatePeopleUI = [this](index_t active) { UpdatePeopleUI(active); };
     m_Ctx.RegisterListShower(QStringLiteral("people"), this, m_ui->m_PeopleList);
@@ -205,8 +209,7 @@ void PeopleTab::peopleReplaceElement(index_t index)
     if (!replacement)
         return;
 
-    p->Replace(*replacement, db);
-    db->m_People.RemoveEntry(index);
+    MergePeople(*db, replacement->GetIndex(), {index});
     m_Ctx.UpdatePeopleUI(index);
     RefreshDependentTabs();
     // The removed person's affiliations lost a reference, as when deleting one.
@@ -277,12 +280,7 @@ void PeopleTab::peopleRemoveAllButName()
     if (!Prompts::Get().Message(box).Is(QMessageBox::Yes))
         return;
 
-    for (SciPerson* p : db->m_People.Entries()) {
-        p->m_Email.clear();
-        p->m_PictureURL.clear();
-        p->m_WebpageURL.clear();
-        p->m_TwitterID.clear();
-    }
+    RemoveAllButNames(*db);
     // The rows show only names and affiliations and stay as they are; the fields show the cleared values.
     peopleActiveElement(m_ui->m_PeopleList->GetActiveIndex());
     m_Ctx.conferenceDataChanged();
@@ -295,27 +293,14 @@ void PeopleTab::peopleImportCSV()
         return;
     // Imported people have no affiliations, so only a person without any can equal one: all seven texts
     // byte-equal. People added earlier in the same import count as existing.
-    using Texts = std::array<std::string, 7>;
-    auto textsOf = [](const SciPerson& p) {
-        return Texts{p.m_FirstName, p.m_MiddleName, p.m_LastName, p.m_Email, p.m_TwitterID, p.m_PictureURL,
-                     p.m_WebpageURL};
-    };
-    std::set<Texts> existing;
-    for (const SciPerson* p : db->m_People.Entries())
-        if (p->m_Affiliations.empty())
-            existing.insert(textsOf(*p));
+    PersonImport adder(*db);
 
     CsvImportRequest request;
     request.what = QStringLiteral("importing people from CSV file");
     request.properties = {"First Name", "Middle Name", "Last Name", "Email", "Twitter ID", "Picture URL",
                           "Webpage URL"};
     request.addRecord = [&](const CsvRecord& r) {
-        SciPerson p(r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6));
-        Texts texts = textsOf(p);
-        if (existing.count(texts))
-            return;
-        if (db->m_People.AddEntry(p) != 0)
-            existing.insert(std::move(texts));
+        adder.Add({r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Text(4), r.Text(5), r.Text(6)});
     };
     RunCsvImport(m_Ctx, request);
 }

@@ -451,8 +451,8 @@ void TalksTab::talksImportCSV()
     };
     request.addRecord = [&](const CsvRecord& record) {
         const std::string title = record.Text(0);
-        const int start = record.Int(1, 0);
-        const int end = record.Int(2, 0);
+        const int start = record.Minutes(1, 0);
+        const int end = record.Minutes(2, 0);
         if (existing.count({title, start, end}))
             return;
         index_t added = 0;

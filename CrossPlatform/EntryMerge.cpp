@@ -1,0 +1,336 @@
+#include "EntryMerge.h"
+
+#include "ConferenceDB.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+using Redirect = std::unordered_map<index_t, index_t>;
+
+unsigned int RedirectList(std::vector<index_t>& list, const Redirect& to)
+{
+    unsigned int changed = 0;
+    for (index_t& e : list) {
+        auto it = to.find(e);
+        if (it != to.end()) {
+            e = it->second;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+// The entries of `from` that exist and are not `into`, each once, mapped onto `into`.
+template <typename Table> Redirect Sources(const Table& table, index_t into, const std::vector<index_t>& from)
+{
+    Redirect to;
+    if (!table.GetEntryByIndex(into))
+        return to;
+    for (index_t i : from)
+        if (i != into && table.GetEntryByIndex(i))
+            to.emplace(i, into);
+    return to;
+}
+
+// Removes the redirected entries in one pass, keeping the order of the others.
+template <typename Table> unsigned int RemoveSources(Table& table, const Redirect& to)
+{
+    std::vector<unsigned int> keep(table.GetEntryCount(), 1);
+    for (size_t p = 0; p < keep.size(); ++p)
+        keep[p] = to.count(table.GetEntryByPos(p)->GetIndex()) ? 0 : 1;
+    return table.RemoveWhereZero(keep);
+}
+
+// Lower-case ASCII for the Latin letters with diacritics of U+00C0 to U+017F; empty for a sign (×, ÷).
+const char* const kLatin1[64] = {
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // C0
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "ss", // D0
+    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // E0
+    "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",  // F0
+};
+// U+0100 to U+017F, mostly pairs of a capital and a small letter; the ligatures IJ and OE are spelt out apart.
+const char kExtendedA[] = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllll"
+                          "lllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
+static_assert(sizeof kExtendedA == 0x80 + 1);
+
+// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not well-formed.
+size_t DecodeUtf8(std::string_view s, size_t i, unsigned int& cp)
+{
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len;
+    unsigned int min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2, cp = c & 0x1F, min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3, cp = c & 0x0F, min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len)
+        return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+bool IsSeparatorOrMark(unsigned int cp)
+{
+    return cp < 0xC0                         // Latin-1 signs, no-break space
+           || (cp >= 0x0300 && cp <= 0x036F) // combining accents
+           || (cp >= 0x2000 && cp <= 0x206F) // general punctuation: dashes, quotes, spaces
+           || cp == 0x3000 || cp == 0xFEFF;
+}
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The people of one name key, split by e-mail so that two of a group never have two different addresses: one
+// group per address, and those without an address with the only address there is, or on their own.
+void SplitByEmail(const ConferenceDB& db, const std::vector<index_t>& sameName, DuplicateGroups& out)
+{
+    std::vector<std::pair<std::string, std::vector<index_t>>> byEmail; // in order of first occurrence
+    std::vector<index_t> without;
+    for (index_t i : sameName) {
+        const std::string email = LowerAscii(db.m_People.GetEntryByIndex(i)->m_Email);
+        if (email.empty()) {
+            without.push_back(i);
+            continue;
+        }
+        auto it = std::find_if(byEmail.begin(), byEmail.end(), [&](const auto& g) { return g.first == email; });
+        if (it == byEmail.end())
+            byEmail.push_back({email, {i}});
+        else
+            it->second.push_back(i);
+    }
+    if (byEmail.size() == 1) {
+        std::vector<index_t> all = byEmail.front().second;
+        all.insert(all.end(), without.begin(), without.end());
+        without.clear();
+        byEmail.front().second = std::move(all);
+    }
+    for (auto& [email, group] : byEmail)
+        if (group.size() > 1)
+            out.push_back(std::move(group));
+    if (without.size() > 1)
+        out.push_back(std::move(without));
+}
+
+template <typename Table, typename Key> std::vector<std::vector<index_t>> GroupByKey(const Table& table, Key key)
+{
+    std::unordered_map<std::string, size_t> slot;
+    std::vector<std::vector<index_t>> groups;
+    for (const auto* e : table.Entries()) {
+        auto [it, fresh] = slot.emplace(key(*e), groups.size());
+        if (fresh)
+            groups.emplace_back();
+        groups[it->second].push_back(e->GetIndex());
+    }
+    return groups;
+}
+
+template <typename Table>
+index_t MostReferenced(const Table& table, const std::vector<unsigned int>& counts, const std::vector<index_t>& group)
+{
+    index_t best = 0;
+    unsigned int bestCount = 0;
+    // Table order decides among equals, whatever order the group lists its entries in.
+    std::map<size_t, index_t> byPos;
+    for (index_t i : group) {
+        const size_t p = table.GetPosOfIndex(i);
+        if (p != Table::npos)
+            byPos.emplace(p, i);
+    }
+    for (const auto& [p, i] : byPos)
+        if (best == 0 || counts[p] > bestCount) {
+            best = i;
+            bestCount = counts[p];
+        }
+    return best;
+}
+
+} // namespace
+
+unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    const Redirect to = Sources(db.m_Affiliations, into, from);
+    if (to.empty())
+        return 0;
+    for (SciPerson* p : db.m_People.Entries())
+        RedirectList(p->m_Affiliations, to);
+    return RemoveSources(db.m_Affiliations, to);
+}
+
+unsigned int MergePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    const Redirect to = Sources(db.m_People, into, from);
+    if (to.empty())
+        return 0;
+    for (SciWork* w : db.m_Publications.Entries())
+        RedirectList(w->m_Authors, to);
+    for (Session* s : db.m_Sessions.Entries()) {
+        auto it = to.find(s->m_Chair);
+        if (it != to.end())
+            s->m_Chair = it->second;
+        if (auto* panel = dynamic_cast<Panel*>(s))
+            RedirectList(panel->m_Panelists, to);
+        if (auto* org = dynamic_cast<OrganizedSession*>(s))
+            RedirectList(org->m_Organizers, to);
+    }
+    for (Talk* t : db.m_Talks.Entries())
+        RedirectList(t->m_Speakers, to);
+    return RemoveSources(db.m_People, to);
+}
+
+unsigned int RemoveAllButNames(ConferenceDB& db)
+{
+    unsigned int changed = 0;
+    for (SciPerson* p : db.m_People.Entries()) {
+        changed +=
+            !(p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty());
+        p->m_Email.clear();
+        p->m_PictureURL.clear();
+        p->m_WebpageURL.clear();
+        p->m_TwitterID.clear();
+    }
+    return changed;
+}
+
+std::string NameKey(std::string_view s)
+{
+    std::string key;
+    key.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                key.push_back(static_cast<char>(c - 'A' + 'a'));
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                key.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        unsigned int cp = 0;
+        const size_t len = DecodeUtf8(s, i, cp);
+        if (len == 0) {
+            key.push_back(static_cast<char>(c)); // not UTF-8: kept as it is
+            ++i;
+            continue;
+        }
+        if (cp >= 0xC0 && cp < 0x100)
+            key += kLatin1[cp - 0xC0];
+        else if (cp == 0x132 || cp == 0x133)
+            key += "ij";
+        else if (cp == 0x152 || cp == 0x153)
+            key += "oe";
+        else if (cp >= 0x100 && cp < 0x180)
+            key.push_back(kExtendedA[cp - 0x100]);
+        else if (!IsSeparatorOrMark(cp))
+            key.append(s.substr(i, len));
+        i += len;
+    }
+    return key;
+}
+
+DuplicateGroups FindDuplicateAffiliations(const ConferenceDB& db)
+{
+    DuplicateGroups out;
+    for (auto& g : GroupByKey(db.m_Affiliations, [](const Affiliation& a) { return NameKey(a.m_Name); }))
+        if (g.size() > 1)
+            out.push_back(std::move(g));
+    return out;
+}
+
+DuplicateGroups FindDuplicatePeople(const ConferenceDB& db)
+{
+    auto key = [](const SciPerson& p) {
+        // A separator no key contains, so that "Ann Lee" and "Anne E" stay apart.
+        return NameKey(p.m_FirstName) + '\x01' + NameKey(p.m_MiddleName) + '\x01' + NameKey(p.m_LastName);
+    };
+    DuplicateGroups byName;
+    for (const auto& g : GroupByKey(db.m_People, key))
+        if (g.size() > 1)
+            SplitByEmail(db, g, byName);
+
+    // People with the same address are one person however the name is spelt ("Y. Bengio"): those groups are
+    // joined with the name groups. Every name group holds at most one address, so no group gets two.
+    std::unordered_map<index_t, index_t> parent;
+    auto root = [&](index_t i) {
+        index_t r = i;
+        while (parent[r] != r)
+            r = parent[r];
+        while (parent[i] != r)
+            i = std::exchange(parent[i], r);
+        return r;
+    };
+    auto join = [&](index_t a, index_t b) {
+        parent.emplace(a, a);
+        parent.emplace(b, b);
+        parent[root(a)] = root(b);
+    };
+    for (const auto& g : byName)
+        for (size_t k = 1; k < g.size(); ++k)
+            join(g[0], g[k]);
+    for (const auto& g : GroupByKey(db.m_People, [](const SciPerson& p) { return LowerAscii(p.m_Email); }))
+        if (g.size() > 1 && !db.m_People.GetEntryByIndex(g[0])->m_Email.empty())
+            for (size_t k = 1; k < g.size(); ++k)
+                join(g[0], g[k]);
+
+    std::unordered_map<index_t, size_t> slot;
+    DuplicateGroups out;
+    for (const SciPerson* p : db.m_People.Entries()) {
+        if (!parent.count(p->GetIndex()))
+            continue;
+        auto [it, fresh] = slot.emplace(root(p->GetIndex()), out.size());
+        if (fresh)
+            out.emplace_back();
+        out[it->second].push_back(p->GetIndex());
+    }
+    return out;
+}
+
+index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group)
+{
+    return MostReferenced(db.m_Affiliations, db.GetAffiliationReferenceCounts(), group);
+}
+
+index_t MostReferencedPerson(const ConferenceDB& db, const std::vector<index_t>& group)
+{
+    return MostReferenced(db.m_People, db.GetPersonReferenceCounts(), group);
+}
+
+DedupeCounts MergeAllDuplicates(ConferenceDB& db)
+{
+    // The groups and the entries kept are chosen on the database as it is (as a listing shows it), before any
+    // merge: the groups are disjoint, and merging people changes no affiliation's name.
+    std::vector<std::pair<index_t, std::vector<index_t>>> people, affs;
+    const std::vector<unsigned int> personCounts = db.GetPersonReferenceCounts();
+    for (const auto& g : FindDuplicatePeople(db))
+        people.emplace_back(MostReferenced(db.m_People, personCounts, g), g);
+    const std::vector<unsigned int> affCounts = db.GetAffiliationReferenceCounts();
+    for (const auto& g : FindDuplicateAffiliations(db))
+        affs.emplace_back(MostReferenced(db.m_Affiliations, affCounts, g), g);
+
+    DedupeCounts merged;
+    for (const auto& [into, g] : people)
+        merged.people += MergePeople(db, into, g);
+    for (const auto& [into, g] : affs)
+        merged.affiliations += MergeAffiliations(db, into, g);
+    return merged;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// Changes to many entries at once that the editor's tabs and the command-line tool share: merging entries into
+// another one, finding entries that are the same institution or person spelt differently, and clearing the
+// contact data of every person.
+
+#include "Indexable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ConferenceDB;
+
+// Moves every reference to the affiliations `from` onto `into`, in place (as Affiliation::Replace does: a person
+// who listed both then lists `into` twice), then removes them. Indices that name no affiliation, and `into`
+// itself, are passed over; nothing happens when `into` names none. Returns the number removed.
+unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+// The same for people (authorships, chairs, panelists, organizers and speakers, as SciPerson::Replace does).
+unsigned int MergePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+
+// Empties the e-mail, Twitter ID, picture and web page URLs of every person; names and affiliations stay.
+// Returns the number of people that had any of them.
+unsigned int RemoveAllButNames(ConferenceDB& db);
+
+// The key under which names count as the same: letters and digits only, lower case, accents dropped from the
+// Latin letters ("Université de Montréal" and "universite-de montreal" give one key). Bytes that are not valid
+// UTF-8, and letters of other scripts, stay as they are.
+std::string NameKey(std::string_view utf8);
+
+// Groups of two or more entries that are probably one: affiliations whose names have the same NameKey; people
+// whose first, middle and last names have the same keys and whose e-mail addresses (compared without case) are
+// the same where both have one, and people with the same e-mail address whatever their names. Each group lists
+// its entries in table order; the groups are in the order of their first entries.
+using DuplicateGroups = std::vector<std::vector<index_t>>;
+DuplicateGroups FindDuplicateAffiliations(const ConferenceDB& db);
+DuplicateGroups FindDuplicatePeople(const ConferenceDB& db);
+
+struct DedupeCounts
+{
+    unsigned int affiliations = 0; // entries merged away
+    unsigned int people = 0;
+};
+
+// Merges every group of FindDuplicatePeople and of FindDuplicateAffiliations into its most referenced entry (the
+// first in table order among equals), all chosen on the database as it was before the first merge.
+DedupeCounts MergeAllDuplicates(ConferenceDB& db);
+// The entry of `group` that most references name; the first in table order among equals.
+index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group);
+index_t MostReferencedPerson(const ConferenceDB& db, const std::vector<index_t>& group);
