@@ -4,15 +4,22 @@
 //
 // Usage: guide_screenshots OUTDIR [NAME...]    (no NAME: every picture; --list prints the names)
 
+#include "Affiliation.h"
 #include "ConferenceDB.h"
+#include "DemoDBGenerator.h"
+#include "SciPerson.h"
 #include "EditorSettings.h"
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "SyntheticConference.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -60,6 +67,8 @@ private:
     Prompts* m_pPrevious = nullptr;
 };
 
+ShotPrompts* g_Prompts = nullptr;
+
 void Settle()
 {
     for (int i = 0; i < 5; ++i) {
@@ -90,7 +99,11 @@ QImage Picture(MainWindow& w, QWidget* dialog = nullptr)
         const QImage over = dialog->grab().toImage();
         QPainter p(&image);
         p.fillRect(image.rect(), QColor(0, 0, 0, 60));
-        p.drawImage((image.width() - over.width()) / 2, (image.height() - over.height()) / 2, over);
+        const QPoint at((image.width() - over.width()) / 2, (image.height() - over.height()) / 2);
+        p.drawImage(at, over);
+        // The frame a window manager would draw around the dialog.
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        p.drawRect(QRect(at, over.size()).adjusted(-1, -1, 0, 0));
     }
     return image;
 }
@@ -111,6 +124,54 @@ void Click(MainWindow& w, const char* button)
 void LoadDemo(MainWindow& w)
 {
     Click(w, "m_GenDemoButton");
+}
+
+// Saves `db` as `name` in the work folder and opens it, as a user opens a file.
+void OpenBuilt(MainWindow& w, const QString& workDir, const QString& name, const ConferenceDB& db)
+{
+    const QString path = QDir(workDir).filePath(name);
+    db.SerializeFile(path.toStdString());
+    w.openFile(path);
+    Settle();
+}
+
+// The demo after an import from two sources that spelled some affiliations differently.
+std::unique_ptr<ConferenceDB> DemoWithSpellingVariants()
+{
+    std::unique_ptr<ConferenceDB> db = DemoDBGenerator::GenDemoDB("Orrery Symposium 2011", "Orr '11");
+    const char* names[][2] = {{"DeepMind", "London"},
+                              {"Deepmind", "London, UK"},
+                              {"MILA", "Montreal"},
+                              {"Mila", ""},
+                              {"Max-Planck-Institut", "Tübingen"},
+                              {"Max Planck Institut", ""}};
+    for (const auto& n : names) {
+        Affiliation a(n[0], n[1]);
+        const index_t aff = db->m_Affiliations.AddEntry(a);
+        SciPerson p("Ada", "", std::string("Example ") + n[0], "", "", "", "");
+        p.m_Affiliations.push_back(aff);
+        db->m_People.AddEntry(p);
+    }
+    return db;
+}
+
+// Runs `open` (which ends in a dialog) and returns the window with that dialog over it.
+QImage PictureOfDialog(MainWindow& w, const std::function<void()>& open,
+                       const std::function<void(QDialog&)>& prepare = nullptr)
+{
+    QImage image;
+    g_Prompts->onDialog = [&](QDialog& d) {
+        if (prepare)
+            prepare(d);
+        d.adjustSize();
+        if (d.width() < 700)
+            d.resize(std::max(d.width(), 900), std::max(d.height(), 560));
+        Settle();
+        image = Picture(w, &d);
+    };
+    open();
+    g_Prompts->onDialog = nullptr;
+    return image.isNull() ? Picture(w) : image;
 }
 
 void LoadLarge(MainWindow& w, const QString& workDir)
@@ -149,6 +210,40 @@ std::vector<Shot> Shots()
         {"people", [](MainWindow& w, const QString&) {
              LoadDemo(w);
              ShowTab(w, "m_tabPeople");
+             return Picture(w);
+         }},
+        {"import", [](MainWindow& w, const QString& dir) {
+             // Saved and unchanged, so the import asks nothing before its own window.
+             OpenBuilt(w, dir, QStringLiteral("demo.db"), *DemoDBGenerator::GenDemoDB("Orrery Symposium 2011", "Orr '11"));
+             ShowTab(w, "m_tabAffiliations");
+             const QString csv = QDir(dir).filePath(QStringLiteral("affiliations.csv"));
+             QFile f(csv);
+             f.open(QIODevice::WriteOnly);
+             f.write("Name,Address\n"
+                     "\"University of Tartu, Institute of Computer Science\",\"Narva mnt 18, Tartu\"\n"
+                     "\"ETH Zurich\",\"R\xc3\xa4mistrasse 101, Z\xc3\xbcrich\"\n"
+                     "\"The \"\"Blue\"\" Lab\",\"12 Harbour Road, Cape Town\"\n"
+                     "\"Kyoto University\",\"Yoshida-honmachi, Kyoto\"\n");
+             f.close();
+             g_Prompts->nextOpenFile = csv;
+             // As a user sets it up: the spreadsheet dialect, the header skipped, both columns mapped.
+             return PictureOfDialog(w, [&] { Click(w, "m_AffImportButton"); }, [](QDialog& d) {
+                 d.findChild<QComboBox*>(QStringLiteral("comboBox_dialect"))->setCurrentIndex(1);
+                 d.findChild<QSpinBox*>(QStringLiteral("spinBox_rowSkip"))->setValue(1);
+                 for (int i = 0; i < 2; ++i) {
+                     d.findChild<QCheckBox*>(QStringLiteral("checkBox_setup_%1").arg(i))->setChecked(true);
+                     d.findChild<QSpinBox*>(QStringLiteral("spinBox_setup_%1").arg(i))->setValue(i + 1);
+                 }
+             });
+         }},
+        {"duplicates", [](MainWindow& w, const QString& dir) {
+             OpenBuilt(w, dir, QStringLiteral("variants.db"), *DemoWithSpellingVariants());
+             ShowTab(w, "m_tabAffiliations");
+             return PictureOfDialog(w, [&] { Click(w, "m_AffFindDuplicatesButton"); });
+         }},
+        {"buildings", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabBuildings");
              return Picture(w);
          }},
         {"sessions", [](MainWindow& w, const QString&) {
@@ -202,6 +297,7 @@ int main(int argc, char* argv[])
     QLocale::setDefault(QLocale::c());
     QTemporaryDir workDir;
     ShotPrompts prompts;
+    g_Prompts = &prompts;
 
     int failures = 0;
     for (const Shot& s : shots) {
