@@ -610,6 +610,8 @@ void QElemList::delButtonPressed()
     box.text = entry.m_ReferenceCount == 1
                    ? QStringLiteral("Entry cannot be deleted, it is referenced once.")
                    : QStringLiteral("Entry cannot be deleted, it is referenced %1 times.").arg(entry.m_ReferenceCount);
+    if (m_ReferrersText)
+        box.informativeText = m_ReferrersText(entry.m_Index);
     const bool canReplace = m_bReplaceOffered && m_Rows.size() >= 2;
     if (!canReplace) {
         box.icon = QMessageBox::Warning;

@@ -110,7 +110,7 @@ void TestProblemsView::openListsEveryProblem()
     const QStringList rows = Rows();
     QCOMPARE(rows.size(), 15);
     const QString dash = QString::fromUtf8("\xE2\x80\x93");
-    QCOMPARE(rows[1], "Error | Room B is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + dash +
+    QCOMPARE(rows[1], "Error | Room B, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + dash +
                           "11:00 and \"Panel\" 10:00" + dash + "11:00");
     QCOMPARE(rows[4], "Warning | Talk \"Early bird\" 08:45" + dash +
                           "09:15 lies outside its session \"Morning\" 09:00" + dash + "10:00");

@@ -91,6 +91,18 @@ double CsvRecord::LeadingNumber(const std::string& s)
     return negative ? -value : value;
 }
 
+// The undo step's name, "import of 200 affiliations", from the save question's "importing affiliations from CSV
+// file".
+static QString ImportStepName(const QString& what, unsigned long records)
+{
+    QString kind = what;
+    kind.remove(QStringLiteral("importing "));
+    kind.remove(QStringLiteral(" from CSV file"));
+    if (records == 1)
+        kind = kind == QLatin1String("people") ? QStringLiteral("person") : kind.chopped(kind.endsWith('s') ? 1 : 0);
+    return QStringLiteral("import of %1 %2").arg(records).arg(kind);
+}
+
 bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
 {
     if (!ctx.SaveCheck(request.what))
@@ -119,6 +131,7 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
             request.addRecord(CsvRecord(parser->GetRecord(i), choices));
 
     ctx.conferenceDataChanged();
+    ctx.NameStep(ImportStepName(request.what, parser->GetRecordCount()));
     ctx.UpdateUI();
     return true;
 }

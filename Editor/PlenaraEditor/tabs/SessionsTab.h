@@ -103,4 +103,7 @@ private:
     bool m_bRowsDeferred = false;
     index_t m_DeferredActive = 0;
     bool m_bChairDeferred = false;
+    // The chair items may no longer match the people (set by every refresh request, cleared by a fill).
+    bool m_bChairPeopleStale = true;
+    const ConferenceDB* m_pChairDB = nullptr; // the database the items were filled from
 };
