@@ -198,6 +198,15 @@ bool UndoHistory::eventFilter(QObject* watched, QEvent* event)
                 m_InputWidget = nullptr;
             break;
         }
+        // A press that its receiver ignored travels on to the parents: the receiver decided (a click on a time's
+        // arrow at its end of the range is no click elsewhere).
+        // The parents receive copies with the same time stamp.
+        auto* pressed = static_cast<QWidget*>(watched);
+        const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (m_LastPressed && stamp == m_LastPressTime && pressed->isAncestorOf(m_LastPressed))
+            break;
+        m_LastPressed = pressed;
+        m_LastPressTime = stamp;
         QWidget* entry = EntryOf(watched);
         // A click ends typing, even in the same field; clicks on the same value control go on with its run.
         if (!entry || IsTextField(entry) || !m_bOpenIsRun || m_OpenWidget != entry)

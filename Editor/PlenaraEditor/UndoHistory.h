@@ -189,6 +189,8 @@ private:
     QPointer<QWidget> m_InputWidget; // the field or control the last user input in the window went to
     QPointer<QWidget> m_InputButton; // the button the last mouse press in the window went to
     Place m_InputPlace;
+    QPointer<QWidget> m_LastPressed; // the first receiver of the last mouse press
+    quint64 m_LastPressTime = 0;
     QString m_PendingLabel; // from NameStep before the step opened
     bool m_bRestoring = false;
 

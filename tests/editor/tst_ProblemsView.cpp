@@ -11,7 +11,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +31,7 @@ private slots:
 
     void openListsEveryProblem();
     void newAndDemoRefresh();
+    void redTitleAndEmptyPage();
     void editsRefreshOncePerPause();
     void currentProblemStays();
     void doubleClickAsksForTheFirstEntry_data();
@@ -138,6 +141,39 @@ void TestProblemsView::newAndDemoRefresh()
     QVERIFY(demo > 0);
     QCOMPARE(View()->ProblemCount(), demo);
     QCOMPARE(Title(), QString("Problems (%1)").arg(demo));
+}
+
+// Errors turn the title red, from every tab; warnings alone do not. Without problems the page says so.
+void TestProblemsView::redTitleAndEmptyPage()
+{
+    auto* tabs = m_pWindow->findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+    auto* label = View()->findChild<QLabel*>(QStringLiteral("m_NoProblemsLabel"));
+    QVERIFY(label);
+    auto colour = [&] { return tabs->tabBar()->tabTextColor(tabs->indexOf(View())); };
+    tabs->setCurrentWidget(View());
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("No problems found."));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    // Centred in the page, not only within a label at the top.
+    QVERIFY(qAbs(label->geometry().center().y() - View()->rect().center().y()) <= 2);
+    QVERIFY(!List()->isVisible());
+    QVERIFY(!colour().isValid());
+
+    OpenFixture();
+    QCOMPARE(colour(), QColor(Qt::red));
+    QVERIFY(List()->isVisible());
+    QVERIFY(!label->isVisible());
+
+    // Only warnings: a session on no track. The bar's own colour again.
+    Click("m_NewButton");
+    QCOMPARE(colour(), QColor());
+    PaperSession s("Loose", 600, 660);
+    m_pWindow->GetDB()->m_Sessions.AddEntry(s);
+    View()->Refresh();
+    QVERIFY(View()->ProblemCount() > 0);
+    QCOMPARE(Rows().filter(QStringLiteral("Error |")), QStringList());
+    QVERIFY(!colour().isValid());
+    QVERIFY(List()->isVisible());
 }
 
 void TestProblemsView::editsRefreshOncePerPause()

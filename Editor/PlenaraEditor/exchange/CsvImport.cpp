@@ -1,5 +1,6 @@
 #include "exchange/CsvImport.h"
 
+#include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "exchange/QImportDialog.h"
 
@@ -91,9 +92,18 @@ double CsvRecord::LeadingNumber(const std::string& s)
     return negative ? -value : value;
 }
 
+static size_t EntryCount(const ConferenceDB* db)
+{
+    if (!db)
+        return 0;
+    return db->m_Days.GetEntryCount() + db->m_Tracks.GetEntryCount() + db->m_Talks.GetEntryCount() +
+           db->m_Publications.GetEntryCount() + db->m_People.GetEntryCount() + db->m_Affiliations.GetEntryCount() +
+           db->m_Sessions.GetEntryCount() + db->m_Rooms.GetEntryCount() + db->m_Buildings.GetEntryCount();
+}
+
 // The undo step's name, "import of 200 affiliations", from the save question's "importing affiliations from CSV
 // file".
-static QString ImportStepName(const QString& what, unsigned long records)
+static QString ImportStepName(const QString& what, size_t records)
 {
     QString kind = what;
     kind.remove(QStringLiteral("importing "));
@@ -126,12 +136,14 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
     parser->SetSkip(static_cast<unsigned long>(std::max(dialog.GetOffset(), 0)));
     parser->SetTrim(dialog.RemoveWhitespaces());
     parser->SetRecordSizeToMax();
+    const size_t before = EntryCount(ctx.GetDB());
     if (request.addRecord)
         for (unsigned long i = 0; i < parser->GetRecordCount(); ++i)
             request.addRecord(CsvRecord(parser->GetRecord(i), choices));
 
     ctx.conferenceDataChanged();
-    ctx.NameStep(ImportStepName(request.what, parser->GetRecordCount()));
+    // Each import adds to its own table only; rows it skipped as duplicates are not counted.
+    ctx.NameStep(ImportStepName(request.what, EntryCount(ctx.GetDB()) - before));
     ctx.UpdateUI();
     return true;
 }
