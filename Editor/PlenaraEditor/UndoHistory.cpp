@@ -198,9 +198,8 @@ bool UndoHistory::eventFilter(QObject* watched, QEvent* event)
                 m_InputWidget = nullptr;
             break;
         }
-        // A press that its receiver ignored travels on to the parents: the receiver decided (a click on a time's
-        // arrow at its end of the range is no click elsewhere).
-        // The parents receive copies with the same time stamp.
+        // A press that its receiver ignored travels on to the parents as copies with the same time stamp: the
+        // receiver decided (a click on a time's arrow at the end of its range is no click elsewhere).
         auto* pressed = static_cast<QWidget*>(watched);
         const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
         if (m_LastPressed && stamp == m_LastPressTime && pressed->isAncestorOf(m_LastPressed))

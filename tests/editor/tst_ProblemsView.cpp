@@ -9,9 +9,9 @@
 #include "UserInput.h"
 #include "model/ProblemConference.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>

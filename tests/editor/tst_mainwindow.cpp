@@ -19,9 +19,9 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <fstream>

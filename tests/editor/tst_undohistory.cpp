@@ -1,6 +1,7 @@
 // Undo and redo in the main window, driven as a user does: typing, list buttons, an import and cleanup, each undone
 // and redone and the database compared byte for byte with the record saved before and after. Also the typing runs,
-// the byte budget, the modified marker at the saved state, the current tab and entries, the keys and buttons.
+// the byte budget, the modified marker at the saved state, the current tab and entries, the keys and buttons, the
+// names of the steps, the entry undo and redo show again, and series of small changes without text focus.
 
 #include "ConferenceDB.h"
 #include "ElemListDriver.h"
@@ -16,17 +17,17 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
-#include <QTimeEdit>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
+#include <QWheelEvent>
 
 #include <sstream>
 
