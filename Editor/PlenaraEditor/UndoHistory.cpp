@@ -213,8 +213,13 @@ bool UndoHistory::eventFilter(QObject* watched, QEvent* event)
         m_InputWidget = entry ? entry : qobject_cast<QAbstractButton*>(watched);
         m_InputPlace = CurrentPlace();
         m_PendingLabel.clear();
+        m_bButtonDown = true;
+        m_DragWidget = entry || m_InputWidget ? nullptr : pressed;
         break;
     }
+    case QEvent::MouseButtonRelease:
+        m_bButtonDown = false;
+        break;
     default:
         break;
     }
@@ -264,6 +269,10 @@ QString UndoHistory::LabelOf(QWidget* source) const
         return QStringLiteral("typing in %1").arg(FieldName(source));
     if (IsEntry(source))
         return QStringLiteral("change of %1").arg(FieldName(source));
+    if (!qobject_cast<QAbstractButton*>(source)) {
+        const QString tab = TabTitleOf(source);
+        return tab.isEmpty() ? QStringLiteral("drag") : QStringLiteral("drag in %1").arg(tab);
+    }
     const QString text = CleanText(static_cast<QAbstractButton*>(source)->text());
     if (text.isEmpty())
         return QString();
@@ -290,8 +299,14 @@ void UndoHistory::NoteChange(bool command)
 {
     if (m_bRestoring)
         return;
-    QWidget* source = InWindow(m_InputWidget) && !QApplication::activeModalWidget() ? m_InputWidget.data() : nullptr;
-    const bool run = !command && IsEntry(source);
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    QWidget* source = InWindow(m_InputWidget) && !modal ? m_InputWidget.data() : nullptr;
+    bool run = !command && IsEntry(source);
+    // Changes while the mouse is dragged over a view (a session moved on a day's grid) are one step per drag.
+    if (!run && !command && !source && m_bButtonDown && InWindow(m_DragWidget) && !modal) {
+        source = m_DragWidget;
+        run = true;
+    }
     if (m_bOpen) {
         if (run && m_bOpenIsRun && m_OpenWidget == source) {
             m_PauseTimer.start();

@@ -16,18 +16,20 @@
 // - Changes made in one value control (a spin or date box by its arrows, wheel or keys, a combo box and its list,
 //   a check box, a radio button) are one step in the same way, except that clicks on that same control go on
 //   with the step: twenty clicks on a time's arrow are one step, and one snapshot, once the user pauses.
+// - Changes made while the mouse is dragged over a view that is none of these (a session moved on a day's grid)
+//   are one step per drag: the next press, a pause or a move of the focus ends it.
 // - Any other change (a button, a list row, a command of the window) is a step of its own, ended once the event
 //   that caused it has been handled: at the next user input in the window or when the event loop is idle again
 //   (never inside a dialog the action opened, so an action that announces its change before making it is still
 //   one whole step).
-//
-// Each step is named after what made it ("typing in Title", "change of Start", "Add New Entry in People", or a
-// name the action gives itself through NameStep, "import of 200 affiliations"), and remembers where it was made:
-// undo shows again the entry the step changed (a deleted entry comes back current), redo the entry current when
-// the step ended.
 // - A step whose end state equals its start state is dropped again (the modified marker stays set).
 // - Undo, redo and save end an open step first. A change that reached the database without announcing itself
 //   while no step was open is found then (the bytes differ from the base) and becomes a step of its own.
+//
+// Each step is named after what made it ("typing in Title", "change of Start", "Add New Entry in People", "drag in
+// Schedule", or a name the action gives itself through NameStep, "import of 200 affiliations"), and remembers
+// where it was made: undo shows again the entry the step changed (a deleted entry comes back current), redo the
+// entry current when the step ended.
 //
 // The stored steps (undo and redo, not the current state) stay within a byte budget; the oldest undo steps go
 // first. The saved state is remembered: undoing back to it clears the modified marker, leaving it sets it again.
@@ -190,6 +192,8 @@ private:
     QPointer<QWidget> m_InputButton; // the button the last mouse press in the window went to
     Place m_InputPlace;
     QPointer<QWidget> m_LastPressed; // the first receiver of the last mouse press
+    QPointer<QWidget> m_DragWidget;  // the same, when it is neither a field, a control nor a button
+    bool m_bButtonDown = false;      // a mouse button pressed in the window is held
     quint64 m_LastPressTime = 0;
     QString m_PendingLabel; // from NameStep before the step opened
     bool m_bRestoring = false;

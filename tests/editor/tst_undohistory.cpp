@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -29,6 +30,7 @@
 #include <QTimeEdit>
 #include <QWheelEvent>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -70,7 +72,24 @@ std::string FixtureText()
 
 enum class Action { Typing, Add, Delete, DeleteReplace, CsvImport, Cleanup };
 // Small changes made without typing into a text field, or typed while the window is not the active one.
-enum class Series { TimeArrowClicks, TimeWheel, CheckBoxClicks, ComboKeys, KeysIntoInactiveWindow };
+enum class Series { TimeArrowClicks, TimeWheel, CheckBoxClicks, ComboKeys, KeysIntoInactiveWindow, Drag };
+
+// A view that changes the database while the mouse is dragged over it, as a day's grid moves a session.
+class DragPad final : public QWidget
+{
+public:
+    DragPad(QWidget* parent, std::function<void()> change) : QWidget(parent), m_Change(std::move(change)) {}
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            m_Change();
+    }
+
+private:
+    std::function<void()> m_Change;
+};
 
 } // namespace
 
@@ -601,6 +620,7 @@ void TestUndoHistory::seriesIsOneStepPerPause_data()
                                       << "change of Conference supports Emails to Session Chairs";
     QTest::newRow("combo box keys") << Series::ComboKeys << "change of Chair";
     QTest::newRow("keys into an inactive window") << Series::KeysIntoInactiveWindow << "typing in Conference Name";
+    QTest::newRow("drag over a view") << Series::Drag << "drag in General";
 }
 
 // A series of small changes costs no snapshot while it goes on and one when the user pauses; it is one step.
@@ -616,6 +636,12 @@ void TestUndoHistory::seriesIsOneStepPerPause()
     auto* chair = m_pWindow->findChild<QComboBox*>(QStringLiteral("m_SessionChairComboBox"));
     auto* mails = m_pWindow->findChild<QCheckBox*>(QStringLiteral("m_SupportsSessionMails"));
     QVERIFY(time && chair && mails);
+    DragPad pad(m_pWindow->findChild<QWidget*>(QStringLiteral("m_tabGeneral")), [this] {
+        DB().m_ShortName += "-";
+        m_pWindow->Context().conferenceDataChanged();
+    });
+    pad.setGeometry(0, 300, 200, 100);
+    pad.setVisible(series == Series::Drag);
     QWidget other;
     if (series == Series::KeysIntoInactiveWindow) {
         Edit("m_ConfNameEdit")->setFocus();
@@ -658,13 +684,22 @@ void TestUndoHistory::seriesIsOneStepPerPause()
         case Series::KeysIntoInactiveWindow:
             QTest::keyClick(Edit("m_ConfNameEdit"), static_cast<char>('a' + i % 26));
             break;
+        case Series::Drag:
+            if (i == 0)
+                QTest::mousePress(&pad, Qt::LeftButton, {}, QPoint(10, 50));
+            QTest::mouseMove(&pad, QPoint(10 + 5 * i, 50));
+            break;
         }
     };
     const int count = series == Series::CheckBoxClicks || series == Series::ComboKeys ? 3 : 20;
     for (int i = 0; i < count; ++i) {
         step(i);
+        // The event loop idles between the user's clicks, as it does for a real user.
+        QApplication::processEvents();
         QVERIFY(History().IsStepOpen());
     }
+    if (series == Series::Drag)
+        QTest::mouseRelease(&pad, Qt::LeftButton, {}, QPoint(200, 50));
     QVERIFY(Saved(DB()) != before);
     QCOMPARE(History().SnapshotCount(), snapshots);
     QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
