@@ -432,7 +432,10 @@ private:
         std::sort(bookings.begin(), bookings.end(), BookingLess());
         Sweep(bookings, true, [this](const Booking& a, const Booking& b) {
             const Room& room = *m_Db.m_Rooms.GetEntryByPos(a.owner);
-            DoubleBooked(ProblemKind::RoomDoubleBooked, room.m_Name, " is booked twice on ", a.date, SessionAt(a.item),
+            // Two buildings may each have a room of the same name.
+            const Building* building = m_Db.m_Buildings.GetEntryByIndex(room.m_Building);
+            const std::string name = building ? room.m_Name + ", " + building->m_Name : room.m_Name;
+            DoubleBooked(ProblemKind::RoomDoubleBooked, name, " is booked twice on ", a.date, SessionAt(a.item),
                          SessionAt(b.item), {ProblemTable::Rooms, room.GetIndex()});
         });
     }

@@ -1,7 +1,8 @@
 // A keystroke in a name field of the whole editor window with the synthetic conference L loaded (20,000
 // affiliations, 20,000 people, 15,000 publications, 12,000 talks, 3,000 sessions): the tab writes the field into
 // the entry, runs every refresh its change calls for (other tabs included, hidden ones deferred as they are in
-// use), and the list repaints. Timed from the key press until the list has painted, on an offscreen window.
+// use), and the list repaints. Timed from the key press until the list has painted, on an offscreen window of
+// 1024 x 720.
 // Side by side in the same run, the floor: the same key pressed into a line edit that no tab listens to, followed
 // by the same repaint of the same list.
 //
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     BenchWindow window;
+    window.resize(1024, 720);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -1,6 +1,7 @@
 #include "EditorContext.h"
 
 #include "QElemList.h"
+#include "Referrers.h"
 
 #include <QTabWidget>
 #include <QWidget>
@@ -47,6 +48,11 @@ void EditorContext::conferenceDataChanged()
 void EditorContext::RegisterListShower(const QString& table, QWidget* page, QElemList* list)
 {
     m_Lists[table] = list;
+    // A refused deletion says what refers to the entry.
+    list->SetReferrersText([this, table](index_t index) {
+        const ConferenceDB* db = GetDB();
+        return db ? QString::fromStdString(UsedByText(*db, table.toStdString(), index)) : QString();
+    });
     RegisterEntryShower(table, [page, list](index_t index) {
         // The page first: a tab that defers its refresh while hidden brings its rows up to date when shown.
         for (QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
@@ -111,6 +117,14 @@ void EditorContext::ForgetAnnouncedEntries()
 {
     for (const auto& [table, list] : m_Lists)
         list->ForgetAnnounced();
+}
+
+QString EditorContext::TableOn(const QWidget* page) const
+{
+    for (const auto& [table, list] : m_Lists)
+        if (page && page->isAncestorOf(list))
+            return table;
+    return QString();
 }
 
 std::map<QString, index_t> EditorContext::CurrentEntries() const

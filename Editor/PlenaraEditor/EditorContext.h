@@ -109,6 +109,14 @@ public:
     // change is recorded without the tabs knowing.
     enum class Change { Edited, Command, Saved };
     void SetChangeHook(std::function<void(Change)> hook) { m_ChangeHook = std::move(hook); }
+    // Names the undo step of the change being made ("import of 200 affiliations"); without a name the step is
+    // named after the control that made it.
+    void NameStep(const QString& label)
+    {
+        if (m_StepNamer)
+            m_StepNamer(label);
+    }
+    void SetStepNamer(std::function<void(const QString&)> namer) { m_StepNamer = std::move(namer); }
 
     bool SaveCheck(const QString& what) { return m_Host.SaveCheck(what); }
     bool saveDB() { return m_Host.saveDB(); }
@@ -120,6 +128,8 @@ public:
     void UpdateAllTabs(const std::map<QString, index_t>& current);
     // The current entry of every table's list registered by RegisterListShower, by table name.
     std::map<QString, index_t> CurrentEntries() const;
+    // The table whose list (registered by RegisterListShower) lies on `page`; empty when none does.
+    QString TableOn(const QWidget* page) const;
     // Makes every table's list announce its current entry on its next update, so that the tabs fill their fields
     // anew although the current index stays the same (see QElemList::ForgetAnnounced).
     void ForgetAnnouncedEntries();
@@ -212,6 +222,7 @@ private:
     std::map<QString, std::function<bool(index_t)>> m_Showers;
     std::map<QString, QElemList*> m_Lists;
     std::function<void(Change)> m_ChangeHook;
+    std::function<void(const QString&)> m_StepNamer;
     std::function<void(const QString&)> m_Recorder;
     int m_RecordDepth = 0;
 };

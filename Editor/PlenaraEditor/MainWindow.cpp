@@ -85,6 +85,32 @@ QString DraggedFile(const QMimeData* mime)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+// Whether `table` (named as in the file) holds an entry with index `index`.
+bool HasEntry(const ConferenceDB& db, const QString& table, index_t index)
+{
+    if (index == 0)
+        return false;
+    if (table == QLatin1String("affiliations"))
+        return db.m_Affiliations.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("people"))
+        return db.m_People.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("publications"))
+        return db.m_Publications.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("talks"))
+        return db.m_Talks.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("buildings"))
+        return db.m_Buildings.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("rooms"))
+        return db.m_Rooms.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("sessions"))
+        return db.m_Sessions.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("tracks"))
+        return db.m_Tracks.GetEntryByIndex(index) != nullptr;
+    if (table == QLatin1String("days"))
+        return db.m_Days.GetEntryByIndex(index) != nullptr;
+    return false;
+}
+
 // A dropped file is opened, never moved: a source that sees a move accepted may delete its file.
 bool AcceptAsCopy(QDropEvent* event)
 {
@@ -176,9 +202,14 @@ void MainWindow::setupUi()
     connect(m_QuitButton, &QPushButton::clicked, this, &MainWindow::quit);
     setupUndo();
 
-    // The import from submission systems sits beside the tabs: the button row is full at the window's width.
+    // On the General tab beside the schedule export, the first page a new conference shows. In the tab bar's
+    // corner it took the room of the last tabs, and the button row would need about 1000 pixels with it.
     auto* submissionImport = makeButton("m_SubmissionImportButton", "Import from Submission System...");
-    m_pTabWidget->setCornerWidget(submissionImport, Qt::TopRightCorner);
+    if (auto* exportRow = m_pTabWidget->findChild<QHBoxLayout*>(QStringLiteral("m_GeneralExportLayout")))
+        exportRow->insertWidget(exportRow->indexOf(m_pTabWidget->findChild<QWidget*>("m_ExportButton")) + 1,
+                                submissionImport);
+    else
+        m_ButtonLayout->insertWidget(m_ButtonLayout->indexOf(m_SpecialImportButton) + 1, submissionImport);
     connect(submissionImport, &QPushButton::clicked, this, [this] { submissionImportDB(m_Ctx); });
     setupDesktop();
 }
@@ -223,8 +254,24 @@ void MainWindow::setupDesktop()
 
 void MainWindow::setupUndo()
 {
-    m_UndoButton->setToolTip(QStringLiteral("Undo (Ctrl+Z)"));
-    m_RedoButton->setToolTip(QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    m_Ctx.SetStepNamer([this](const QString& label) { m_pHistory->NameStep(label); });
+    UndoHistory::Places places;
+    places.current = [this] {
+        UndoHistory::Place place;
+        place.tab = m_pTabWidget->currentIndex();
+        place.table = m_Ctx.TableOn(m_pTabWidget->currentWidget());
+        if (!place.table.isEmpty())
+            place.index = m_Ctx.CurrentEntries()[place.table];
+        return place;
+    };
+    places.exists = [this](const UndoHistory::Place& place) { return HasEntry(*m_pConfDB, place.table, place.index); };
+    places.show = [this](const UndoHistory::Place& place) {
+        if (place.tab >= 0 && place.tab < m_pTabWidget->count())
+            m_pTabWidget->setCurrentIndex(place.tab);
+        if (!place.table.isEmpty() && HasEntry(*m_pConfDB, place.table, place.index))
+            m_Ctx.ShowEntry(place.table, place.index);
+    };
+    m_pHistory->SetPlaces(std::move(places));
     connect(m_UndoButton, &QPushButton::clicked, this, [this] { m_pHistory->Undo(); });
     connect(m_RedoButton, &QPushButton::clicked, this, [this] { m_pHistory->Redo(); });
     // In a text field the history takes these keys before the field's own undo does (UndoHistory.h).
@@ -236,6 +283,12 @@ void MainWindow::setupUndo()
     auto enable = [this] {
         m_UndoButton->setEnabled(m_pHistory->CanUndo());
         m_RedoButton->setEnabled(m_pHistory->CanRedo());
+        // What the button would take back or do again, once a step is there to name.
+        const QString undo = m_pHistory->UndoLabel();
+        const QString redo = m_pHistory->RedoLabel();
+        m_UndoButton->setToolTip(undo.isEmpty() ? QStringLiteral("Undo (Ctrl+Z)") : QStringLiteral("Undo ") + undo);
+        m_RedoButton->setToolTip(redo.isEmpty() ? QStringLiteral("Redo (Ctrl+Shift+Z)")
+                                                : QStringLiteral("Redo ") + redo);
     };
     connect(m_pHistory.get(), &UndoHistory::availabilityChanged, this, enable);
     enable();

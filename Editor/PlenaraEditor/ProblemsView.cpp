@@ -7,7 +7,9 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -105,6 +107,11 @@ ProblemsView::ProblemsView(EditorContext& ctx, QTabWidget* tabs) : QWidget(tabs)
     m_ProblemsList->header()->setStretchLastSection(true);
     m_ProblemsList->setColumnWidth(0, 110);
     m_pLayout->addWidget(m_ProblemsList);
+    // An empty page would look like one that failed to fill.
+    m_NoProblemsLabel = new QLabel(QStringLiteral("No problems found."), this);
+    m_NoProblemsLabel->setObjectName(QStringLiteral("m_NoProblemsLabel"));
+    m_NoProblemsLabel->setAlignment(Qt::AlignCenter);
+    m_pLayout->addWidget(m_NoProblemsLabel);
 
     m_pRefreshTimer = new QTimer(this);
     m_pRefreshTimer->setSingleShot(true);
@@ -151,7 +158,16 @@ int ProblemsView::ProblemCount() const
 
 void ProblemsView::UpdateTitle()
 {
-    m_pTabs->setTabText(m_pTabs->indexOf(this), QStringLiteral("Problems (%1)").arg(ProblemCount()));
+    const int tab = m_pTabs->indexOf(this);
+    m_pTabs->setTabText(tab, QStringLiteral("Problems (%1)").arg(ProblemCount()));
+    // Errors are the one alarm on screen: red in the tab bar, seen from every tab. An invalid colour is the
+    // bar's own.
+    // Errors come first.
+    const bool errors = ProblemCount() > 0 && m_pModel->At(0).severity == ProblemSeverity::Error;
+    m_pTabs->tabBar()->setTabTextColor(tab, errors ? QColor(Qt::red) : QColor());
+    const bool empty = ProblemCount() == 0;
+    m_ProblemsList->setVisible(!empty);
+    m_NoProblemsLabel->setVisible(empty);
 }
 
 void ProblemsView::problemsDoubleClicked(const QModelIndex& index)

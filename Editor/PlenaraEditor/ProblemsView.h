@@ -10,6 +10,8 @@
 // Generate Demo and every whole-window refresh call Refresh() directly. The view keeps its own copy of the
 // problems, never pointers into the database.
 //
+// The title turns red while there are errors; without problems the page says "No problems found." in its centre.
+//
 // A double-click on a problem asks to show its first entry: jumpToEntry(table, index), the table named as in the
 // database file ("sessions", "talks", "people", "rooms", "tracks", "days", "publications"). The window connects
 // it to the tab of that table and skips a tab that does not exist.
@@ -20,6 +22,7 @@
 
 class EditorContext;
 class ProblemsModel;
+class QLabel;
 class QModelIndex;
 class QTabWidget;
 class QTimer;
@@ -57,6 +60,7 @@ private:
     QTabWidget* m_pTabs;
     QVBoxLayout* m_pLayout = nullptr;
     QTreeView* m_ProblemsList = nullptr;
+    QLabel* m_NoProblemsLabel = nullptr; // in place of the list while there are no problems
     ProblemsModel* m_pModel = nullptr;
     QTimer* m_pRefreshTimer = nullptr;
 };

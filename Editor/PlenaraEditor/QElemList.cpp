@@ -38,6 +38,24 @@ QString FoldUtf8(const std::string& text)
         *d++ = QChar(FoldAscii(static_cast<char16_t>(c)));
     return out;
 }
+// The list widget of every list. A row whose text changes in place (a keystroke in the entry's name) only needs
+// that row redrawn: the list view lays out all its rows again on every data change, which at 20,000 rows makes
+// the view repaint everything it shows. With uniform item sizes every row has the size of the first, so only a
+// change of the first row can change the layout.
+class ElemListWidget final : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        if (uniformItemSizes() && viewMode() == ListMode && topLeft == bottomRight && topLeft.row() > 0)
+            QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        else
+            QListWidget::dataChanged(topLeft, bottomRight, roles);
+    }
+};
 } // namespace
 
 QElemList::QElemList(QWidget* parent) : QWidget(parent)
@@ -62,7 +80,7 @@ void QElemList::setupUi()
     m_GlobalVerticalLayout->setSpacing(6);
     m_GlobalVerticalLayout->setContentsMargins(0, 0, 0, 0);
 
-    m_ElementListWidget = new QListWidget(this);
+    m_ElementListWidget = new ElemListWidget(this);
     m_ElementListWidget->setObjectName(QStringLiteral("m_ElementListWidget"));
     m_ElementListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
     // All rows are one line of one font: the view need not measure thousands of rows to lay them out.
@@ -610,6 +628,8 @@ void QElemList::delButtonPressed()
     box.text = entry.m_ReferenceCount == 1
                    ? QStringLiteral("Entry cannot be deleted, it is referenced once.")
                    : QStringLiteral("Entry cannot be deleted, it is referenced %1 times.").arg(entry.m_ReferenceCount);
+    if (m_ReferrersText)
+        box.informativeText = m_ReferrersText(entry.m_Index);
     const bool canReplace = m_bReplaceOffered && m_Rows.size() >= 2;
     if (!canReplace) {
         box.icon = QMessageBox::Warning;

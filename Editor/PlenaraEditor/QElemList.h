@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     // Whether deleting a referenced row offers "Replace" (emitting replaceElement) instead of only refusing. The
     // tab that connects replaceElement switches it on.
     void SetReplaceOffered(bool offered) { m_bReplaceOffered = offered; }
+    // The informative text of the refusal to delete a referenced entry: what refers to it. The list knows no
+    // database; the context that registers the table's list supplies this.
+    void SetReferrersText(std::function<QString(index_t)> text) { m_ReferrersText = std::move(text); }
 
     // Replaces all rows and makes the row of `active` current (the first shown row when it is not among them).
     // While a filter is set, the rows shown are those that match it plus the row of `active`: an entry whose edit
@@ -150,6 +154,7 @@ private:
     bool m_bReferences = false;
     bool m_bUpDown = false;
     bool m_bReplaceOffered = false;
+    std::function<QString(index_t)> m_ReferrersText;
     index_t m_LastAnnounced = static_cast<index_t>(-1);
     bool m_bClearing = false;
 

@@ -4,15 +4,87 @@
 #include "DatabaseSnapshot.h"
 #include "Prompts.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
 #include <QWidget>
 #include <QtDebug>
+
+namespace {
+// A label or button text as a name: without its mnemonic marks, a closing colon or an ellipsis.
+QString CleanText(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = text.trimmed();
+    for (const QString& tail : {QStringLiteral("..."), QStringLiteral(":")})
+        if (text.endsWith(tail))
+            text = text.left(text.size() - tail.size()).trimmed();
+    return text;
+}
+
+// The label that names field `w`: its buddy, else the label left of it in its grid or form.
+QString FieldName(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return CleanText(b->text());
+    for (QLabel* label : w->window()->findChildren<QLabel*>())
+        if (label->buddy() == w)
+            return CleanText(label->text());
+    if (QWidget* parent = w->parentWidget()) {
+        if (auto* form = qobject_cast<QFormLayout*>(parent->layout())) {
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(w)))
+                return CleanText(label->text());
+        } else if (auto* grid = qobject_cast<QGridLayout*>(parent->layout())) {
+            const int at = grid->indexOf(w);
+            int row = 0, column = 0, rows = 0, columns = 0;
+            if (at >= 0) {
+                grid->getItemPosition(at, &row, &column, &rows, &columns);
+                QLayoutItem* left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+                if (auto* label = left ? qobject_cast<QLabel*>(left->widget()) : nullptr)
+                    return CleanText(label->text());
+            }
+        }
+    }
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    return w->objectName();
+}
+
+// The title of the tab page that holds `w`, or empty.
+QString TabTitleOf(QWidget* w)
+{
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        QWidget* stack = page->parentWidget();
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0)
+            return CleanText(tabs->tabText(tabs->indexOf(page)));
+    }
+    return QString();
+}
+
+// The window a widget belongs to, with a popup counted as part of the window of the widget that opened it.
+QWidget* TopOf(QWidget* w)
+{
+    QWidget* top = w->window();
+    while (top->windowType() == Qt::Popup && top->parentWidget())
+        top = top->parentWidget()->window();
+    return top;
+}
+} // namespace
 
 UndoHistory::UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Install install)
     : m_pWindow(window), m_DB(std::move(db)), m_Install(std::move(install))
@@ -22,11 +94,13 @@ UndoHistory::UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Ins
     m_EndTimer.setSingleShot(true);
     connect(&m_PauseTimer, &QTimer::timeout, this, &UndoHistory::EndStepWhenSafe);
     connect(&m_EndTimer, &QTimer::timeout, this, &UndoHistory::EndStepWhenSafe);
-    // Leaving a field ends its typing run, once whatever moved the focus has finished.
+    // Leaving a field or control ends its run, once whatever moved the focus has finished.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != m_TypingWidget)
-            m_TypingWidget = nullptr;
-        if (m_bOpen && m_bOpenIsTyping)
+        const bool inside = now && m_InputWidget && (now == m_InputWidget || m_InputWidget->isAncestorOf(now));
+        if (!inside && IsEntry(m_InputWidget))
+            m_InputWidget = nullptr;
+        const bool inRun = now && m_OpenWidget && (now == m_OpenWidget || m_OpenWidget->isAncestorOf(now));
+        if (m_bOpen && m_bOpenIsRun && !inRun)
             m_EndTimer.start(0);
     });
     qApp->installEventFilter(this);
@@ -37,26 +111,49 @@ UndoHistory::~UndoHistory()
     qApp->removeEventFilter(this);
 }
 
-bool UndoHistory::IsTextEntry(const QWidget* w)
+bool UndoHistory::IsTextField(const QWidget* w)
 {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
+}
+
+bool UndoHistory::IsEntry(const QWidget* w)
+{
+    return IsTextField(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w);
+}
+
+QWidget* UndoHistory::EntryOf(QObject* o) const
+{
+    if (!o || !o->isWidgetType())
+        return nullptr;
+    // The line edit inside a spin or combo box belongs to that box.
+    QWidget* found = nullptr;
+    for (auto* w = static_cast<QWidget*>(o); w && w != m_pWindow; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+            return w;
+        if (!found && IsEntry(w))
+            found = w;
+    }
+    return found;
 }
 
 bool UndoHistory::InWindow(const QObject* o) const
 {
-    return o && o->isWidgetType() && static_cast<const QWidget*>(o)->window() == m_pWindow;
+    return o && o->isWidgetType() && TopOf(const_cast<QWidget*>(static_cast<const QWidget*>(o))) == m_pWindow;
 }
 
 bool UndoHistory::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // A key event travels up the parents; only its first receiver, the focus widget, counts.
-        if (watched != QApplication::focusWidget())
+        // A key event travels up the parents; only its first receiver, the focus widget of its window, counts.
+        // The window's own focus widget, not the application's: keys reach a window that is not active too.
+        if (!watched->isWidgetType() || watched != static_cast<QWidget*>(watched)->window()->focusWidget())
             break;
         if (!InWindow(watched)) {
-            m_TypingWidget = nullptr;
+            if (IsEntry(m_InputWidget))
+                m_InputWidget = nullptr;
             break;
         }
         auto* w = static_cast<QWidget*>(watched);
@@ -71,30 +168,57 @@ bool UndoHistory::eventFilter(QObject* watched, QEvent* event)
             Redo();
             return true;
         }
-        if (IsTextEntry(w)) {
-            if (m_bOpen && (!m_bOpenIsTyping || m_OpenWidget != w))
-                EndStepWhenSafe();
-            m_TypingWidget = w;
-        } else {
+        QWidget* entry = EntryOf(w);
+        if (!entry || !m_bOpenIsRun || m_OpenWidget != entry)
             EndStepWhenSafe();
-            m_TypingWidget = nullptr;
+        m_InputWidget = entry ? entry : qobject_cast<QAbstractButton*>(w);
+        m_InputPlace = CurrentPlace();
+        m_PendingLabel.clear();
+        break;
+    }
+    case QEvent::Wheel: {
+        // A wheel turn changes a spin box or combo box; over anything else it only scrolls.
+        QWidget* entry = InWindow(watched) ? EntryOf(watched) : nullptr;
+        if (entry) {
+            if (!m_bOpenIsRun || m_OpenWidget != entry)
+                EndStepWhenSafe();
+            m_InputWidget = entry;
+            m_InputPlace = CurrentPlace();
+            m_PendingLabel.clear();
         }
         break;
     }
-    case QEvent::Wheel:
-        if (InWindow(watched) && IsTextEntry(static_cast<QWidget*>(watched))) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (m_bOpen && (!m_bOpenIsTyping || m_OpenWidget != w))
-                EndStepWhenSafe();
-            m_TypingWidget = w;
-        }
-        break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (InWindow(watched))
+    case QEvent::MouseButtonDblClick: {
+        if (!watched->isWidgetType())
+            break;
+        if (!InWindow(watched)) {
+            // A dialog that an action opened: the action's button stays the source of its change.
+            if (IsEntry(m_InputWidget))
+                m_InputWidget = nullptr;
+            break;
+        }
+        // A press that its receiver ignored travels on to the parents as copies with the same time stamp: the
+        // receiver decided (a click on a time's arrow at the end of its range is no click elsewhere).
+        auto* pressed = static_cast<QWidget*>(watched);
+        const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (m_LastPressed && stamp == m_LastPressTime && pressed->isAncestorOf(m_LastPressed))
+            break;
+        m_LastPressed = pressed;
+        m_LastPressTime = stamp;
+        QWidget* entry = EntryOf(watched);
+        // A click ends typing, even in the same field; clicks on the same value control go on with its run.
+        if (!entry || IsTextField(entry) || !m_bOpenIsRun || m_OpenWidget != entry)
             EndStepWhenSafe();
-        if (watched->isWidgetType())
-            m_TypingWidget = nullptr;
+        m_InputWidget = entry ? entry : qobject_cast<QAbstractButton*>(watched);
+        m_InputPlace = CurrentPlace();
+        m_PendingLabel.clear();
+        m_bButtonDown = true;
+        m_DragWidget = entry || m_InputWidget ? nullptr : pressed;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_bButtonDown = false;
         break;
     default:
         break;
@@ -124,6 +248,38 @@ void UndoHistory::EndStep()
         Sync();
 }
 
+std::string UndoHistory::Snapshot(const ConferenceDB& db)
+{
+    ++m_SnapshotCount;
+    std::string bytes = TakeSnapshot(db, m_SnapshotSize);
+    m_SnapshotSize = bytes.size();
+    return bytes;
+}
+
+UndoHistory::Place UndoHistory::CurrentPlace() const
+{
+    return m_Places.current ? m_Places.current() : Place();
+}
+
+QString UndoHistory::LabelOf(QWidget* source) const
+{
+    if (!source || !InWindow(source))
+        return QString();
+    if (IsTextField(source))
+        return QStringLiteral("typing in %1").arg(FieldName(source));
+    if (IsEntry(source))
+        return QStringLiteral("change of %1").arg(FieldName(source));
+    if (!qobject_cast<QAbstractButton*>(source)) {
+        const QString tab = TabTitleOf(source);
+        return tab.isEmpty() ? QStringLiteral("drag") : QStringLiteral("drag in %1").arg(tab);
+    }
+    const QString text = CleanText(static_cast<QAbstractButton*>(source)->text());
+    if (text.isEmpty())
+        return QString();
+    const QString tab = TabTitleOf(source);
+    return tab.isEmpty() ? text : QStringLiteral("%1 in %2").arg(text, tab);
+}
+
 void UndoHistory::Reset(bool saved)
 {
     m_bOpen = false;
@@ -132,9 +288,9 @@ void UndoHistory::Reset(bool saved)
     m_Undo.clear();
     m_Redo.clear();
     m_RedoAside.clear();
+    m_PendingLabel.clear();
     const ConferenceDB* db = m_DB();
-    m_Base = Step{db ? TakeSnapshot(*db, m_SnapshotSize) : std::string(), m_NextId++};
-    m_SnapshotSize = m_Base.bytes.size();
+    m_Base = Step{db ? Snapshot(*db) : std::string(), m_NextId++, {}};
     m_SavedId = saved ? m_Base.id : 0;
     emit availabilityChanged();
 }
@@ -143,31 +299,64 @@ void UndoHistory::NoteChange(bool command)
 {
     if (m_bRestoring)
         return;
-    const bool typing = !command && InWindow(m_TypingWidget) && !QApplication::activeModalWidget();
+    const bool modal = QApplication::activeModalWidget() != nullptr;
+    QWidget* source = InWindow(m_InputWidget) && !modal ? m_InputWidget.data() : nullptr;
+    bool run = !command && IsEntry(source);
+    // Changes while the mouse is dragged over a view (a session moved on a day's grid) are one step per drag.
+    if (!run && !command && !source && m_bButtonDown && InWindow(m_DragWidget) && !modal) {
+        source = m_DragWidget;
+        run = true;
+    }
     if (m_bOpen) {
-        if (typing && m_bOpenIsTyping && m_OpenWidget == m_TypingWidget) {
+        if (run && m_bOpenIsRun && m_OpenWidget == source) {
             m_PauseTimer.start();
-        } else if (!typing && m_bOpenIsTyping) {
+        } else if (!run && m_bOpenIsRun) {
             // An action right inside the typing event: both share the open step, which ends as an action's does.
-            m_bOpenIsTyping = false;
+            m_bOpenIsRun = false;
             m_PauseTimer.stop();
             m_EndTimer.start(0);
         }
         return;
     }
+    Change change;
+    change.label = m_PendingLabel.isEmpty() ? LabelOf(source) : m_PendingLabel;
+    m_PendingLabel.clear();
+    change.atChange = CurrentPlace();
+    change.atInput = source || m_InputPlace.tab >= 0 ? m_InputPlace : change.atChange;
+    m_Base.change = std::move(change);
     m_Undo.push_back(std::move(m_Base));
     m_RedoAside = std::move(m_Redo);
     m_Redo.clear();
-    m_Base = Step{std::string(), m_NextId++};
+    m_Base = Step{std::string(), m_NextId++, {}};
     m_bOpen = true;
-    m_bOpenIsTyping = typing;
-    m_OpenWidget = typing ? m_TypingWidget : nullptr;
+    m_bOpenIsRun = run;
+    m_OpenWidget = run ? source : nullptr;
     m_OpenLoopLevel = QThread::currentThread()->loopLevel();
-    if (typing)
+    if (run)
         m_PauseTimer.start();
     else
         m_EndTimer.start(0);
     emit availabilityChanged();
+}
+
+void UndoHistory::NameStep(const QString& label)
+{
+    if (m_bOpen && !m_Undo.empty()) {
+        m_Undo.back().change.label = label;
+        emit availabilityChanged();
+    } else {
+        m_PendingLabel = label;
+    }
+}
+
+QString UndoHistory::UndoLabel() const
+{
+    return m_Undo.empty() ? QString() : m_Undo.back().change.label;
+}
+
+QString UndoHistory::RedoLabel() const
+{
+    return m_Redo.empty() ? QString() : m_Redo.back().change.label;
 }
 
 void UndoHistory::NoteSaved()
@@ -182,8 +371,7 @@ void UndoHistory::Sync()
     const ConferenceDB* db = m_DB();
     if (!db)
         return;
-    std::string bytes = TakeSnapshot(*db, m_SnapshotSize);
-    m_SnapshotSize = bytes.size();
+    std::string bytes = Snapshot(*db);
     if (m_bOpen) {
         m_bOpen = false;
         m_PauseTimer.stop();
@@ -193,6 +381,7 @@ void UndoHistory::Sync()
             // The step changed nothing after all: the state before it is the current one again. The modified
             // marker stays as the edits set it; only undo and redo move it back.
             m_Base = std::move(m_Undo.back());
+            m_Base.change = Change();
             m_Undo.pop_back();
             m_Redo = std::move(m_RedoAside);
             m_RedoAside.clear();
@@ -201,11 +390,18 @@ void UndoHistory::Sync()
         }
         m_Base.bytes = std::move(bytes);
         m_RedoAside.clear();
+        if (!m_Undo.empty()) {
+            Change& change = m_Undo.back().change;
+            change.atEnd = CurrentPlace();
+            change.inputGone = m_Places.exists && !change.atInput.table.isEmpty() && !m_Places.exists(change.atInput);
+        }
     } else if (bytes != m_Base.bytes) {
         // A change that was not announced: it becomes a step of its own rather than being lost by an undo.
+        m_Base.change = Change();
+        m_Base.change.atChange = m_Base.change.atInput = m_Base.change.atEnd = CurrentPlace();
         m_Undo.push_back(std::move(m_Base));
         m_Redo.clear();
-        m_Base = Step{std::move(bytes), m_NextId++};
+        m_Base = Step{std::move(bytes), m_NextId++, {}};
     } else {
         return;
     }
@@ -219,6 +415,8 @@ bool UndoHistory::Undo()
     Sync();
     if (m_Undo.empty())
         return false;
+    m_Base.change = std::move(m_Undo.back().change);
+    m_Undo.back().change = Change();
     m_Redo.push_back(std::move(m_Base));
     m_Base = std::move(m_Undo.back());
     m_Undo.pop_back();
@@ -231,6 +429,8 @@ bool UndoHistory::Redo()
     Sync();
     if (m_Redo.empty())
         return false;
+    m_Base.change = std::move(m_Redo.back().change);
+    m_Redo.back().change = Change();
     m_Undo.push_back(std::move(m_Base));
     m_Base = std::move(m_Redo.back());
     m_Redo.pop_back();
@@ -250,14 +450,20 @@ void UndoHistory::Restore(bool undo)
                                undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
         std::vector<Step>& from = undo ? m_Redo : m_Undo;
         m_Base = std::move(from.back());
+        m_Base.change = Change();
         from.pop_back();
         emit availabilityChanged();
         return;
     }
     m_bRestoring = true;
     m_Install(std::move(db), m_Base.id != m_SavedId);
+    // The change just taken back or done again: its entry becomes current again. Undoing a deletion shows the
+    // entry that comes back; undoing anything else shows the entry it was made on, redo the entry it ended on.
+    const Change& change = undo ? m_Redo.back().change : m_Undo.back().change;
+    if (m_Places.show)
+        m_Places.show(undo ? (change.inputGone ? change.atInput : change.atChange) : change.atEnd);
     m_bRestoring = false;
-    m_TypingWidget = nullptr;
+    m_InputWidget = nullptr;
     emit availabilityChanged();
 }
 

@@ -10,9 +10,11 @@
 #include "model/ProblemConference.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +32,7 @@ private slots:
 
     void openListsEveryProblem();
     void newAndDemoRefresh();
+    void redTitleAndEmptyPage();
     void editsRefreshOncePerPause();
     void currentProblemStays();
     void doubleClickAsksForTheFirstEntry_data();
@@ -111,7 +114,7 @@ void TestProblemsView::openListsEveryProblem()
     const QStringList rows = Rows();
     QCOMPARE(rows.size(), 15);
     const QString dash = QString::fromUtf8("\xE2\x80\x93");
-    QCOMPARE(rows[1], "Error | Room B is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + dash +
+    QCOMPARE(rows[1], "Error | Room B, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + dash +
                           "11:00 and \"Panel\" 10:00" + dash + "11:00");
     QCOMPARE(rows[4], "Warning | Talk \"Early bird\" 08:45" + dash +
                           "09:15 lies outside its session \"Morning\" 09:00" + dash + "10:00");
@@ -139,6 +142,39 @@ void TestProblemsView::newAndDemoRefresh()
     QVERIFY(demo > 0);
     QCOMPARE(View()->ProblemCount(), demo);
     QCOMPARE(Title(), QString("Problems (%1)").arg(demo));
+}
+
+// Errors turn the title red, from every tab; warnings alone do not. Without problems the page says so.
+void TestProblemsView::redTitleAndEmptyPage()
+{
+    auto* tabs = m_pWindow->findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+    auto* label = View()->findChild<QLabel*>(QStringLiteral("m_NoProblemsLabel"));
+    QVERIFY(label);
+    auto colour = [&] { return tabs->tabBar()->tabTextColor(tabs->indexOf(View())); };
+    tabs->setCurrentWidget(View());
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("No problems found."));
+    QCOMPARE(label->alignment(), Qt::AlignCenter);
+    // Centred in the page, not only within a label at the top.
+    QVERIFY(qAbs(label->geometry().center().y() - View()->rect().center().y()) <= 2);
+    QVERIFY(!List()->isVisible());
+    QVERIFY(!colour().isValid());
+
+    OpenFixture();
+    QCOMPARE(colour(), QColor(Qt::red));
+    QVERIFY(List()->isVisible());
+    QVERIFY(!label->isVisible());
+
+    // Only warnings: a session on no track. The bar's own colour again.
+    Click("m_NewButton");
+    QCOMPARE(colour(), QColor());
+    PaperSession s("Loose", 600, 660);
+    m_pWindow->GetDB()->m_Sessions.AddEntry(s);
+    View()->Refresh();
+    QVERIFY(View()->ProblemCount() > 0);
+    QCOMPARE(Rows().filter(QStringLiteral("Error |")), QStringList());
+    QVERIFY(!colour().isValid());
+    QVERIFY(List()->isVisible());
 }
 
 void TestProblemsView::editsRefreshOncePerPause()

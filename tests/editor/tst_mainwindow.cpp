@@ -18,9 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWindow>
 
 #include <fstream>
@@ -75,6 +77,7 @@ private slots:
     void init();
     void cleanup();
 
+    void everyTabInReach();
     void startUp();
     void pinResource();
     void titleFollowsFileAndModifiedState();
@@ -161,6 +164,36 @@ void TestMainWindow::Open(const QString& path)
 {
     m_pPrompts->AnswerOpenFile(path);
     Click("m_OpenButton");
+}
+
+// At the first-start size every tab title lies inside the tab bar, with no scroll arrows, and the submission
+// import is a button of the General tab, not a corner widget taking the bar's room. Also with the problem count of
+// the demo in the last title.
+void TestMainWindow::everyTabInReach()
+{
+    QCOMPARE(Window().size(), QSize(900, 600));
+    auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+    QTabBar* bar = tabs->tabBar();
+    QVERIFY(!tabs->cornerWidget(Qt::TopRightCorner) && !tabs->cornerWidget(Qt::TopLeftCorner));
+    auto* import = Window().findChild<QPushButton*>(QStringLiteral("m_SubmissionImportButton"));
+    QVERIFY(import);
+    QCOMPARE(import->text(), QStringLiteral("Import from Submission System..."));
+    QVERIFY(Window().findChild<QWidget*>(QStringLiteral("m_tabGeneral"))->isAncestorOf(import));
+    QVERIFY(import->isVisible());
+
+    for (bool demo : {false, true}) {
+        if (demo)
+            Click("m_GenDemoButton");
+        QApplication::processEvents();
+        QVERIFY(bar->geometry().right() <= tabs->rect().right());
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect r = bar->tabRect(i);
+            QVERIFY2(bar->rect().contains(r), qPrintable(bar->tabText(i)));
+            QVERIFY2(r.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)), qPrintable(bar->tabText(i)));
+        }
+        for (QToolButton* scroll : bar->findChildren<QToolButton*>())
+            QVERIFY(!scroll->isVisible());
+    }
 }
 
 void TestMainWindow::startUp()

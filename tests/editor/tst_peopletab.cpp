@@ -225,6 +225,8 @@ void TestPeopleTab::addAndType()
     QCOMPARE(f.EnabledFields(), 7);
     QCOMPARE(f.Affs().Texts(), QStringList());
     QVERIFY(f.host.Ctx().IsModified());
+    // Names are typed first name first: the focus waits there, not on the last name "New".
+    QCOMPARE(f.host.Window()->focusWidget(), f.Edit("m_PeopleFirstnameEdit"));
 
     // A first name: the row reads "New, Jo" at each keystroke and stays current.
     f.host.Ctx().SetModifyState(false);
@@ -341,6 +343,8 @@ void TestPeopleTab::deleteReferencedIsRefused()
     f.People().Click(ElemListDriver::Delete);
     QCOMPARE(prompts.MessageTexts(), QStringList{text});
     QCOMPARE(prompts.Asked().at(0).buttons, buttons);
+    // What refers to the person, under the specified text.
+    QCOMPARE(prompts.Asked().at(0).informativeText, QStringLiteral("Used by: session \"S\", paper \"P\""));
     QCOMPARE(f.DB().m_People.GetEntryCount(), before);
     QVERIFY(Person(f.DB(), p));
     QVERIFY(!f.host.Ctx().IsModified());

@@ -139,6 +139,11 @@ void TestRoomsTab::newRoomNeedsAFloor()
     QCOMPARE(prompts.MessageTexts(), QStringList{"Please create a building with at least one floor first."});
     QCOMPARE(prompts.Asked().at(0).icon, QMessageBox::Critical);
     QVERIFY(prompts.Asked().at(0).title.isEmpty());
+    QCOMPARE(prompts.Asked().at(0).buttons, QStringList{"OK"});
+    // Where to go for the floor it needs.
+    QCOMPARE(prompts.Asked().at(0).informativeText,
+             QStringLiteral("On the Buildings tab, add a building and give it a floorplan under \"Floorplans\" with "
+                            "\"Add New Entry\"; then add the room here."));
     QCOMPARE(f.DB().m_Rooms.GetEntryCount(), size_t(0));
     QVERIFY(!f.host.Ctx().IsModified());
 }

@@ -1,6 +1,7 @@
 // Undo and redo in the main window, driven as a user does: typing, list buttons, an import and cleanup, each undone
 // and redone and the database compared byte for byte with the record saved before and after. Also the typing runs,
-// the byte budget, the modified marker at the saved state, the current tab and entries, the keys and buttons.
+// the byte budget, the modified marker at the saved state, the current tab and entries, the keys and buttons, the
+// names of the steps, the entry undo and redo show again, and series of small changes without text focus.
 
 #include "ConferenceDB.h"
 #include "ElemListDriver.h"
@@ -14,14 +15,22 @@
 #include "TestFiles.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
+#include <QWheelEvent>
 
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -54,12 +63,33 @@ std::string FixtureText()
     }
     Building shed("Shed", {1.0, 2.0});
     db.m_Buildings.AddEntry(shed);
+    PaperSession morning("Morning", 540, 600);
+    db.m_Sessions.AddEntry(morning);
     std::string s;
     db.Serialize(s);
     return s;
 }
 
 enum class Action { Typing, Add, Delete, DeleteReplace, CsvImport, Cleanup };
+// Small changes made without typing into a text field, or typed while the window is not the active one.
+enum class Series { TimeArrowClicks, TimeWheel, CheckBoxClicks, ComboKeys, KeysIntoInactiveWindow, Drag };
+
+// A view that changes the database while the mouse is dragged over it, as a day's grid moves a session.
+class DragPad final : public QWidget
+{
+public:
+    DragPad(QWidget* parent, std::function<void()> change) : QWidget(parent), m_Change(std::move(change)) {}
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            m_Change();
+    }
+
+private:
+    std::function<void()> m_Change;
+};
 
 } // namespace
 
@@ -82,6 +112,11 @@ private slots:
     void modifiedMarkerFollowsSavedState();
     void newHistoryOnNewOpenAndDemo();
     void currentTabAndEntriesKept();
+    void stepsAreNamed_data();
+    void stepsAreNamed();
+    void undoAndRedoShowTheirEntry();
+    void seriesIsOneStepPerPause_data();
+    void seriesIsOneStepPerPause();
 
 private:
     ConferenceDB& DB() { return *m_pWindow->GetDB(); }
@@ -508,6 +543,171 @@ void TestUndoHistory::currentTabAndEntriesKept()
     ShowTab("m_tabPeople");
     QCOMPARE(List("m_PeopleList").ActiveIndex(), baker);
     QCOMPARE(List("m_PeopleList").Current(), bakerRow);
+}
+
+void TestUndoHistory::stepsAreNamed_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("typing") << Action::Typing << "typing in Conference Name";
+    QTest::newRow("add") << Action::Add << "Add New Entry in Affiliations";
+    QTest::newRow("delete") << Action::Delete << "Delete Entry in Affiliations";
+    // Six rows, one a duplicate of another.
+    QTest::newRow("csv import") << Action::CsvImport << "import of 5 affiliations";
+    QTest::newRow("cleanup") << Action::Cleanup << "Cleanup";
+}
+
+// The Undo and Redo tool tips say what they would take back or do again.
+void TestUndoHistory::stepsAreNamed()
+{
+    QFETCH(Action, action);
+    QFETCH(QString, name);
+    OpenFixture();
+    Perform(action);
+    QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
+    QCOMPARE(Button("m_RedoButton")->toolTip(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    Click("m_UndoButton");
+    QCOMPARE(Button("m_UndoButton")->toolTip(), QStringLiteral("Undo (Ctrl+Z)"));
+    QCOMPARE(Button("m_RedoButton")->toolTip(), "Redo " + name);
+    Click("m_RedoButton");
+    QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
+}
+
+void TestUndoHistory::undoAndRedoShowTheirEntry()
+{
+    OpenFixture();
+    auto* tabs = m_pWindow->findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+    ShowTab("m_tabAffiliations");
+    ElemListDriver affs = List("m_AffList");
+
+    // Undoing a deletion shows the entry that comes back, not the first row the list fell back to.
+    affs.Select(QStringLiteral("B"));
+    const index_t b = affs.ActiveIndex();
+    affs.Click(ElemListDriver::Delete);
+    QVERIFY(affs.ActiveIndex() != b);
+    Click("m_UndoButton");
+    QCOMPARE(affs.ActiveIndex(), b);
+    QCOMPARE(Edit("m_AffNameEdit")->text(), QStringLiteral("B"));
+
+    // Redoing an addition shows the added entry again although another row was current.
+    affs.Click(ElemListDriver::Add);
+    const index_t added = affs.ActiveIndex();
+    Click("m_UndoButton");
+    affs.Select(QStringLiteral("B"));
+    Click("m_RedoButton");
+    QCOMPARE(affs.ActiveIndex(), added);
+    QCOMPARE(affs.Current(), QStringLiteral("New - New"));
+
+    // Undo from another tab goes back to where the step was made: the person whose name was typed.
+    ShowTab("m_tabPeople");
+    const index_t baker = DB().m_People.Entries().at(1)->GetIndex();
+    List("m_PeopleList").SelectIndex(baker);
+    TypeInto("m_PeopleLastnameEdit", QStringLiteral("s"));
+    ShowTab("m_tabGeneral");
+    Click("m_UndoButton");
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("m_tabPeople"));
+    QCOMPARE(List("m_PeopleList").ActiveIndex(), baker);
+    QCOMPARE(Edit("m_PeopleLastnameEdit")->text(), QStringLiteral("Baker"));
+}
+
+void TestUndoHistory::seriesIsOneStepPerPause_data()
+{
+    QTest::addColumn<Series>("series");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("20 clicks on a time's arrow") << Series::TimeArrowClicks << "change of Start";
+    QTest::newRow("wheel on a time") << Series::TimeWheel << "change of Start";
+    QTest::newRow("check box clicks") << Series::CheckBoxClicks
+                                      << "change of Conference supports Emails to Session Chairs";
+    QTest::newRow("combo box keys") << Series::ComboKeys << "change of Chair";
+    QTest::newRow("keys into an inactive window") << Series::KeysIntoInactiveWindow << "typing in Conference Name";
+    QTest::newRow("drag over a view") << Series::Drag << "drag in General";
+}
+
+// A series of small changes costs no snapshot while it goes on and one when the user pauses; it is one step.
+void TestUndoHistory::seriesIsOneStepPerPause()
+{
+    QFETCH(Series, series);
+    QFETCH(QString, name);
+    OpenFixture();
+    const std::string before = Saved(DB());
+    const bool sessions = series != Series::CheckBoxClicks && series != Series::KeysIntoInactiveWindow;
+    ShowTab(sessions ? "m_tabSessions" : "m_tabGeneral");
+    auto* time = m_pWindow->findChild<QTimeEdit*>(QStringLiteral("m_SessionStartTimeEdit"));
+    auto* chair = m_pWindow->findChild<QComboBox*>(QStringLiteral("m_SessionChairComboBox"));
+    auto* mails = m_pWindow->findChild<QCheckBox*>(QStringLiteral("m_SupportsSessionMails"));
+    QVERIFY(time && chair && mails);
+    DragPad pad(m_pWindow->findChild<QWidget*>(QStringLiteral("m_tabGeneral")), [this] {
+        DB().m_ShortName += "-";
+        m_pWindow->Context().conferenceDataChanged();
+    });
+    pad.setGeometry(0, 300, 200, 100);
+    pad.setVisible(series == Series::Drag);
+    QWidget other;
+    if (series == Series::KeysIntoInactiveWindow) {
+        Edit("m_ConfNameEdit")->setFocus();
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!m_pWindow->isActiveWindow());
+    }
+    History().EndStep();
+    const size_t snapshots = History().SnapshotCount();
+    const size_t steps = History().UndoCount();
+
+    auto step = [&](int i) {
+        switch (series) {
+        case Series::TimeArrowClicks: {
+            QStyleOptionSpinBox opt;
+            opt.initFrom(time);
+            opt.subControls = QStyle::SC_All;
+            opt.frame = true;
+            const QRect up = time->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, time);
+            QTest::mouseClick(time, Qt::LeftButton, {}, up.center());
+            break;
+        }
+        case Series::TimeWheel: {
+            const QPointF at(time->width() / 2.0, time->height() / 2.0);
+            QWheelEvent wheel(at, time->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(time, &wheel);
+            break;
+        }
+        case Series::CheckBoxClicks:
+            // On the box, which is what toggles; the row is wider than its text.
+            QTest::mouseClick(mails, Qt::LeftButton, {}, QPoint(8, mails->height() / 2));
+            break;
+        case Series::ComboKeys:
+            if (i == 0)
+                chair->setFocus();
+            QTest::keyClick(chair, Qt::Key_Up);
+            break;
+        case Series::KeysIntoInactiveWindow:
+            QTest::keyClick(Edit("m_ConfNameEdit"), static_cast<char>('a' + i % 26));
+            break;
+        case Series::Drag:
+            if (i == 0)
+                QTest::mousePress(&pad, Qt::LeftButton, {}, QPoint(10, 50));
+            QTest::mouseMove(&pad, QPoint(10 + 5 * i, 50));
+            break;
+        }
+    };
+    const int count = series == Series::CheckBoxClicks || series == Series::ComboKeys ? 3 : 20;
+    for (int i = 0; i < count; ++i) {
+        step(i);
+        // The event loop idles between the user's clicks, as it does for a real user.
+        QApplication::processEvents();
+        QVERIFY(History().IsStepOpen());
+    }
+    if (series == Series::Drag)
+        QTest::mouseRelease(&pad, Qt::LeftButton, {}, QPoint(200, 50));
+    QVERIFY(Saved(DB()) != before);
+    QCOMPARE(History().SnapshotCount(), snapshots);
+    QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!History().IsStepOpen(), UndoHistory::kTypingPauseMs * 3);
+    QCOMPARE(History().SnapshotCount(), snapshots + 1);
+    QCOMPARE(History().UndoCount(), steps + 1);
+    History().Undo();
+    QCOMPARE(Saved(DB()), before);
 }
 
 QTEST_MAIN(TestUndoHistory)

@@ -107,9 +107,9 @@ private slots:
             "\"Early bird\" 08:45" +
                 kDash + "09:15 and \"Second\" 09:10" + kDash + "09:30 [talks " + n(c.early) + ", talks " + n(c.second) +
                 ", people " + n(c.eve) + "]",
-            "error room-double-booked: Room B is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + kDash +
-                "11:00 and \"Panel\" 10:00" + kDash + "11:00 [sessions " + n(c.examples1) + ", sessions " + n(c.panel) +
-                ", rooms " + n(c.roomB) + "]",
+            "error room-double-booked: Room B, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:30" +
+                kDash + "11:00 and \"Panel\" 10:00" + kDash + "11:00 [sessions " + n(c.examples1) + ", sessions " +
+                n(c.panel) + ", rooms " + n(c.roomB) + "]",
             "error person-double-booked: Jo Sample is in two places on Mon October 24 2011: \"Examples I\" 09:30" +
                 kDash + "11:00 and \"Keynote\" 10:00" + kDash + "11:00 [sessions " + n(c.examples1) + ", sessions " +
                 n(c.keynote) + ", people " + n(c.jo) + "]",
@@ -246,6 +246,27 @@ private slots:
         QCOMPARE(found, bookedTwice);
     }
 
+    // Two buildings each with a "Testroom A": the message says which one is booked twice; the other is not.
+    void roomNamedWithItsBuilding()
+    {
+        ConferenceDB db;
+        Building north("North", {0, 0}, {Floorplan("G", "g.png", 0.1f)});
+        Building south("South", {0, 0}, {Floorplan("G", "g.png", 0.1f)});
+        db.m_Buildings.AddEntry(north);
+        db.m_Buildings.AddEntry(south);
+        Room inNorth("Testroom A", 0, north, 0, 0), inSouth("Testroom A", 0, south, 0, 0);
+        db.m_Rooms.AddEntry(inNorth);
+        db.m_Rooms.AddEntry(inSouth);
+        PaperSession a("A", 540, 600), b("B", 570, 630), c("C", 570, 630);
+        a.m_Rooms = {inSouth.GetIndex()};
+        b.m_Rooms = {inSouth.GetIndex()};
+        c.m_Rooms = {inNorth.GetIndex()};
+        Schedule(db, {db.m_Sessions.AddEntry(a), db.m_Sessions.AddEntry(b), db.m_Sessions.AddEntry(c)});
+        QCOMPARE(Messages(FindScheduleProblems(db), ProblemKind::RoomDoubleBooked),
+                 QStringList{"Testroom A, South is booked twice on Mon October 24 2011: \"A\" 09:00" + kDash +
+                             "10:00 and \"B\" 09:30" + kDash + "10:30"});
+    }
+
     // The day comes through the track's days, compared as calendar dates; a room listed twice is one booking.
     void roomBookingDays()
     {
@@ -259,7 +280,7 @@ private slots:
             Schedule(db, {db.m_Sessions.AddEntry(b)}, sameDate ? 24 : 25);
             const QStringList found = Messages(FindScheduleProblems(db), ProblemKind::RoomDoubleBooked);
             if (sameDate)
-                QCOMPARE(found, QStringList{"Room R is booked twice on Mon October 24 2011: \"A\" 09:00" + kDash +
+                QCOMPARE(found, QStringList{"Room R, Hall is booked twice on Mon October 24 2011: \"A\" 09:00" + kDash +
                                             "10:00 and \"B\" 09:30" + kDash + "10:30"});
             else
                 QCOMPARE(found, QStringList());

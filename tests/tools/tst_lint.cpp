@@ -58,8 +58,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(r.out).split('\n');
         QCOMPARE(lines.size(), 16);
         QCOMPARE(lines.last(), QString()); // every line ends with a line break
-        QCOMPARE(lines[1], "error: Room B is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + kDash +
-                               "11:00 and \"Panel\" 10:00" + kDash + "11:00");
+        QCOMPARE(lines[1], "error: Room B, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:30" +
+                               kDash + "11:00 and \"Panel\" 10:00" + kDash + "11:00");
         QCOMPARE(lines[13], QString("info: Session \"Lunch\" has no room"));
         QStringList severities;
         for (const QString& line : lines.mid(0, 15))
@@ -85,12 +85,13 @@ private slots:
         auto entry = [](const char* table, index_t index) {
             return QJsonObject{{"table", table}, {"index", static_cast<qint64>(index)}};
         };
-        const QJsonObject room{{"severity", "error"},
-                               {"kind", "room-double-booked"},
-                               {"message", "Room B is booked twice on Mon October 24 2011: \"Examples I\" 09:30" +
-                                               kDash + "11:00 and \"Panel\" 10:00" + kDash + "11:00"},
-                               {"entries", QJsonArray{entry("sessions", c.examples1), entry("sessions", c.panel),
-                                                      entry("rooms", c.roomB)}}};
+        const QJsonObject room{
+            {"severity", "error"},
+            {"kind", "room-double-booked"},
+            {"message", "Room B, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:30" + kDash +
+                            "11:00 and \"Panel\" 10:00" + kDash + "11:00"},
+            {"entries",
+             QJsonArray{entry("sessions", c.examples1), entry("sessions", c.panel), entry("rooms", c.roomB)}}};
         QCOMPARE(all[1].toObject(), room);
         const QJsonObject track{
             {"severity", "warning"},

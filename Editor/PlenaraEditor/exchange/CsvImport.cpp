@@ -1,5 +1,6 @@
 #include "exchange/CsvImport.h"
 
+#include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "Prompts.h"
 #include "exchange/QImportDialog.h"
@@ -154,6 +155,27 @@ QString UnreadableTimesNote(const CsvImportNotes& notes)
     return text;
 }
 
+static size_t EntryCount(const ConferenceDB* db)
+{
+    if (!db)
+        return 0;
+    return db->m_Days.GetEntryCount() + db->m_Tracks.GetEntryCount() + db->m_Talks.GetEntryCount() +
+           db->m_Publications.GetEntryCount() + db->m_People.GetEntryCount() + db->m_Affiliations.GetEntryCount() +
+           db->m_Sessions.GetEntryCount() + db->m_Rooms.GetEntryCount() + db->m_Buildings.GetEntryCount();
+}
+
+// The undo step's name, "import of 200 affiliations", from the save question's "importing affiliations from CSV
+// file".
+static QString ImportStepName(const QString& what, size_t records)
+{
+    QString kind = what;
+    kind.remove(QStringLiteral("importing "));
+    kind.remove(QStringLiteral(" from CSV file"));
+    if (records == 1)
+        kind = kind == QLatin1String("people") ? QStringLiteral("person") : kind.chopped(kind.endsWith('s') ? 1 : 0);
+    return QStringLiteral("import of %1 %2").arg(records).arg(kind);
+}
+
 bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
 {
     if (!ctx.SaveCheck(request.what))
@@ -179,11 +201,14 @@ bool RunCsvImport(EditorContext& ctx, const CsvImportRequest& request)
     parser->SetTrim(dialog.RemoveWhitespaces());
     parser->SetRecordSizeToMax();
     CsvImportNotes notes;
+    const size_t before = EntryCount(ctx.GetDB());
     if (request.addRecord)
         for (unsigned long i = 0; i < parser->GetRecordCount(); ++i)
             request.addRecord(CsvRecord(parser->GetRecord(i), choices, parser->GetRecordLine(i), &notes));
 
     ctx.conferenceDataChanged();
+    // Each import adds to its own table only; rows it skipped as duplicates are not counted.
+    ctx.NameStep(ImportStepName(request.what, EntryCount(ctx.GetDB()) - before));
     ctx.UpdateUI();
     if (notes.unreadableTimes != 0)
         Prompts::Get().Information(ctx.GetWindow(), UnreadableTimesNote(notes));

@@ -175,8 +175,8 @@ void PeopleTab::peopleNewElement()
     m_Ctx.UpdatePeopleUI(db->m_People.AddEntry(p));
     // The chair choices list every person.
     m_Ctx.SessionsFillChairCB();
-    m_ui->m_PeopleLastnameEdit->setFocus();
-    m_ui->m_PeopleLastnameEdit->selectAll();
+    // Names are typed first name first; the last name "New" stays until overwritten.
+    m_ui->m_PeopleFirstnameEdit->setFocus();
 }
 
 void PeopleTab::peopleDelElement(index_t index)

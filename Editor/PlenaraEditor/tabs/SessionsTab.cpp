@@ -129,6 +129,8 @@ Session* SessionsTab::SelectedSession() const
 
 void SessionsTab::UpdateSessionsUI(index_t active)
 {
+    // A whole-tab refresh follows changes anywhere, people's names included.
+    m_bChairPeopleStale = true;
     // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown.
     if (m_Rows.Defer(active))
         return;
@@ -247,14 +249,23 @@ void SessionsTab::SessionsFillChairCB(index_t session)
         return;
     }
 
+    // Selecting another session changes no person: unless a refresh said people may have changed since the box
+    // was filled, its items stand, and only the current one moves.
+    const bool filled = !m_bChairPeopleStale && m_pChairDB == db &&
+                        box->count() == static_cast<int>(m_ChairChoices.size()) + 1 &&
+                        m_ChairPeople.size() == db->m_People.GetEntryCount();
     std::vector<std::pair<std::string, index_t>> people;
-    people.reserve(db->m_People.GetEntryCount());
-    for (const SciPerson* p : db->m_People.Entries())
-        people.emplace_back(p->GetSortableDisplayName(db), p->GetIndex());
+    if (!filled) {
+        people.reserve(db->m_People.GetEntryCount());
+        for (const SciPerson* p : db->m_People.Entries())
+            people.emplace_back(p->GetSortableDisplayName(db), p->GetIndex());
+    }
+    m_bChairPeopleStale = false;
+    m_pChairDB = db;
 
     // The same people under the same names: the items stand as they are, only the current one moves. Otherwise
     // all items are built and handed to the box at once, which is what keeps 20,000 people quick.
-    if (people != m_ChairPeople || box->count() != static_cast<int>(people.size()) + 1) {
+    if (!filled && (people != m_ChairPeople || box->count() != static_cast<int>(people.size()) + 1)) {
         std::vector<std::pair<std::string, index_t>> choices = people;
         // By the bytes of the name (character-code order); people of the same name keep their table order.
         std::stable_sort(choices.begin(), choices.end(),
@@ -289,6 +300,7 @@ void SessionsTab::SessionsFillChairCB(index_t session)
 
 void SessionsTab::SessionsFillChairCB()
 {
+    m_bChairPeopleStale = true;
     if (m_Chair.Defer())
         return;
     RefillChairChoices();

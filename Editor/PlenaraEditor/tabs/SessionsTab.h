@@ -97,4 +97,7 @@ private:
     // replaces all rows and the current session, or all choices.
     DeferredRefresh m_Rows;
     DeferredRefresh m_Chair;
+    // The chair items may no longer match the people (set by every refresh request, cleared by a fill).
+    bool m_bChairPeopleStale = true;
+    const ConferenceDB* m_pChairDB = nullptr; // the database the items were filled from
 };
