@@ -145,7 +145,11 @@ FillResult FillSession(ConferenceDB& db, index_t session, const std::vector<inde
     if (!s)
         return result;
     const auto refuse = [&](const char* what) {
-        result.refusal = "A session of kind \"" + s->GetSessionType() + "\" cannot hold " + what + ".";
+        // The kind as the grid names it: a plain or organized session by its own type text.
+        const std::string tag = s->GetClassNameViaObject();
+        const std::string kind =
+            (tag == "Session" || tag == "OrganizedSession") && !s->m_Type.empty() ? s->m_Type : s->GetSessionType();
+        result.refusal = "A session of kind \"" + kind + "\" cannot hold " + what + ".";
         return result;
     };
 

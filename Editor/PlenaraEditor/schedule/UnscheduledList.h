@@ -29,6 +29,9 @@ public:
     // The selected entries, in list order (hidden rows excluded).
     void Selected(std::vector<index_t>& talks, std::vector<index_t>& posters) const;
 
+    // What a drag of the selected rows carries (the caller owns it).
+    QMimeData* SelectionMimeData() const { return mimeData(selectedItems()); }
+
 signals:
     void countChanged();
 
