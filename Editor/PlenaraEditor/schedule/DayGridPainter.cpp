@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,29 @@ QString TimeText(int minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
+
+// The fonts of a block and their metrics, made once per base font rather than once per block and frame.
+struct BlockFonts
+{
+    QFont base, bold, small;
+    std::optional<QFontMetricsF> boldMetrics, baseMetrics, smallMetrics;
+
+    static const BlockFonts& For(const QFont& font)
+    {
+        thread_local BlockFonts cache;
+        if (!cache.boldMetrics || cache.base != font) {
+            cache.base = font;
+            cache.bold = font;
+            cache.bold.setBold(true);
+            cache.small = font;
+            cache.small.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
+            cache.boldMetrics.emplace(cache.bold);
+            cache.baseMetrics.emplace(cache.base);
+            cache.smallMetrics.emplace(cache.small);
+        }
+        return cache;
+    }
+};
 
 int ClampToDay(int minute)
 {
@@ -400,11 +424,10 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
     // Text: title, then kind and times, then the talks at their own heights; each line only while it fits.
     p.setClipRect(box, Qt::IntersectClip);
     const QRectF text = box.adjusted(4, 2, -3, -2);
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    QFontMetricsF fm(font);
+    const BlockFonts& fonts = BlockFonts::For(p.font());
+    const QFontMetricsF& fm = *fonts.boldMetrics;
     const double line = fm.height();
+    p.setFont(fonts.bold);
     p.setPen(Qt::black);
     double y = text.top();
     if (y + line <= text.bottom() + 2) {
@@ -412,21 +435,17 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
                    fm.elidedText(b.title, Qt::ElideRight, text.width()));
         y += line;
     }
-    font.setBold(false);
-    p.setFont(font);
-    fm = QFontMetricsF(font);
+    p.setFont(fonts.base);
     if (y + line <= text.bottom() + 2) {
         const QString info = b.kind + QStringLiteral(", ") + TimeText(start) + QStringLiteral("\u2013") + TimeText(end);
         p.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(info, Qt::ElideRight, text.width()));
+                   fonts.baseMetrics->elidedText(info, Qt::ElideRight, text.width()));
         y += line;
     }
     if (!b.talks.empty() && b.end > b.start) {
         // Talks are placed by their own times relative to the session (moved with it while dragging).
-        QFont small = font;
-        small.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
-        p.setFont(small);
-        QFontMetricsF sm(small);
+        p.setFont(fonts.small);
+        const QFontMetricsF& sm = *fonts.smallMetrics;
         const double perMinute = rect.height() / std::max(kStep, end - start);
         p.setPen(QColor(0x30, 0x30, 0x30));
         for (const DayGridTalk& t : b.talks) {

@@ -97,9 +97,17 @@ void ScheduleTab::SetProblems(const std::vector<ScheduleProblem>& problems)
     if (m_bDirty)
         return;
     ScheduleScene* scene = m_ui->m_ScheduleView->Scene();
+    std::vector<QStringList> before;
+    before.reserve(scene->Layout().blocks.size());
+    for (const DayGridBlock& b : scene->Layout().blocks)
+        before.push_back(b.problems);
     MarkDayGridProblems(scene->MutableLayout(), m_Problems);
-    for (ScheduleBlockItem* item : scene->Blocks())
-        item->ProblemsChanged();
+    // Only blocks whose problems changed are drawn again.
+    for (ScheduleBlockItem* item : scene->Blocks()) {
+        const size_t pos = static_cast<size_t>(&item->Block() - scene->Layout().blocks.data());
+        if (before[pos] != item->Block().problems)
+            item->ProblemsChanged();
+    }
 }
 
 void ScheduleTab::showEvent(QShowEvent* event)
@@ -222,6 +230,8 @@ void ScheduleTab::Changed(index_t session, const Touched& touched)
         m_Ctx.UpdateDaysUI(0);
     if (touched.talks)
         m_Ctx.UpdateTalksUI(0);
+    else if (touched.talkTimes)
+        m_Ctx.UpdateTalksUIEdits(); // the rows show no times
     if (touched.posters)
         m_Ctx.UpdatePublicationUI();
     if (touched.rooms)
@@ -238,7 +248,7 @@ void ScheduleTab::scheduleBlockMoved(index_t session, index_t fromRoom, index_t 
     const Session* s = db->m_Sessions.GetEntryByIndex(session);
     const bool holdsTalks = s && s->GetTalkList() && !s->GetTalkList()->empty();
     Touched touched;
-    touched.talks = holdsTalks;
+    touched.talkTimes = holdsTalks;
     touched.rooms = fromRoom != toRoom;
     Changed(session, touched);
     RebuildDay(session, fromRoom == toRoom || toRoom == 0 ? fromRoom : toRoom);
@@ -383,7 +393,11 @@ void ScheduleTab::scheduleAreaDragged(index_t room, int start, int end)
     Session* s = db->m_Sessions.GetEntryByIndex(index);
     if (!s) {
         if (created)
-            Changed(0, Touched{false, false, false, true});
+            {
+            Touched touched;
+            touched.days = true;
+            Changed(0, touched);
+        }
         return;
     }
     s->m_Start = start;

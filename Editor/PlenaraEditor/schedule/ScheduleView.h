@@ -38,7 +38,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    const DayGridBlock& Block() const { return m_Block; }
+    const DayGridBlock& Block() const { return *m_pBlock; }
+    // The same session and room in a rebuilt layout: the item stays, only its picture follows.
+    void Rebind(const DayGridBlock& block, const QRectF& rect);
     QRectF HomeRect() const { return m_Home; }
     // Where a drag would put the block (scene coordinates) and the times it would then have.
     void ShowPreview(const QRectF& sceneRect, int start, int end);
@@ -49,7 +51,7 @@ public:
     void ProblemsChanged();
 
 private:
-    const DayGridBlock& m_Block;
+    const DayGridBlock* m_pBlock;
     QRectF m_Home;
     QRectF m_Rect; // in item coordinates
     const DayGridPaintOptions* m_pOptions;
