@@ -39,7 +39,7 @@ bool MoveSessionToTrack(ConferenceDB& db, index_t session, index_t fromTrack, in
 struct FillResult
 {
     bool changed = false;
-    std::string refusal; // UTF-8; not empty when the session's kind does not hold what was dropped
+    std::string refusal;  // UTF-8; not empty when the session's kind does not hold what was dropped
     int lengthenedBy = 0; // minutes the session's end moved to hold the talks
 };
 

@@ -60,13 +60,14 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(ui.m_UnscheduledFilter, &QLineEdit::textChanged, list, &UnscheduledList::SetFilterText);
     connect(list, &UnscheduledList::countChanged, this, &ScheduleTab::UpdateCount);
     // As in the element lists: Ctrl+F goes to the filter of the page in view, Escape empties it.
-    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* find =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         m_ui->m_UnscheduledFilter->setFocus(Qt::ShortcutFocusReason);
         m_ui->m_UnscheduledFilter->selectAll();
     });
-    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), ui.m_UnscheduledFilter, nullptr, nullptr,
-                                Qt::WidgetShortcut);
+    auto* clear =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.m_UnscheduledFilter, nullptr, nullptr, Qt::WidgetShortcut);
     connect(clear, &QShortcut::activated, ui.m_UnscheduledFilter, &QLineEdit::clear);
 
     // The slot length is remembered between runs.
@@ -392,8 +393,7 @@ void ScheduleTab::scheduleAreaDragged(index_t room, int start, int end)
     const index_t index = AddNewSession(*db, kind);
     Session* s = db->m_Sessions.GetEntryByIndex(index);
     if (!s) {
-        if (created)
-            {
+        if (created) {
             Touched touched;
             touched.days = true;
             Changed(0, touched);
@@ -432,9 +432,9 @@ void ScheduleTab::Fill(index_t session, const std::vector<index_t>& talks, const
     RebuildDay(session);
     RefillUnscheduled();
     if (result.lengthenedBy > 0)
-        Prompts::Get().Warning(m_Ctx.GetWindow(),
-                               QStringLiteral("The session was lengthened by %1 minutes to hold its talks.")
-                                   .arg(result.lengthenedBy));
+        Prompts::Get().Warning(
+            m_Ctx.GetWindow(),
+            QStringLiteral("The session was lengthened by %1 minutes to hold its talks.").arg(result.lengthenedBy));
 }
 
 void ScheduleTab::scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,

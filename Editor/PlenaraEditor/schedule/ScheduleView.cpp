@@ -11,8 +11,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr int kStep = 5;
@@ -51,8 +51,7 @@ bool ReadEntries(const QMimeData* mime, std::vector<index_t>& talks, std::vector
 }
 } // namespace
 
-ScheduleBlockItem::ScheduleBlockItem(const DayGridBlock& block, const QRectF& rect,
-                                     const DayGridPaintOptions* options)
+ScheduleBlockItem::ScheduleBlockItem(const DayGridBlock& block, const QRectF& rect, const DayGridPaintOptions* options)
     : m_pBlock(&block), m_Home(rect), m_Rect(0, 0, rect.width(), rect.height()), m_pOptions(options),
       m_Start(block.start), m_End(block.end)
 {

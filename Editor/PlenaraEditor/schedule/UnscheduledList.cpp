@@ -90,8 +90,8 @@ void UnscheduledList::ApplyFilter()
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* it = item(row);
         const QString folded = it->data(FoldedRole).toString();
-        const bool match = std::all_of(m_Words.begin(), m_Words.end(),
-                                       [&folded](const QString& w) { return folded.contains(w); });
+        const bool match =
+            std::all_of(m_Words.begin(), m_Words.end(), [&folded](const QString& w) { return folded.contains(w); });
         it->setHidden(!match);
         if (!match)
             it->setSelected(false);
