@@ -242,6 +242,7 @@ void TestScheduleGrid::Select(const QStringList& rows)
 void TestScheduleGrid::DropEntries(index_t session, const QStringList& rows)
 {
     Select(rows);
+    const size_t asked = m_pPrompts->Asked().size();
     std::unique_ptr<QMimeData> mime(Unscheduled()->SelectionMimeData());
     const QPointF at = CentreOf(session);
     QWidget* vp = View()->viewport();
@@ -253,6 +254,10 @@ void TestScheduleGrid::DropEntries(index_t session, const QStringList& rows)
     QVERIFY(move.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &drop);
+    QVERIFY(drop.isAccepted());
+    // The grid takes the entries once the drop has returned.
+    QCOMPARE(m_pPrompts->Asked().size(), asked);
+    QCoreApplication::processEvents();
 }
 
 void TestScheduleGrid::blocksWhereTheModelSays()

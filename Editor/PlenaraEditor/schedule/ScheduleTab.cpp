@@ -21,6 +21,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -440,7 +441,9 @@ void ScheduleTab::Fill(index_t session, const std::vector<index_t>& talks, const
 void ScheduleTab::scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,
                                          const std::vector<index_t>& posters)
 {
-    Fill(session, talks, posters);
+    // Once the drop has finished: the list that started the drag is not held up by a question, nor refilled
+    // while its drag still runs.
+    QTimer::singleShot(0, this, [this, session, talks, posters] { Fill(session, talks, posters); });
 }
 
 void ScheduleTab::scheduleFillSelected()

@@ -22,6 +22,8 @@ UnscheduledList::UnscheduledList(QWidget* parent) : QListWidget(parent)
     setSelectionMode(ExtendedSelection);
     setDragEnabled(true);
     setDragDropMode(DragOnly);
+    // A copy: a move accepted by the grid would have the view remove the rows itself.
+    setDefaultDropAction(Qt::CopyAction);
     setUniformItemSizes(true); // thousands of talks after "Transfer all papers"
 }
 
