@@ -114,6 +114,13 @@ void TestScheduleEdits::fillPastMidnightIsRefused()
     QCOMPARE(r.lengthenedBy, 20);
     QCOMPARE(s.db.m_Talks.GetEntryByIndex(u)->m_End, 1440);
 
+    // A talk some session holds already is left where it is.
+    const int before = s.db.m_Talks.GetEntryByIndex(s.talk)->m_Start;
+    r = ScheduleEdits::FillSession(s.db, s.session, {s.talk}, {}, 20);
+    QVERIFY(!r.changed);
+    QCOMPARE(s.db.m_Talks.GetEntryByIndex(s.talk)->m_Start, before);
+    QCOMPARE(dynamic_cast<const PaperSession*>(s.db.m_Sessions.GetEntryByIndex(s.session))->m_Talks.size(), size_t(3));
+
     // One minute more would not.
     Small late;
     Build(late, 1380, 1420, 1380, 1401, {1});

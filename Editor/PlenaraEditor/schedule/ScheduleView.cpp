@@ -171,6 +171,7 @@ void ScheduleScene::SetLayout(DayGridLayout layout)
 {
     // Items of a session and room that stay are kept (after an edit that is nearly all of them); the others go.
     // Every item is bound to a block of the new layout before the old one is released.
+    emit aboutToReplaceItems();
     std::map<std::pair<index_t, index_t>, ScheduleBlockItem*> old;
     for (ScheduleBlockItem* item : m_Items)
         old.emplace(std::make_pair(item->Block().session, item->Block().room), item);
@@ -240,6 +241,11 @@ ScheduleView::ScheduleView(QWidget* parent) : QGraphicsView(parent), m_pScene(ne
     setFocusPolicy(Qt::StrongFocus);
     setTransformationAnchor(AnchorUnderMouse);
     setViewportUpdateMode(SmartViewportUpdate);
+    // A rebuild in the middle of a gesture (an undo by key while the button is held) ends the gesture.
+    connect(m_pScene, &ScheduleScene::aboutToReplaceItems, this, [this] {
+        EndGesture();
+        SetDropTarget(nullptr);
+    });
 }
 
 QPoint ScheduleView::ViewportPointOf(const QPointF& scenePoint) const

@@ -79,6 +79,10 @@ public:
     ScheduleBlockItem* SelectedBlock() const;
     void SelectBlock(ScheduleBlockItem* item);
 
+signals:
+    // Before the items are replaced: whoever holds one lets go of it.
+    void aboutToReplaceItems();
+
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
 
