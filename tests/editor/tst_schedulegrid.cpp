@@ -523,6 +523,10 @@ void TestScheduleGrid::bulkDropGivesSlotTimes()
     DropEntries(f.posters, {"A Poster (Poster)"});
     QCOMPARE(dynamic_cast<const PosterSession*>(SessionOf(DB(), f.posters))->m_Posters, std::vector<index_t>{f.poster});
     QCOMPARE(count->text(), QStringLiteral("0 of 1 unscheduled"));
+    // Escape empties the filter, as in the other lists.
+    QTest::keyClick(filter, Qt::Key_Escape);
+    QCOMPARE(filter->text(), QString());
+    QCOMPARE(count->text(), QStringLiteral("1 unscheduled"));
 
     // The slot length is remembered for the next window.
     FixtureWindow next;
@@ -637,7 +641,15 @@ void TestScheduleGrid::dayMoveBetweenTracks()
         QTest::keyClick(View(), Qt::Key_Right, Qt::ControlModifier);
     } else {
         const QPoint tab = View()->viewport()->mapFromGlobal(DayBar()->mapToGlobal(DayBar()->tabRect(dayTab).center()));
-        Drag(CentreOf(f.papers), tab);
+        // While the block is over the tab, the tab shows that it would take it.
+        QWidget* vp = View()->viewport();
+        const QPoint from = CentreOf(f.papers);
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        QTest::mouseMove(vp, from + QPoint(0, 20));
+        QTest::mouseMove(vp, tab);
+        QCOMPARE(DayBar()->tabTextColor(dayTab), QColor(0x10, 0x80, 0x10));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, tab);
+        QVERIFY(!DayBar()->tabTextColor(dayTab).isValid());
     }
     const index_t day = DayBar()->tabData(dayTab).toUInt();
     const index_t holder = ScheduleEdits::TrackOfSessionOnDay(*DB(), f.papers, day);

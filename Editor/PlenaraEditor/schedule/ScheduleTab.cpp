@@ -67,9 +67,7 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
         m_ui->m_UnscheduledFilter->setFocus(Qt::ShortcutFocusReason);
         m_ui->m_UnscheduledFilter->selectAll();
     });
-    auto* clear =
-        new QShortcut(QKeySequence(Qt::Key_Escape), ui.m_UnscheduledFilter, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(clear, &QShortcut::activated, ui.m_UnscheduledFilter, &QLineEdit::clear);
+    ui.m_UnscheduledFilter->installEventFilter(this);
 
     // The slot length is remembered between runs.
     const int slot = EditorSettings::Store().value(EditorSettings::Keys::SlotMinutes(), 20).toInt();
@@ -86,6 +84,21 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
 }
 
 ScheduleTab::~ScheduleTab() = default;
+
+bool ScheduleTab::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape empties a filter that has text; on an empty one it goes on to whoever else wants it.
+    QLineEdit* filter = m_ui->m_UnscheduledFilter;
+    if (watched == filter && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && !filter->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            filter->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void ScheduleTab::ConnectProblems(ProblemsView* view)
 {

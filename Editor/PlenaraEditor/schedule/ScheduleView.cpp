@@ -399,6 +399,8 @@ void ScheduleView::mouseMoveEvent(QMouseEvent* event)
         return;
     m_bStarted = true;
     UpdateGesture(pos);
+    if (m_Gesture == Gesture::Move)
+        HighlightDayTab(DayTabAt(viewport()->mapToGlobal(pos)));
 }
 
 void ScheduleView::mouseReleaseEvent(QMouseEvent* event)
@@ -431,8 +433,20 @@ void ScheduleView::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+void ScheduleView::HighlightDayTab(int tab)
+{
+    if (tab == m_HighlightedTab || !m_pDayBar)
+        return;
+    if (m_HighlightedTab >= 0 && m_HighlightedTab < m_pDayBar->count())
+        m_pDayBar->setTabTextColor(m_HighlightedTab, QColor());
+    m_HighlightedTab = tab;
+    if (tab >= 0)
+        m_pDayBar->setTabTextColor(tab, QColor(0x10, 0x80, 0x10));
+}
+
 void ScheduleView::EndGesture()
 {
+    HighlightDayTab(-1);
     if (m_pDragged)
         m_pDragged->EndPreview();
     m_pDragged = nullptr;

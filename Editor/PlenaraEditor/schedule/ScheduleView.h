@@ -143,6 +143,8 @@ private:
     int DayTabAt(const QPoint& globalPos) const;
     void UpdateGesture(const QPoint& viewportPos);
     void SetDropTarget(ScheduleBlockItem* item);
+    // Marks the day tab a dragged block would go to (-1: none).
+    void HighlightDayTab(int tab);
     void EndGesture();
 
     ScheduleScene* m_pScene;
@@ -158,6 +160,7 @@ private:
     int m_CreateColumn = 0;
     QGraphicsRectItem* m_pCreateBand = nullptr;
     ScheduleBlockItem* m_pDropTarget = nullptr;
+    int m_HighlightedTab = -1;
 };
 
 // The legend of the colours, painted as the printed page paints it.
