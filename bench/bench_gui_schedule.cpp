@@ -2,8 +2,10 @@
 // rooms, 12,000 talks): switching the day until the grid has repainted, one mouse move of a drag until it has
 // repainted, and dropping a block (the model change, the refreshes of the other tabs, the rebuilt day) until it
 // has repainted. Every repaint is the whole viewport, painted synchronously (an upper bound of what the view's
-// own partial updates paint). The Problems view's debounced recomputation is not part of the drop; the work the
-// event loop does after it (the undo step's snapshot) is timed on its own. Medians, against the limits.
+// own partial updates paint). The first step of a drag on a day is timed apart: the blocks' cached pictures are
+// drawn when the loop is first idle after the day appeared. The Problems view's debounced recomputation is not part of
+// the drop; the work the event loop does after it (the undo step's snapshot) is timed on its own. Medians, against the
+// limits.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_schedule [repetitions] [width height]
 #include "ConferenceDB.h"
@@ -95,7 +97,7 @@ int main(int argc, char** argv)
                 window.GetDB()->m_Rooms.GetEntryCount(), bar->count(), vp->width(), vp->height());
 
     // Day switch: the bar's current tab changes, the day is laid out and its items built, the view repaints.
-    std::vector<double> daySwitch;
+    std::vector<double> daySwitch, afterSwitch;
     size_t blocks = 0;
     for (int i = 0; i < reps; ++i) {
         const int next = (bar->currentIndex() + 1) % bar->count();
@@ -104,6 +106,29 @@ int main(int argc, char** argv)
         vp->repaint();
         daySwitch.push_back(MsSince(t0));
         blocks = std::max(blocks, view->Scene()->Blocks().size());
+        const auto t1 = Clock::now();
+        QApplication::processEvents();
+        afterSwitch.push_back(MsSince(t1));
+    }
+
+    // The first step of a drag on a freshly shown day also draws the cached pictures of the blocks in view.
+    std::vector<double> firstStep;
+    for (int i = 0; i < reps; ++i) {
+        bar->setCurrentIndex((bar->currentIndex() + 1) % bar->count());
+        vp->repaint();
+        // The user's hand reaches a block after the event loop has been idle.
+        QApplication::processEvents();
+        ScheduleBlockItem* block = BlockInView(view);
+        if (!block)
+            return 2;
+        const QPoint at = view->ViewportPointOf(block->sceneBoundingRect().center());
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        const auto t0 = Clock::now();
+        QTest::mouseMove(vp, at + QPoint(0, 20));
+        vp->repaint();
+        firstStep.push_back(MsSince(t0));
+        QTest::mouseMove(vp, at);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, at); // back where it was: no change
         QApplication::processEvents();
     }
 
@@ -149,7 +174,10 @@ int main(int argc, char** argv)
 
     std::printf("largest day: %zu blocks\n", blocks);
     Report("day switch to repainted grid", daySwitch, 50);
+    std::printf("%-34s median %7.2f ms  (the cached pictures drawn; not part of the switch)\n",
+                "event loop after the day switch", Median(afterSwitch));
     Report("drag step to repaint", dragStep, 16);
+    Report("first drag step on a day", firstStep, 16);
     Report("drop to repaint", drop, 30);
     std::printf("%-34s median %7.2f ms  (not part of the drop's limit)\n", "event loop after the drop (undo step)",
                 Median(afterDrop));

@@ -291,18 +291,24 @@ void MarkDayGridProblems(DayGridLayout& layout, const std::vector<ScheduleProble
         for (const DayGridTalk& t : layout.blocks[i].talks)
             byTalk[t.talk].push_back(i);
     }
+    std::vector<size_t> hit;
     for (const ScheduleProblem& p : problems) {
         if (p.kind != ProblemKind::RoomDoubleBooked && p.kind != ProblemKind::PersonDoubleBooked &&
             p.kind != ProblemKind::TalkOutsideSession && p.kind != ProblemKind::BrokenTime)
             continue;
-        std::unordered_set<size_t> hit;
+        // Most problems of a large programme concern other days: they cost a lookup, not an allocation.
+        hit.clear();
         for (const ProblemEntry& e : p.entries) {
             const auto& map = e.table == ProblemTable::Sessions ? bySession : byTalk;
             if (e.table != ProblemTable::Sessions && e.table != ProblemTable::Talks)
                 continue;
             if (auto it = map.find(e.index); it != map.end())
-                hit.insert(it->second.begin(), it->second.end());
+                hit.insert(hit.end(), it->second.begin(), it->second.end());
         }
+        if (hit.empty())
+            continue;
+        std::sort(hit.begin(), hit.end());
+        hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
         const QString message = Utf8(p.message);
         for (size_t i : hit)
             layout.blocks[i].problems.append(message);

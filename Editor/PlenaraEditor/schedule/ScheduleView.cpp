@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -57,8 +58,6 @@ ScheduleBlockItem::ScheduleBlockItem(const DayGridBlock& block, const QRectF& re
 {
     setPos(rect.topLeft());
     setFlag(ItemIsSelectable);
-    // A repaint of the view blits the blocks that did not change instead of drawing their texts again.
-    setCacheMode(DeviceCoordinateCache);
     setData(0, QVariant::fromValue<uint>(block.session));
     setData(1, QVariant::fromValue<uint>(block.room));
     setToolTip(TipOf(block));
@@ -175,6 +174,12 @@ void ScheduleScene::SetLayout(DayGridLayout layout)
     std::map<std::pair<index_t, index_t>, ScheduleBlockItem*> old;
     for (ScheduleBlockItem* item : m_Items)
         old.emplace(std::make_pair(item->Block().session, item->Block().room), item);
+    // Another day starts without cached pictures, so that its first paint draws each block once, not twice; the
+    // pictures are drawn when the event loop is idle next, before the user can have begun a drag.
+    if (layout.day != m_Layout.day)
+        m_bCaching = false;
+    if (!m_bCaching)
+        QTimer::singleShot(0, this, &ScheduleScene::CacheBlocks);
     std::swap(m_Layout, layout);
     std::vector<ScheduleBlockItem*> items;
     items.reserve(m_Layout.blocks.size());
@@ -186,6 +191,8 @@ void ScheduleScene::SetLayout(DayGridLayout layout)
             old.erase(it);
         } else {
             auto* item = new ScheduleBlockItem(b, m_Layout.BlockRect(b), &m_Options);
+            if (m_bCaching)
+                item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
             addItem(item);
             items.push_back(item);
         }
@@ -194,6 +201,15 @@ void ScheduleScene::SetLayout(DayGridLayout layout)
         delete item;
     m_Items = std::move(items);
     setSceneRect(m_Layout.Bounds());
+}
+
+void ScheduleScene::CacheBlocks()
+{
+    if (m_bCaching)
+        return;
+    m_bCaching = true;
+    for (ScheduleBlockItem* item : m_Items)
+        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 ScheduleBlockItem* ScheduleScene::BlockOf(index_t session, index_t room) const
@@ -315,6 +331,7 @@ void ScheduleView::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     EndGesture();
     const QPoint pos = event->position().toPoint();
+    m_pScene->CacheBlocks();
     m_PressPos = pos;
     m_PressScene = mapToScene(pos);
     if (ScheduleBlockItem* item = BlockAt(pos)) {
@@ -526,6 +543,7 @@ void ScheduleView::SetDropTarget(ScheduleBlockItem* item)
 
 void ScheduleView::dragEnterEvent(QDragEnterEvent* event)
 {
+    m_pScene->CacheBlocks();
     if (event->mimeData()->hasFormat(QString::fromLatin1(kScheduleEntriesMime)))
         event->acceptProposedAction();
     else

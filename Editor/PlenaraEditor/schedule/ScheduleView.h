@@ -77,6 +77,9 @@ public:
     // The block of the session in that room; else the session's first block; null when it has none.
     ScheduleBlockItem* BlockOf(index_t session, index_t room = 0) const;
     ScheduleBlockItem* SelectedBlock() const;
+    // Repaints blit the blocks that did not change instead of drawing their texts again (a drag repaints the view
+    // at every mouse move). Switched on when idle after a new day is shown, or at the latest by a gesture.
+    void CacheBlocks();
     void SelectBlock(ScheduleBlockItem* item);
 
 signals:
@@ -90,6 +93,7 @@ private:
     DayGridLayout m_Layout;
     DayGridPaintOptions m_Options;
     std::vector<ScheduleBlockItem*> m_Items;
+    bool m_bCaching = false;
 };
 
 class ScheduleView : public QGraphicsView
