@@ -1,5 +1,6 @@
 // The programme exported for conference apps and calendars: schedule XML, schedule JSON, iCalendar.
 #include "ConferenceDB.h"
+#include "PdfExport.h"
 #include "ToolCommand.h"
 #include "exports/ScheduleExport.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 int Export(const std::vector<std::string>& args)
 {
+    if (tool::WantsPdf(args))
+        return tool::RunPdfExport(args);
     tool::Options opt;
     if (!tool::ParseOptions(args, {"--format", "--tz"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
@@ -53,11 +56,13 @@ int Export(const std::vector<std::string>& args)
 } // namespace
 
 AGENDARIUM_COMMAND(
-    "export", "export DB OUT [--format xml|json|ics] [--tz ZONE]",
+    "export", "export DB OUT [--format xml|json|ics|pdf] [--tz ZONE] [--layout grid|booklet|both] [--paper a4|letter]",
     "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
     "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
     "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
     "    as Europe/Berlin); without it iCalendar has floating local times and XML and JSON use this\n"
     "    machine's zone. Entries on no day are left out with a warning. Exits 1 when DB does not load,\n"
-    "    2 when OUT cannot be written (OUT is then left as it was), 64 for an unknown format or zone.\n",
+    "    2 when OUT cannot be written (OUT is then left as it was), 64 for an unknown format or zone.\n"
+    "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"
+    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n",
     80, Export)

@@ -82,6 +82,7 @@ private:
 ProgrammeEvent Builder::Base(const Session& s, const Track& track, const ProgrammeDay& day, int start, int end)
 {
     ProgrammeEvent e;
+    e.session = s.GetIndex();
     e.type = CleanText(s.GetSessionType());
     e.track = CleanText(track.m_Name);
     e.roomOrder = m_Db.m_Rooms.GetEntryCount();
@@ -228,6 +229,7 @@ Programme Builder::Build()
                 if (pos == SessionTable::npos || m_SessionDone[pos])
                     continue;
                 m_SessionDone[pos] = true;
+                day.sessions.push_back(s);
                 AddSession(*m_Db.m_Sessions.GetEntryByPos(pos), *track, day);
             }
         }
