@@ -6,10 +6,12 @@
 #include "print/PdfPageFrame.h"
 #include "print/PrintText.h"
 #include "print/ProgrammeBooklet.h"
+#include "print/ProgrammeGridPages.h"
 
 #include <QBuffer>
 #include <QLocale>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 
 bool ParsePdfLayout(const std::string& name, PdfLayout& layout)
@@ -71,7 +73,21 @@ bool RenderProgrammePdf(const ConferenceDB& db, const PdfOptions& options, std::
             result.bookletPages = b.pages;
             result.unscheduledSessions = b.unscheduledSessions;
         }
-        (void)grid;
+        if (grid) {
+            const GridPagesResult g = PaintGridPages(db, frame);
+            if (!g.ok) {
+                error = "the day grids could not be painted";
+                return false;
+            }
+            result.gridPagesPerDay = g.pagesPerDay;
+        }
+        if (frame.PageNumber() == 0) {
+            // A PDF without a page is not a PDF: say why it is empty.
+            frame.StartPage(QPageLayout::Landscape);
+            const QRectF content = frame.ContentRect(QPageLayout::Landscape);
+            frame.Painter().setFont(PrintFont(14));
+            frame.Painter().drawText(content, Qt::AlignCenter, QStringLiteral("The programme has no days."));
+        }
         result.pages = frame.PageNumber();
         if (!frame.Finish()) {
             error = "the PDF could not be finished";
