@@ -8,9 +8,10 @@ mode="${1:-test}"
 # util-linux brings unshare and mount for the full-disk save test; zip and unzip check deployed archives in the
 # tests and stand beside deployment in its benchmark. tzdata holds the time zones the schedule exports convert to.
 pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev zlib1g-dev libgl-dev util-linux tzdata)
-# The export tests check the files against the published schemas and read the calendar back.
+# The export tests check the files against the published schemas and read the calendar back; poppler-utils
+# (pdftotext, pdfinfo) reads the printed programme back.
 if [ "$mode" = "test" ]; then
-    pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar)
+    pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar poppler-utils)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)

@@ -260,21 +260,24 @@ void Booklet::AddSession(const Session& s, const QDate& date, const std::vector<
     if (date.isValid())
         label = PrintShortDate(date) + QStringLiteral(", ") + PrintClock(s.m_Start) + QStringLiteral("  ") + title;
     const int item = NewItem(label);
-    const int heading =
-        AddBlock(m_Cursor, Style::SessionHeading, PrintSpan(s.m_Start, s.m_End) + QStringLiteral("  "), title);
+    AddBlock(m_Cursor, Style::SessionHeading, PrintSpan(s.m_Start, s.m_End) + QStringLiteral("  "), title);
 
     QString meta = PrintText(s.GetSessionType());
-    QStringList rooms;
-    std::vector<index_t> roomIndices;
+    // Each room's name is where the rooms' index points.
+    std::vector<std::pair<index_t, int>> roomAt;
+    const QString sep = QStringLiteral(" \u00B7 ");
+    meta += sep;
     for (index_t r : s.m_Rooms)
         if (const Room* room = m_Db.m_Rooms.GetEntryByIndex(r)) {
-            if (std::find(roomIndices.begin(), roomIndices.end(), r) != roomIndices.end())
+            if (std::any_of(roomAt.begin(), roomAt.end(), [r](const auto& x) { return x.first == r; }))
                 continue;
-            roomIndices.push_back(r);
-            rooms << PrintText(room->GetDisplayName(&m_Db));
+            if (!roomAt.empty())
+                meta += QStringLiteral("; ");
+            roomAt.emplace_back(r, static_cast<int>(meta.size()));
+            meta += PrintText(room->GetDisplayName(&m_Db));
         }
-    const QString sep = QStringLiteral(" \u00B7 ");
-    meta += sep + (rooms.isEmpty() ? QString::fromUtf8(kNoRoom) : rooms.join(QStringLiteral("; ")));
+    if (roomAt.empty())
+        meta += QString::fromUtf8(kNoRoom);
     int chairPos = -1;
     const QString chair = PrintPersonName(m_Db, s.m_Chair);
     if (!chair.isEmpty()) {
@@ -285,8 +288,8 @@ void Booklet::AddSession(const Session& s, const QDate& date, const std::vector<
     const int metaBlock = AddBlock(m_Cursor, Style::SessionMeta, QString(), meta);
     if (chairPos >= 0)
         m_Mentions.push_back({s.m_Chair, item, {metaBlock, chairPos}});
-    for (index_t r : roomIndices)
-        m_RoomUses.push_back({r, item, {heading, 0}});
+    for (const auto& [r, pos] : roomAt)
+        m_RoomUses.push_back({r, item, {metaBlock, pos}});
 
     if (const auto* org = dynamic_cast<const OrganizedSession*>(&s)) {
         AddPeople(Style::TalkPeople, QStringLiteral("Organizers"), org->m_Organizers, item);
@@ -374,7 +377,36 @@ void Booklet::BuildBody()
             AddSession(*s, QDate(), talks);
         }
     }
-    if (m_Prog.days.empty() && unscheduled.empty())
+    // Talks in no session and posters in no poster session have no time; they are listed so that every talk and
+    // poster of the database is in the booklet.
+    std::set<index_t> inSession, inPosterSession;
+    for (const Session* s : m_Db.m_Sessions.Entries()) {
+        if (const std::vector<index_t>* list = s->GetTalkList())
+            inSession.insert(list->begin(), list->end());
+        if (const auto* ps = dynamic_cast<const PosterSession*>(s))
+            inPosterSession.insert(ps->m_Posters.begin(), ps->m_Posters.end());
+    }
+    std::vector<const Talk*> looseTalks;
+    for (const Talk* t : m_Db.m_Talks.Entries())
+        if (!inSession.count(t->GetIndex()))
+            looseTalks.push_back(t);
+    std::vector<const SciWork*> loosePosters;
+    for (const SciWork* w : m_Db.m_Publications.Entries())
+        if (dynamic_cast<const Poster*>(w) && !inPosterSession.count(w->GetIndex()))
+            loosePosters.push_back(w);
+    if (unscheduled.empty() && (!looseTalks.empty() || !loosePosters.empty()))
+        AddBlock(m_Cursor, Style::DayHeading, QString(), QStringLiteral("Not scheduled"));
+    if (!looseTalks.empty()) {
+        AddBlock(m_Cursor, Style::SessionHeading, QString(), QStringLiteral("Talks in no session"));
+        for (const Talk* t : looseTalks)
+            AddTalk(*t);
+    }
+    if (!loosePosters.empty()) {
+        AddBlock(m_Cursor, Style::SessionHeading, QString(), QStringLiteral("Posters in no poster session"));
+        for (const SciWork* w : loosePosters)
+            AddPoster(*w);
+    }
+    if (m_Prog.days.empty() && unscheduled.empty() && looseTalks.empty() && loosePosters.empty())
         AddBlock(m_Cursor, Style::Note, QString(), QStringLiteral("The programme has no days and no sessions."));
 }
 
