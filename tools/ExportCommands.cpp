@@ -20,11 +20,11 @@ int Export(const std::vector<std::string>& args)
     ScheduleFormat format;
     if (const std::string* f = opt.Get("--format")) {
         if (!ParseFormatName(*f, format)) {
-            std::fprintf(stderr, "unknown format: %s (use xml, json or ics)\n", f->c_str());
+            std::fprintf(stderr, "unknown format: %s (use xml, json, ics or pdf)\n", f->c_str());
             return tool::kExitUsage;
         }
     } else if (!FormatFromPath(out, format)) {
-        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json or ics\n", out.c_str());
+        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json, ics or pdf\n", out.c_str());
         return tool::kExitUsage;
     }
     ScheduleExportOptions options;

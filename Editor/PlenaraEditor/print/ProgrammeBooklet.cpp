@@ -4,6 +4,7 @@
 #include "exports/Programme.h"
 #include "print/PdfPageFrame.h"
 #include "print/PrintText.h"
+#include "schedule/DayGridPainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCollator>
@@ -262,7 +263,8 @@ void Booklet::AddSession(const Session& s, const QDate& date, const std::vector<
     const int item = NewItem(label);
     AddBlock(m_Cursor, Style::SessionHeading, PrintSpan(s.m_Start, s.m_End) + QStringLiteral("  "), title);
 
-    QString meta = PrintText(s.GetSessionType());
+    // The kind as the day grid names it ("Break" for a plain session typed so).
+    QString meta = PrintText(SessionKindText(&s).toStdString());
     // Each room's name is where the rooms' index points.
     std::vector<std::pair<index_t, int>> roomAt;
     const QString sep = QStringLiteral(" \u00B7 ");
