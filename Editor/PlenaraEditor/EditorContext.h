@@ -85,6 +85,7 @@ public:
         std::function<void(index_t)> UpdateTracksUI;
         std::function<void(index_t)> UpdateDaysUI;
         std::function<void()> UpdateDayTrackList; // of the selected day
+        std::function<void()> UpdateScheduleUI;
     };
 
     // `window` is the top-level window: its window-modified flag is the modified state, and it parents dialogs.
@@ -113,7 +114,7 @@ public:
     bool saveDB() { return m_Host.saveDB(); }
     void UpdateUI();
     // The whole-tab refreshes of UpdateUI, in tab order: General, Affiliations, People, Publications, Talks,
-    // Buildings, Rooms, Sessions, Tracks, Days. The window's UpdateUI sets the title and calls this.
+    // Buildings, Rooms, Sessions, Tracks, Days, Schedule. The window's UpdateUI sets the title and calls this.
     void UpdateAllTabs();
     // The same, making `current[table]` the current entry of each table's list where that entry still exists.
     void UpdateAllTabs(const std::map<QString, index_t>& current);
@@ -170,6 +171,7 @@ public:
     void UpdateTracksUI(index_t active) { Call("UpdateTracksUI", m_Ops.UpdateTracksUI, active); }
     void UpdateDaysUI(index_t active) { Call("UpdateDaysUI", m_Ops.UpdateDaysUI, active); }
     void UpdateDayTrackList() { Call("UpdateDayTrackList", m_Ops.UpdateDayTrackList); }
+    void UpdateScheduleUI() { Call("UpdateScheduleUI", m_Ops.UpdateScheduleUI); }
 
 public slots:
     // Marks the database modified and announces conferenceChanged, unless the edit blocker is set.

@@ -9,6 +9,7 @@
 #include "UndoHistory.h"
 #include "Utf8.h"
 #include "WindowState.h"
+#include "schedule/ScheduleTab.h"
 #include "exchange/DeployDB.h"
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
@@ -255,8 +256,11 @@ void MainWindow::setupDataTabs()
     new SessionsTab(m_Ctx, m_pTabWidget);
     new TracksTab(m_Ctx, m_pTabWidget);
     new DaysTab(m_Ctx, m_pTabWidget);
-    // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
+    // After Days: the programme as a grid, framing the sessions the Problems view names.
+    auto* schedule = new ScheduleTab(m_Ctx, m_pTabWidget);
+    // A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
+    schedule->ConnectProblems(m_pProblemsView);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
             [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
 }

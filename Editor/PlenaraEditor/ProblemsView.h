@@ -18,6 +18,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class EditorContext;
 class ProblemsModel;
 class QModelIndex;
@@ -25,6 +27,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class QVBoxLayout;
+struct ScheduleProblem;
 
 class ProblemsView : public QWidget
 {
@@ -41,6 +44,8 @@ public:
     // Recomputes once no further edit has come for kRefreshDelayMs.
     void ScheduleRefresh();
     int ProblemCount() const;
+    // The problems of the last recomputation, in the order listed.
+    const std::vector<ScheduleProblem>& Problems() const;
 
 signals:
     void jumpToEntry(const QString& table, index_t index);
