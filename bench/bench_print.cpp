@@ -68,7 +68,6 @@ int main(int argc, char** argv)
     std::printf("  programme mapping alone        %8.1f ms\n", programme);
     std::printf("  booklet                        %8.1f ms   (%d pages, %.1f MB)\n", bookletMs, booklet.pages,
                 bytes / 1e6);
-    std::printf("  grid of one day                %8.1f ms   (%d pages, %.1f MB)\n", gridMs, dayPages,
-                gridBytes / 1e6);
+    std::printf("  grid of one day                %8.1f ms   (%d pages, %.1f MB)\n", gridMs, dayPages, gridBytes / 1e6);
     return 0;
 }

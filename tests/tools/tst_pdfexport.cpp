@@ -70,10 +70,10 @@ private slots:
                                         << "unknown layout: poster (use grid, booklet or both)";
         QTest::newRow("unknown paper") << QStringList{"--paper", "a5"} << "f.pdf" << 64
                                        << "unknown paper: a5 (use a4 or letter)";
-        QTest::newRow("time zone is no option of the PDF") << QStringList{"--tz", "Europe/Berlin"} << "g.pdf" << 64
-                                                           << "usage: agendarium";
-        QTest::newRow("layout is no option of XML") << QStringList{"--layout", "grid"} << "h.xml" << 64
-                                                    << "usage: agendarium";
+        QTest::newRow("time zone is no option of the PDF")
+            << QStringList{"--tz", "Europe/Berlin"} << "g.pdf" << 64 << "usage: agendarium";
+        QTest::newRow("layout is no option of XML")
+            << QStringList{"--layout", "grid"} << "h.xml" << 64 << "usage: agendarium";
         QTest::newRow("a directory in the way") << QStringList() << "." << 2 << "The export could not be written!";
     }
 
@@ -86,8 +86,8 @@ private slots:
         // "." is written as <dir>/. : a directory.
         const QString path = m_Dir.filePath(out);
         const bool booklet = !options.contains(QStringLiteral("grid"));
-        const Run r = Agendarium(QStringList{QStringLiteral("export"), m_Db, path} + options
-                                     + (out == QLatin1String(".") ? QStringList{"--format", "pdf"} : QStringList()));
+        const Run r = Agendarium(QStringList{QStringLiteral("export"), m_Db, path} + options +
+                                 (out == QLatin1String(".") ? QStringList{"--format", "pdf"} : QStringList()));
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         if (code != 0) {
@@ -140,8 +140,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old content");
         f.close();
-        const Run r = Agendarium({QStringLiteral("export"), m_Db, out, QStringLiteral("--layout"),
-                                  QStringLiteral("grid")});
+        const Run r =
+            Agendarium({QStringLiteral("export"), m_Db, out, QStringLiteral("--layout"), QStringLiteral("grid")});
         QCOMPARE(r.code, 0);
         QVERIFY(ReadAll(out).startsWith("%PDF-"));
     }

@@ -17,9 +17,8 @@ struct LayoutChoice
     const char* label;
     PdfLayout layout;
 };
-const LayoutChoice kLayouts[] = {{"Day grids and booklet", PdfLayout::Both},
-                                 {"Day grids", PdfLayout::Grid},
-                                 {"Booklet", PdfLayout::Booklet}};
+const LayoutChoice kLayouts[] = {
+    {"Day grids and booklet", PdfLayout::Both}, {"Day grids", PdfLayout::Grid}, {"Booklet", PdfLayout::Booklet}};
 
 } // namespace
 
