@@ -102,7 +102,8 @@ private:
 };
 
 Booklet::Booklet(const ConferenceDB& db, const Programme& prog, QPaintDevice* device, const QSizeF& page)
-    // Block margins are given in pixels of 96 dpi: the layout scales them to the device.
+    // Top and bottom margins and tab positions are given in pixels of 96 dpi (the layout scales them to the
+    // device), left margins in device pixels.
     : m_Db(db), m_Prog(prog), m_PageSize(page), m_MmPx(96 / 25.4), m_DeviceScale(device->logicalDpiX() / 96.0)
 {
     for (QTextDocument* doc : {&m_Title, &m_Body, &m_Index}) {
@@ -166,10 +167,10 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         break;
     case Style::Talk:
         block.setTopMargin(1.5 * m_MmPx);
-        block.setLeftMargin(6 * m_MmPx);
+        block.setLeftMargin(6 * m_MmPx * m_DeviceScale);
         break;
     case Style::TalkPeople:
-        block.setLeftMargin(6 * m_MmPx);
+        block.setLeftMargin(6 * m_MmPx * m_DeviceScale);
         size = 9;
         chars.setForeground(QColor(0x40, 0x40, 0x40));
         break;
@@ -178,7 +179,7 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         heavy = true;
         break;
     case Style::IndexEntry:
-        block.setLeftMargin(5 * m_MmPx);
+        block.setLeftMargin(5 * m_MmPx * m_DeviceScale);
         block.setTabPositions(
             {QTextOption::Tab(m_PageSize.width() / m_DeviceScale - 5 * m_MmPx, QTextOption::RightTab)});
         size = 9;
