@@ -2,8 +2,9 @@
 // side in one run: the booklet (title, days, index) and the grid pages of one day, each rendered to a PDF in
 // memory; the programme mapping they both start from is timed alone for comparison.
 //
-// usage: bench_print [repetitions]
-// Prints medians of wall time.
+// usage: bench_print [repetitions] [directory]
+// Prints medians of wall time; with a directory, also writes both PDFs there to look at.
+#include "AtomicFile.h"
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 #include "exports/Programme.h"
@@ -25,7 +26,7 @@ namespace {
     std::exit(1);
 }
 
-PdfResult Render(const ConferenceDB& db, PdfLayout layout, size_t& bytes)
+PdfResult Render(const ConferenceDB& db, PdfLayout layout, size_t& bytes, const std::string& keep = std::string())
 {
     PdfOptions options;
     options.layout = layout;
@@ -34,6 +35,8 @@ PdfResult Render(const ConferenceDB& db, PdfLayout layout, size_t& bytes)
     if (!RenderProgrammePdf(db, options, pdf, result, error))
         Fail(error.c_str());
     bytes = pdf.size();
+    if (!keep.empty() && !WriteFileAtomically(keep, pdf))
+        Fail("cannot write the PDF");
     return result;
 }
 
@@ -60,6 +63,11 @@ int main(int argc, char** argv)
     const double bookletMs = bench::TimeMedian(reps, [&] { booklet = Render(db, PdfLayout::Booklet, bytes); });
     const double gridMs = bench::TimeMedian(reps, [&] { grid = Render(oneDay, PdfLayout::Grid, gridBytes); });
 
+    if (argc > 2) {
+        const std::string dir = argv[2];
+        Render(db, PdfLayout::Booklet, bytes, dir + "/booklet-L.pdf");
+        Render(oneDay, PdfLayout::Grid, gridBytes, dir + "/grid-L.pdf");
+    }
     int dayPages = 0;
     for (int p : grid.gridPagesPerDay)
         dayPages += p;

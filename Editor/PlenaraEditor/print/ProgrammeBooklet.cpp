@@ -205,6 +205,8 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         cursor.insertText(bold, strong);
     }
     cursor.insertText(text, chars);
+    // Keep the shaped glyphs after the layout: painting would otherwise shape every line a second time.
+    cursor.block().layout()->setCacheEnabled(true);
     return cursor.blockNumber();
 }
 
@@ -325,6 +327,8 @@ void Booklet::BuildBody()
 {
     m_Cursor = QTextCursor(&m_Body);
     m_bFirstBlock = true;
+    // One edit: the layout runs once at the end instead of after every block.
+    m_Cursor.beginEditBlock();
     std::vector<bool> held(m_Db.m_Sessions.GetEntryCount(), false);
     auto byTime = [](const Session* a, const Session* b) { return a->m_Start < b->m_Start; };
 
@@ -411,6 +415,7 @@ void Booklet::BuildBody()
     }
     if (m_Prog.days.empty() && unscheduled.empty() && looseTalks.empty() && loosePosters.empty())
         AddBlock(m_Cursor, Style::Note, QString(), QStringLiteral("The programme has no days and no sessions."));
+    m_Cursor.endEditBlock();
 }
 
 int Booklet::PageOf(const Place& place) const
@@ -428,6 +433,7 @@ void Booklet::BuildIndex(int firstBodyPage)
 {
     m_Cursor = QTextCursor(&m_Index);
     m_bFirstBlock = true;
+    m_Cursor.beginEditBlock();
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
 
@@ -473,6 +479,7 @@ void Booklet::BuildIndex(int firstBodyPage)
             names.emplace_back(PrintText(room->GetDisplayName(&m_Db)), &entries);
     sorted(names);
     section(QStringLiteral("Index of rooms"), names);
+    m_Cursor.endEditBlock();
 }
 
 // Paints every page of `doc`, each on a page of its own after the frame's current one. Line by line, each line on
