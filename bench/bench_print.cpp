@@ -16,7 +16,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,9 +61,20 @@ int main(int argc, char** argv)
 
     size_t bytes = 0, gridBytes = 0;
     PdfResult booklet, grid;
+    // Wall time, and the thread's CPU time beside it: the figure a busy machine disturbs least.
+    std::vector<double> bookletCpu, gridCpu;
+    auto cpu = [](std::vector<double>& into, const std::function<void()>& op) {
+        return [&into, op] {
+            const double t0 = bench::ThreadCpuMs();
+            op();
+            into.push_back(bench::ThreadCpuMs() - t0);
+        };
+    };
     const double programme = bench::TimeMedian(reps, [&] { (void)BuildProgramme(db); });
-    const double bookletMs = bench::TimeMedian(reps, [&] { booklet = Render(db, PdfLayout::Booklet, bytes); });
-    const double gridMs = bench::TimeMedian(reps, [&] { grid = Render(oneDay, PdfLayout::Grid, gridBytes); });
+    const double bookletMs =
+        bench::TimeMedian(reps, cpu(bookletCpu, [&] { booklet = Render(db, PdfLayout::Booklet, bytes); }));
+    const double gridMs =
+        bench::TimeMedian(reps, cpu(gridCpu, [&] { grid = Render(oneDay, PdfLayout::Grid, gridBytes); }));
 
     if (argc > 2) {
         const std::string dir = argv[2];
@@ -74,8 +87,9 @@ int main(int argc, char** argv)
     std::printf("conference L (%zu talks, %zu sessions), %d repetitions, medians\n", db.m_Talks.GetEntryCount(),
                 db.m_Sessions.GetEntryCount(), reps);
     std::printf("  programme mapping alone        %8.1f ms\n", programme);
-    std::printf("  booklet                        %8.1f ms   (%d pages, %.1f MB)\n", bookletMs, booklet.pages,
-                bytes / 1e6);
-    std::printf("  grid of one day                %8.1f ms   (%d pages, %.1f MB)\n", gridMs, dayPages, gridBytes / 1e6);
+    std::printf("  booklet                        %8.1f ms   CPU %8.1f ms   (%d pages, %.1f MB)\n", bookletMs,
+                bench::Median(bookletCpu), booklet.pages, bytes / 1e6);
+    std::printf("  grid of one day                %8.1f ms   CPU %8.1f ms   (%d pages, %.1f MB)\n", gridMs,
+                bench::Median(gridCpu), dayPages, gridBytes / 1e6);
     return 0;
 }

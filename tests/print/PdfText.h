@@ -61,11 +61,12 @@ inline QList<QSize> PdfPageSizes(const QString& path, int pages)
     return sizes;
 }
 
-// Text without any white space, so that a title wrapped over lines (or broken inside a long word) still matches.
+// Text without any white space, so that a title wrapped over lines (or broken inside a long word) still matches;
+// compatibility characters folded, so that the ligature glyphs of "fi" and "fl" read as their letters.
 inline QString Squeezed(const QString& s)
 {
     QString out;
-    for (QChar c : s)
+    for (QChar c : s.normalized(QString::NormalizationForm_KC))
         if (!c.isSpace())
             out += c;
     return out;

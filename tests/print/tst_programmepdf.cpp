@@ -59,8 +59,9 @@ void BuildPrintConference(ConferenceDB& db, unsigned days, unsigned sessions, un
                 Paper paper("Paper " + Letters(n), "", "", "", "",
                             {(n % people) + 1, ((n + 7) % people) + 1, ((n + 13) % people) + 1});
                 db.m_Publications.AddEntry(paper);
-                PaperTalk talk("Talk " + Letters(n) + " on clockwork", {(n % people) + 1, ((n + 3) % people) + 1},
-                               start + static_cast<int>(t) * 25, start + static_cast<int>(t) * 25 + 25, paper);
+                PaperTalk talk("Talk " + Letters(n) + " on fine flow fields",
+                               {(n % people) + 1, ((n + 3) % people) + 1}, start + static_cast<int>(t) * 25,
+                               start + static_cast<int>(t) * 25 + 25, paper);
                 db.m_Talks.AddEntry(talk);
                 sessionTalks.push_back(talk.GetIndex());
             }

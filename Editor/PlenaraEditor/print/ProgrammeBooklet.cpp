@@ -466,10 +466,26 @@ void Booklet::BuildIndex(int firstBodyPage)
                          [&](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
     };
 
-    std::vector<std::pair<QString, const std::vector<std::pair<int, int>>*>> names;
+    // "Last, First Middle"; the affiliations are added only where two people of the index share a name.
+    auto plainName = [](const SciPerson& p) {
+        std::string name = p.m_LastName;
+        if (!p.m_FirstName.empty())
+            name += (name.empty() ? "" : ", ") + p.m_FirstName;
+        if (!p.m_MiddleName.empty())
+            name += (name.empty() ? "" : " ") + p.m_MiddleName;
+        return PrintText(name);
+    };
+    std::map<QString, int> namesakes;
     for (const auto& [p, entries] : people)
         if (const SciPerson* person = m_Db.m_People.GetEntryByIndex(p))
-            names.emplace_back(PrintText(person->GetSortableDisplayName(&m_Db)), &entries);
+            ++namesakes[plainName(*person)];
+    std::vector<std::pair<QString, const std::vector<std::pair<int, int>>*>> names;
+    for (const auto& [p, entries] : people)
+        if (const SciPerson* person = m_Db.m_People.GetEntryByIndex(p)) {
+            const QString plain = plainName(*person);
+            names.emplace_back(namesakes[plain] > 1 ? PrintText(person->GetSortableDisplayName(&m_Db)) : plain,
+                               &entries);
+        }
     sorted(names);
     section(QStringLiteral("Index of people"), names);
 
