@@ -15,7 +15,7 @@ namespace {
 
 // Sizes on paper in points; the grid is laid out in points, the painter scaled to the writer's pixels.
 constexpr double kTitleBand = 24;
-constexpr double kLegendBand = 14;
+constexpr double kLegendBand = 18;
 constexpr double kFontPt = 6.5;
 constexpr double kMinColumn = 64;
 constexpr double kMaxColumn = 220;
@@ -94,8 +94,6 @@ GridPagesResult PaintGridPages(const ConferenceDB& db, PdfPageFrame& frame)
                 p.translate(content.topLeft());
                 p.scale(scale, scale);
                 // Fonts are sized for the writer's resolution; under the scale a point is a unit.
-                p.setFont(PrintFont(kFontPt / scale * 1, true));
-                QFontMetricsF fm(p.font());
                 QString top = heading;
                 if (timePages * columnPages > 1)
                     top += QStringLiteral(" (%1/%2)").arg(pages).arg(timePages * columnPages);
@@ -112,14 +110,16 @@ GridPagesResult PaintGridPages(const ConferenceDB& db, PdfPageFrame& frame)
                 const double y0 = metrics.headerHeight + t * slice - metrics.headerHeight;
                 const double y1 = std::min(metrics.headerHeight + (t + 1) * slice, layout.Bounds().bottom());
                 const QRectF area(x0, y0, x1 - x0, y1 - y0);
+                // The last slice shows the label of the day's last hour, which hangs below the grid.
+                const double overhang = t + 1 == timePages ? 5 : 0;
                 p.save();
                 p.translate(0, kTitleBand);
-                p.setClipRect(QRectF(0, 0, area.width(), area.height()));
+                p.setClipRect(QRectF(0, 0, area.width(), area.height() + overhang));
                 p.translate(-area.left(), -area.top());
                 PaintDayGrid(p, layout, area, DayGridPaintOptions());
                 p.restore();
-                PaintDayGridLegend(p, QRectF(0, kTitleBand + area.height() + 2, width, kLegendBand - 2), layout,
-                                   DayGridPaintOptions());
+                PaintDayGridLegend(p, QRectF(0, kTitleBand + area.height() + overhang, width, kLegendBand - overhang),
+                                   layout, DayGridPaintOptions());
                 p.restore();
             }
         result.pagesPerDay.push_back(pages);
