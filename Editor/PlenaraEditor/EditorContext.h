@@ -9,7 +9,7 @@
 //   the QTabWidget, builds its widgets with their given object names, adds itself to the tab widget with its title,
 //   makes its connections and registers its refresh operations in Operations() (see below). MainWindow creates the
 //   tabs in setupDataTabs(), one line per tab, in the order General, Affiliations, People, Publications, Talks,
-//   Buildings, Rooms, Sessions, Tracks, Days.
+//   Buildings, Rooms, Sessions, Tracks, Days, Schedule (schedule/ScheduleTab.h).
 // - The database: call GetDB() in every slot and look entries up anew by index; never keep the pointer across
 //   commands (New, Open and Generate Demo replace the database).
 // - Modified state: connect the edit widgets' change signals and the list's newElement()/delElement(index_t) to
@@ -23,7 +23,7 @@
 //   written before the tabs it refreshes.
 // - Providing operations: in the constructor, fill in the tab's own entries of Operations(), e.g.
 //       ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
-//   UpdateAllTabs() calls the ten whole-tab refreshes in tab order, so a new tab needs no change there. An
+//   UpdateAllTabs() calls the whole-tab refreshes in tab order, so a new tab needs no change there. An
 //   operation that is missing below is added here as one member plus one forwarding call.
 // - Call every refresh through the context, the tab's own too (m_Ctx.UpdatePeopleUI(i), not UpdatePeopleUI(i)):
 //   the test host records the calls, and tab tests assert the refresh order the user's action must produce.

@@ -6,11 +6,14 @@
 #include "ScheduleProblems.h"
 #include "schedule/DayGridPainter.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <tuple>
 
@@ -151,6 +154,21 @@ void TestDayGridPainter::paintsAWholeDayHeadless()
     QVERIFY(pixel(all.width() - 2, 2) != QColor(Qt::black));
     QVERIFY(pixel(2, all.height() - 2) != QColor(Qt::black));
     QCOMPARE(pixel(layout.XOfColumn(0) + 5, layout.YOfMinute(1000) + 3), QColor(Qt::white));
+
+    // The same function prints the day on a landscape page, as the header shows.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        QPainter p(&writer);
+        const QRectF page = p.viewport();
+        const double scale = std::min(page.width() / all.width(), page.height() / all.height());
+        p.scale(scale, scale);
+        PaintDayGrid(p, layout, all, DayGridPaintOptions());
+    }
+    QVERIFY(pdf.data().startsWith("%PDF"));
+    QVERIFY(pdf.data().size() > 2000);
 
     // The track colours are the colours of the day's tracks.
     DayGridPaintOptions byTrack;

@@ -3,10 +3,10 @@
 // conflict frames following the Problems view, undo of a move, and moving a session to another day.
 
 #include "ConferenceDB.h"
+#include "EditorSettings.h"
 #include "MainWindow.h"
 #include "QElemList.h"
 #include "ScriptedPrompts.h"
-#include "EditorSettings.h"
 #include "UndoHistory.h"
 #include "schedule/ScheduleEdits.h"
 #include "schedule/ScheduleTab.h"
@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabBar>
@@ -152,7 +153,10 @@ private:
     ConferenceDB* DB() { return m_pWindow->GetDB(); }
     ScheduleView* View() { return m_pWindow->findChild<ScheduleView*>(QStringLiteral("m_ScheduleView")); }
     QTabBar* DayBar() { return m_pWindow->findChild<QTabBar*>(QStringLiteral("m_ScheduleDayBar")); }
-    UnscheduledList* Unscheduled() { return m_pWindow->findChild<UnscheduledList*>(QStringLiteral("m_UnscheduledList")); }
+    UnscheduledList* Unscheduled()
+    {
+        return m_pWindow->findChild<UnscheduledList*>(QStringLiteral("m_UnscheduledList"));
+    }
     const DayGridLayout& Layout() { return View()->Scene()->Layout(); }
     ScheduleBlockItem* Block(index_t session, index_t room = 0) { return View()->Scene()->BlockOf(session, room); }
     void ShowDay(index_t day);
@@ -238,6 +242,7 @@ void TestScheduleGrid::Select(const QStringList& rows)
 void TestScheduleGrid::DropEntries(index_t session, const QStringList& rows)
 {
     Select(rows);
+    const size_t asked = m_pPrompts->Asked().size();
     std::unique_ptr<QMimeData> mime(Unscheduled()->SelectionMimeData());
     const QPointF at = CentreOf(session);
     QWidget* vp = View()->viewport();
@@ -249,6 +254,10 @@ void TestScheduleGrid::DropEntries(index_t session, const QStringList& rows)
     QVERIFY(move.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &drop);
+    QVERIFY(drop.isAccepted());
+    // The grid takes the entries once the drop has returned.
+    QCOMPARE(m_pPrompts->Asked().size(), asked);
+    QCoreApplication::processEvents();
 }
 
 void TestScheduleGrid::blocksWhereTheModelSays()
@@ -258,8 +267,8 @@ void TestScheduleGrid::blocksWhereTheModelSays()
     QStringList titles;
     for (int i = 0; i < DayBar()->count(); ++i)
         titles << DayBar()->tabText(i);
-    QCOMPARE(titles, QStringList({"Mon October 24 2011", "Tue October 25 2011", "Wed October 26 2011",
-                                  "Thu October 27 2011"}));
+    QCOMPARE(titles,
+             QStringList({"Mon October 24 2011", "Tue October 25 2011", "Wed October 26 2011", "Thu October 27 2011"}));
     QCOMPARE(Layout().day, f.day1);
 
     // Rooms by building, and "No room" for the lunch.
@@ -296,12 +305,24 @@ void TestScheduleGrid::blocksWhereTheModelSays()
     }
     QCOMPARE(Block(f.papers)->Block().talks.size(), size_t(2));
 
+    // Scrolled down, the room headers still stand at the top of the view, over the hours that went beneath.
+    QTest::keyClick(View(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(View(), Qt::Key_Plus, Qt::ControlModifier);
+    auto* scroll = View()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 100);
+    scroll->setValue(scroll->maximum());
+    const QImage shot = View()->viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(shot.width() / 2, 3), QColor(0xe4, 0xe6, 0xec));
+    QCOMPARE(shot.pixelColor(3, shot.height() / 2), QColor(0xee, 0xee, 0xf2)); // the ruler
+    scroll->setValue(0);
+
     // A day with a session in two rooms shows it twice, and no "No room" column.
     DB()->m_Sessions.GetEntryByIndex(f.posters)->m_Rooms = {f.roomA, f.roomB};
     m_pWindow->Context().UpdateAllTabs();
     ShowDay(f.day2);
     QCOMPARE(Layout().columns.size(), size_t(2));
-    QVERIFY(Block(f.posters, f.roomA) && Block(f.posters, f.roomB) && Block(f.posters, f.roomA) != Block(f.posters, f.roomB));
+    QVERIFY(Block(f.posters, f.roomA) && Block(f.posters, f.roomB) &&
+            Block(f.posters, f.roomA) != Block(f.posters, f.roomB));
     ShowDay(f.day4);
     QVERIFY(View()->Scene()->Blocks().empty());
 }
@@ -373,15 +394,24 @@ void TestScheduleGrid::dragResizes()
 
 void TestScheduleGrid::dragCreates_data()
 {
-    QTest::addColumn<int>("day");         // 1, 3 or 4
-    QTest::addColumn<QString>("kind");    // the button of the Sessions tab's question
+    QTest::addColumn<int>("day");             // 1, 3 or 4
+    QTest::addColumn<QString>("kind");        // the button of the Sessions tab's question
     QTest::addColumn<QString>("trackAnswer"); // empty: not asked
-    QTest::addColumn<QString>("track");   // the name of the track that holds it
+    QTest::addColumn<QString>("track");       // the name of the track that holds it
     QTest::addColumn<QString>("tag");
 
-    QTest::newRow("the day's only track") << 1 << "Paper Session" << "" << "Track A" << "PaperSession";
-    QTest::newRow("one of several tracks") << 3 << "Tutorial" << "Y" << "Y" << "Tutorial";
-    QTest::newRow("a day without tracks") << 4 << "Other" << "" << "Thu October 27 2011" << "Session";
+    QTest::newRow("the day's only track") << 1 << "Paper Session"
+                                          << ""
+                                          << "Track A"
+                                          << "PaperSession";
+    QTest::newRow("one of several tracks") << 3 << "Tutorial"
+                                           << "Y"
+                                           << "Y"
+                                           << "Tutorial";
+    QTest::newRow("a day without tracks") << 4 << "Other"
+                                          << ""
+                                          << "Thu October 27 2011"
+                                          << "Session";
 }
 
 void TestScheduleGrid::dragCreates()
@@ -431,8 +461,8 @@ void TestScheduleGrid::dropOntoARefusedKind_data()
     QTest::newRow("invited talk among paper talks onto a paper session")
         << 1 << QStringList{"Third (Paper)", "Invited One (Invited)"}
         << "A session of kind \"Paper Talks\" cannot hold invited talks.";
-    QTest::newRow("poster onto a break")
-        << 2 << QStringList{"A Poster (Poster)"} << "A session of kind \"Break\" cannot hold posters.";
+    QTest::newRow("poster onto a break") << 2 << QStringList{"A Poster (Poster)"}
+                                         << "A session of kind \"Break\" cannot hold posters.";
 }
 
 void TestScheduleGrid::dropOntoARefusedKind()
@@ -491,8 +521,7 @@ void TestScheduleGrid::bulkDropGivesSlotTimes()
     QCOMPARE(count->text(), QStringLiteral("1 of 2 unscheduled"));
     ShowDay(f.day2);
     DropEntries(f.posters, {"A Poster (Poster)"});
-    QCOMPARE(dynamic_cast<const PosterSession*>(SessionOf(DB(), f.posters))->m_Posters,
-             std::vector<index_t>{f.poster});
+    QCOMPARE(dynamic_cast<const PosterSession*>(SessionOf(DB(), f.posters))->m_Posters, std::vector<index_t>{f.poster});
     QCOMPARE(count->text(), QStringLiteral("0 of 1 unscheduled"));
 
     // The slot length is remembered for the next window.
@@ -574,16 +603,21 @@ void TestScheduleGrid::undoOfAMove()
 
 void TestScheduleGrid::dayMoveBetweenTracks_data()
 {
-    QTest::addColumn<bool>("byKeys");  // Ctrl+Right, else a drop on the day's tab
-    QTest::addColumn<int>("dayTab");   // the day bar's tab
+    QTest::addColumn<bool>("byKeys");    // Ctrl+Right, else a drop on the day's tab
+    QTest::addColumn<int>("dayTab");     // the day bar's tab
     QTest::addColumn<QString>("answer"); // the track chosen; "-" cancels; empty: not asked
-    QTest::addColumn<QString>("track"); // the track that holds it then; empty: it did not move
+    QTest::addColumn<QString>("track");  // the track that holds it then; empty: it did not move
 
-    QTest::newRow("Ctrl+Right: the next day's track of the same name") << true << 1 << "" << "Track A";
-    QTest::newRow("dropped on the tab of the day after") << false << 1 << "" << "Track A";
-    QTest::newRow("a day without that track asks") << false << 2 << "Y" << "Y";
-    QTest::newRow("the question cancelled") << false << 2 << "-" << "";
-    QTest::newRow("a day without tracks gets one") << false << 3 << "" << "Track A";
+    QTest::newRow("Ctrl+Right: the next day's track of the same name") << true << 1 << ""
+                                                                       << "Track A";
+    QTest::newRow("dropped on the tab of the day after") << false << 1 << ""
+                                                         << "Track A";
+    QTest::newRow("a day without that track asks") << false << 2 << "Y"
+                                                   << "Y";
+    QTest::newRow("the question cancelled") << false << 2 << "-"
+                                            << "";
+    QTest::newRow("a day without tracks gets one") << false << 3 << ""
+                                                   << "Track A";
 }
 
 void TestScheduleGrid::dayMoveBetweenTracks()
@@ -602,8 +636,7 @@ void TestScheduleGrid::dayMoveBetweenTracks()
         QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, CentreOf(f.papers));
         QTest::keyClick(View(), Qt::Key_Right, Qt::ControlModifier);
     } else {
-        const QPoint tab = View()->viewport()->mapFromGlobal(
-            DayBar()->mapToGlobal(DayBar()->tabRect(dayTab).center()));
+        const QPoint tab = View()->viewport()->mapFromGlobal(DayBar()->mapToGlobal(DayBar()->tabRect(dayTab).center()));
         Drag(CentreOf(f.papers), tab);
     }
     const index_t day = DayBar()->tabData(dayTab).toUInt();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,29 @@ QString TimeText(int minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
+
+// The fonts of a block and their metrics, made once per base font rather than once per block and frame.
+struct BlockFonts
+{
+    QFont base, bold, small;
+    std::optional<QFontMetricsF> boldMetrics, baseMetrics, smallMetrics;
+
+    static const BlockFonts& For(const QFont& font)
+    {
+        thread_local BlockFonts cache;
+        if (!cache.boldMetrics || cache.base != font) {
+            cache.base = font;
+            cache.bold = font;
+            cache.bold.setBold(true);
+            cache.small = font;
+            cache.small.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
+            cache.boldMetrics.emplace(cache.bold);
+            cache.baseMetrics.emplace(cache.base);
+            cache.smallMetrics.emplace(cache.small);
+        }
+        return cache;
+    }
+};
 
 int ClampToDay(int minute)
 {
@@ -322,10 +346,13 @@ std::vector<std::pair<QString, QColor>> DayGridLegend(const DayGridLayout& layou
             legend.emplace_back(layout.trackNames[i], DayGridTrackColour(static_cast<int>(i)));
         return legend;
     }
-    const std::pair<const char*, const char*> kinds[] = {
-        {"Paper Session", "PaperSession"}, {"Poster Session", "PosterSession"}, {"Keynote/Capstone", "Keynote/Capstone"},
-        {"Tutorial", "Tutorial"},          {"Panel", "Panel"},                  {"Organized", "OrganizedSession"},
-        {"Other", "Session"}};
+    const std::pair<const char*, const char*> kinds[] = {{"Paper Session", "PaperSession"},
+                                                         {"Poster Session", "PosterSession"},
+                                                         {"Keynote/Capstone", "Keynote/Capstone"},
+                                                         {"Tutorial", "Tutorial"},
+                                                         {"Panel", "Panel"},
+                                                         {"Organized", "OrganizedSession"},
+                                                         {"Other", "Session"}};
     for (const auto& [label, tag] : kinds)
         legend.emplace_back(QString::fromLatin1(label), DayGridKindColour(tag));
     return legend;
@@ -342,20 +369,20 @@ void PaintDayGridBackground(QPainter& p, const DayGridLayout& layout, const QRec
     const int cols = static_cast<int>(layout.columns.size());
     for (int c = firstCol; c < cols && layout.XOfColumn(c) < r.right(); ++c)
         if (c % 2)
-            p.fillRect(QRectF(layout.XOfColumn(c), r.top(), layout.metrics.columnWidth, r.height())
-                           .intersected(r),
+            p.fillRect(QRectF(layout.XOfColumn(c), r.top(), layout.metrics.columnWidth, r.height()).intersected(r),
                        QColor(0xf6, 0xf7, 0xf9));
     // Lines: every 5 minutes faint, quarters lighter, hours strong; only those inside the area.
-    const int from = std::max(layout.firstMinute,
-                              static_cast<int>(std::floor(layout.MinuteAtY(r.top()) / kStep)) * kStep);
+    const int from =
+        std::max(layout.firstMinute, static_cast<int>(std::floor(layout.MinuteAtY(r.top()) / kStep)) * kStep);
     const int to = std::min(layout.lastMinute, static_cast<int>(std::ceil(layout.MinuteAtY(r.bottom()))));
     const double left = std::max(r.left(), layout.metrics.rulerWidth);
     for (int m = from; m <= to; m += kStep) {
         const double y = layout.YOfMinute(m);
         if (y < r.top() || y > r.bottom())
             continue;
-        QColor c = m % 60 == 0 ? QColor(0x9a, 0x9a, 0xa0) : m % 15 == 0 ? QColor(0xdc, 0xdc, 0xe0)
-                                                                           : QColor(0xee, 0xee, 0xf0);
+        QColor c = m % 60 == 0   ? QColor(0x9a, 0x9a, 0xa0)
+                   : m % 15 == 0 ? QColor(0xdc, 0xdc, 0xe0)
+                                 : QColor(0xee, 0xee, 0xf0);
         p.setPen(QPen(c, 0));
         p.drawLine(QPointF(left, y), QPointF(r.right(), y));
     }
@@ -400,11 +427,10 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
     // Text: title, then kind and times, then the talks at their own heights; each line only while it fits.
     p.setClipRect(box, Qt::IntersectClip);
     const QRectF text = box.adjusted(4, 2, -3, -2);
-    QFont font = p.font();
-    font.setBold(true);
-    p.setFont(font);
-    QFontMetricsF fm(font);
+    const BlockFonts& fonts = BlockFonts::For(p.font());
+    const QFontMetricsF& fm = *fonts.boldMetrics;
     const double line = fm.height();
+    p.setFont(fonts.bold);
     p.setPen(Qt::black);
     double y = text.top();
     if (y + line <= text.bottom() + 2) {
@@ -412,21 +438,17 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
                    fm.elidedText(b.title, Qt::ElideRight, text.width()));
         y += line;
     }
-    font.setBold(false);
-    p.setFont(font);
-    fm = QFontMetricsF(font);
+    p.setFont(fonts.base);
     if (y + line <= text.bottom() + 2) {
         const QString info = b.kind + QStringLiteral(", ") + TimeText(start) + QStringLiteral("\u2013") + TimeText(end);
         p.drawText(QRectF(text.left(), y, text.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(info, Qt::ElideRight, text.width()));
+                   fonts.baseMetrics->elidedText(info, Qt::ElideRight, text.width()));
         y += line;
     }
     if (!b.talks.empty() && b.end > b.start) {
         // Talks are placed by their own times relative to the session (moved with it while dragging).
-        QFont small = font;
-        small.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * 0.85 : 8);
-        p.setFont(small);
-        QFontMetricsF sm(small);
+        p.setFont(fonts.small);
+        const QFontMetricsF& sm = *fonts.smallMetrics;
         const double perMinute = rect.height() / std::max(kStep, end - start);
         p.setPen(QColor(0x30, 0x30, 0x30));
         for (const DayGridTalk& t : b.talks) {
@@ -462,11 +484,11 @@ void PaintDayGridHeaders(QPainter& p, const DayGridLayout& layout, const QRectF&
     p.setPen(Qt::black);
     for (int h = layout.firstMinute; h <= layout.lastMinute; h += 60) {
         const double y = layout.YOfMinute(h);
-        if (y < top + m.headerHeight - 1 || y > area.bottom() + fm.height())
+        if (y < top + m.headerHeight - fm.height() || y > area.bottom())
             continue;
-        p.drawLine(QPointF(left + m.rulerWidth - 6, y), QPointF(left + m.rulerWidth, y));
-        p.drawText(QRectF(left, y - fm.height() / 2, m.rulerWidth - 8, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   TimeText(h));
+        // Just below its line, so that the first hour is not half under the headers.
+        p.drawLine(QPointF(left + m.rulerWidth - 10, y), QPointF(left + m.rulerWidth, y));
+        p.drawText(QRectF(left, y + 1, m.rulerWidth - 6, fm.height()), Qt::AlignRight | Qt::AlignTop, TimeText(h));
     }
 
     // Room headers along the top edge, over the ruler's labels that scrolled beneath them.

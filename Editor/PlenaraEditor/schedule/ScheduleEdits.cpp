@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ScheduleEdits {
 
@@ -153,10 +154,18 @@ FillResult FillSession(ConferenceDB& db, index_t session, const std::vector<inde
         return result;
     };
 
+    // Only what no session holds yet: a talk in two sessions, or a poster in two poster sessions, is a mistake.
+    std::unordered_set<index_t> heldTalks, heldPosters;
+    for (Session* other : db.m_Sessions.Entries()) {
+        if (const std::vector<index_t>* list = TalkListOf(other))
+            heldTalks.insert(list->begin(), list->end());
+        if (auto* ps = dynamic_cast<const PosterSession*>(other))
+            heldPosters.insert(ps->m_Posters.begin(), ps->m_Posters.end());
+    }
     std::vector<Talk*> added;
     for (index_t i : talks) {
         Talk* t = db.m_Talks.GetEntryByIndex(i);
-        if (!t)
+        if (!t || heldTalks.count(i))
             continue;
         if (!Holds(s, t))
             return refuse(WhatItIs(t));
@@ -166,7 +175,7 @@ FillResult FillSession(ConferenceDB& db, index_t session, const std::vector<inde
     std::vector<index_t> addedPosters;
     for (index_t i : posters) {
         const SciWork* w = db.m_Publications.GetEntryByIndex(i);
-        if (!w || !dynamic_cast<const Poster*>(w))
+        if (!w || !dynamic_cast<const Poster*>(w) || heldPosters.count(i))
             continue;
         if (!dynamic_cast<PosterSession*>(s))
             return refuse("posters");

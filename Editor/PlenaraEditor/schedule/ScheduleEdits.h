@@ -39,13 +39,14 @@ bool MoveSessionToTrack(ConferenceDB& db, index_t session, index_t fromTrack, in
 struct FillResult
 {
     bool changed = false;
-    std::string refusal; // UTF-8; not empty when the session's kind does not hold what was dropped
+    std::string refusal;  // UTF-8; not empty when the session's kind does not hold what was dropped
     int lengthenedBy = 0; // minutes the session's end moved to hold the talks
 };
 
 // Adds the talks (consecutive slots of `slotMinutes` each, from the session's start or after its last talk) and
 // the posters to the session, if its kind holds them: paper talks in paper sessions, invited talks in keynotes
-// and tutorials, posters in poster sessions. Anything else refuses the whole drop and changes nothing.
+// and tutorials, posters in poster sessions. Anything else refuses the whole drop and changes nothing. Talks and
+// posters that a session holds already (a drag that began before they were scheduled) are left out.
 FillResult FillSession(ConferenceDB& db, index_t session, const std::vector<index_t>& talks,
                        const std::vector<index_t>& posters, int slotMinutes);
 

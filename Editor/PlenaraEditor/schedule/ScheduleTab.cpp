@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -62,13 +63,14 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(ui.m_UnscheduledFilter, &QLineEdit::textChanged, list, &UnscheduledList::SetFilterText);
     connect(list, &UnscheduledList::countChanged, this, &ScheduleTab::UpdateCount);
     // As in the element lists: Ctrl+F goes to the filter of the page in view, Escape empties it.
-    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* find =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         m_ui->m_UnscheduledFilter->setFocus(Qt::ShortcutFocusReason);
         m_ui->m_UnscheduledFilter->selectAll();
     });
-    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), ui.m_UnscheduledFilter, nullptr, nullptr,
-                                Qt::WidgetShortcut);
+    auto* clear =
+        new QShortcut(QKeySequence(Qt::Key_Escape), ui.m_UnscheduledFilter, nullptr, nullptr, Qt::WidgetShortcut);
     connect(clear, &QShortcut::activated, ui.m_UnscheduledFilter, &QLineEdit::clear);
 
     // The slot length is remembered between runs.
@@ -99,9 +101,17 @@ void ScheduleTab::SetProblems(const std::vector<ScheduleProblem>& problems)
     if (m_bDirty)
         return;
     ScheduleScene* scene = m_ui->m_ScheduleView->Scene();
+    std::vector<QStringList> before;
+    before.reserve(scene->Layout().blocks.size());
+    for (const DayGridBlock& b : scene->Layout().blocks)
+        before.push_back(b.problems);
     MarkDayGridProblems(scene->MutableLayout(), m_Problems);
-    for (ScheduleBlockItem* item : scene->Blocks())
-        item->ProblemsChanged();
+    // Only blocks whose problems changed are drawn again.
+    for (ScheduleBlockItem* item : scene->Blocks()) {
+        const size_t pos = static_cast<size_t>(&item->Block() - scene->Layout().blocks.data());
+        if (before[pos] != item->Block().problems)
+            item->ProblemsChanged();
+    }
 }
 
 void ScheduleTab::showEvent(QShowEvent* event)
@@ -224,6 +234,8 @@ void ScheduleTab::Changed(index_t session, const Touched& touched)
         m_Ctx.UpdateDaysUI(0);
     if (touched.talks)
         m_Ctx.UpdateTalksUI(0);
+    else if (touched.talkTimes)
+        m_Ctx.UpdateTalksUIEdits(); // the rows show no times
     if (touched.posters)
         m_Ctx.UpdatePublicationUI();
     if (touched.rooms)
@@ -240,7 +252,7 @@ void ScheduleTab::scheduleBlockMoved(index_t session, index_t fromRoom, index_t 
     const Session* s = db->m_Sessions.GetEntryByIndex(session);
     const bool holdsTalks = s && s->GetTalkList() && !s->GetTalkList()->empty();
     Touched touched;
-    touched.talks = holdsTalks;
+    touched.talkTimes = holdsTalks;
     touched.rooms = fromRoom != toRoom;
     Changed(session, touched);
     RebuildDay(session, fromRoom == toRoom || toRoom == 0 ? fromRoom : toRoom);
@@ -384,8 +396,11 @@ void ScheduleTab::scheduleAreaDragged(index_t room, int start, int end)
     const index_t index = AddNewSession(*db, kind);
     Session* s = db->m_Sessions.GetEntryByIndex(index);
     if (!s) {
-        if (created)
-            Changed(0, Touched{false, false, false, true});
+        if (created) {
+            Touched touched;
+            touched.days = true;
+            Changed(0, touched);
+        }
         return;
     }
     s->m_Start = start;
@@ -420,15 +435,17 @@ void ScheduleTab::Fill(index_t session, const std::vector<index_t>& talks, const
     RebuildDay(session);
     RefillUnscheduled();
     if (result.lengthenedBy > 0)
-        Prompts::Get().Warning(m_Ctx.GetWindow(),
-                               QStringLiteral("The session was lengthened by %1 minutes to hold its talks.")
-                                   .arg(result.lengthenedBy));
+        Prompts::Get().Warning(
+            m_Ctx.GetWindow(),
+            QStringLiteral("The session was lengthened by %1 minutes to hold its talks.").arg(result.lengthenedBy));
 }
 
 void ScheduleTab::scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,
                                          const std::vector<index_t>& posters)
 {
-    Fill(session, talks, posters);
+    // Once the drop has finished: the list that started the drag is not held up by a question, nor refilled
+    // while its drag still runs.
+    QTimer::singleShot(0, this, [this, session, talks, posters] { Fill(session, talks, posters); });
 }
 
 void ScheduleTab::scheduleFillSelected()

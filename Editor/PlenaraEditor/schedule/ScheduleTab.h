@@ -73,7 +73,8 @@ private:
     // The refreshes after a change made here, and the one announcement of it.
     struct Touched
     {
-        bool talks = false;
+        bool talks = false;     // which talks sessions hold
+        bool talkTimes = false; // only the times of talks
         bool posters = false;
         bool rooms = false;
         bool days = false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr int kStep = 5;
@@ -50,16 +51,54 @@ bool ReadEntries(const QMimeData* mime, std::vector<index_t>& talks, std::vector
 }
 } // namespace
 
-ScheduleBlockItem::ScheduleBlockItem(const DayGridBlock& block, const QRectF& rect,
-                                     const DayGridPaintOptions* options)
-    : m_Block(block), m_Home(rect), m_Rect(0, 0, rect.width(), rect.height()), m_pOptions(options),
+ScheduleBlockItem::ScheduleBlockItem(const DayGridBlock& block, const QRectF& rect, const DayGridPaintOptions* options)
+    : m_pBlock(&block), m_Home(rect), m_Rect(0, 0, rect.width(), rect.height()), m_pOptions(options),
       m_Start(block.start), m_End(block.end)
 {
     setPos(rect.topLeft());
     setFlag(ItemIsSelectable);
+    // A repaint of the view blits the blocks that did not change instead of drawing their texts again.
+    setCacheMode(DeviceCoordinateCache);
     setData(0, QVariant::fromValue<uint>(block.session));
     setData(1, QVariant::fromValue<uint>(block.room));
     setToolTip(TipOf(block));
+}
+
+namespace {
+// Whether two blocks paint alike, so that a cached picture may stay.
+bool SamePicture(const DayGridBlock& a, const DayGridBlock& b)
+{
+    if (a.start != b.start || a.end != b.end || a.title != b.title || a.kind != b.kind || a.classTag != b.classTag ||
+        a.trackPos != b.trackPos || a.problems != b.problems || a.talks.size() != b.talks.size())
+        return false;
+    for (size_t i = 0; i < a.talks.size(); ++i)
+        if (a.talks[i].start != b.talks[i].start || a.talks[i].end != b.talks[i].end ||
+            a.talks[i].title != b.talks[i].title)
+            return false;
+    return true;
+}
+} // namespace
+
+void ScheduleBlockItem::Rebind(const DayGridBlock& block, const QRectF& rect)
+{
+    const bool same = !m_bPreview && !m_bDropTarget && rect == m_Home && SamePicture(*m_pBlock, block);
+    m_pBlock = &block;
+    if (same) {
+        setToolTip(TipOf(block));
+        return;
+    }
+    prepareGeometryChange();
+    m_pBlock = &block;
+    m_bPreview = false;
+    m_bDropTarget = false;
+    setZValue(0);
+    m_Home = rect;
+    m_Rect = QRectF(0, 0, rect.width(), rect.height());
+    m_Start = block.start;
+    m_End = block.end;
+    setPos(rect.topLeft());
+    setToolTip(TipOf(block));
+    update();
 }
 
 QRectF ScheduleBlockItem::boundingRect() const
@@ -76,7 +115,7 @@ void ScheduleBlockItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*
         state |= BlockDropTarget;
     if (m_bPreview)
         state |= BlockMoving;
-    PaintDayGridBlock(*painter, m_Block, m_Rect, m_Start, m_End, *m_pOptions, state);
+    PaintDayGridBlock(*painter, *m_pBlock, m_Rect, m_Start, m_End, *m_pOptions, state);
 }
 
 void ScheduleBlockItem::ShowPreview(const QRectF& sceneRect, int start, int end)
@@ -102,8 +141,8 @@ void ScheduleBlockItem::EndPreview()
     m_bPreview = false;
     setZValue(0);
     m_Rect = QRectF(QPointF(0, 0), m_Home.size());
-    m_Start = m_Block.start;
-    m_End = m_Block.end;
+    m_Start = m_pBlock->start;
+    m_End = m_pBlock->end;
     setPos(m_Home.topLeft());
     update();
 }
@@ -118,7 +157,7 @@ void ScheduleBlockItem::SetDropTarget(bool on)
 
 void ScheduleBlockItem::ProblemsChanged()
 {
-    setToolTip(TipOf(m_Block));
+    setToolTip(TipOf(*m_pBlock));
     update();
 }
 
@@ -130,16 +169,30 @@ ScheduleScene::ScheduleScene(QObject* parent) : QGraphicsScene(parent)
 
 void ScheduleScene::SetLayout(DayGridLayout layout)
 {
-    // The items refer to blocks of the layout: they go first.
-    clear();
-    m_Items.clear();
-    m_Layout = std::move(layout);
-    m_Items.reserve(m_Layout.blocks.size());
+    // Items of a session and room that stay are kept (after an edit that is nearly all of them); the others go.
+    // Every item is bound to a block of the new layout before the old one is released.
+    emit aboutToReplaceItems();
+    std::map<std::pair<index_t, index_t>, ScheduleBlockItem*> old;
+    for (ScheduleBlockItem* item : m_Items)
+        old.emplace(std::make_pair(item->Block().session, item->Block().room), item);
+    std::swap(m_Layout, layout);
+    std::vector<ScheduleBlockItem*> items;
+    items.reserve(m_Layout.blocks.size());
     for (const DayGridBlock& b : m_Layout.blocks) {
-        auto* item = new ScheduleBlockItem(b, m_Layout.BlockRect(b), &m_Options);
-        addItem(item);
-        m_Items.push_back(item);
+        auto it = old.find({b.session, b.room});
+        if (it != old.end()) {
+            it->second->Rebind(b, m_Layout.BlockRect(b));
+            items.push_back(it->second);
+            old.erase(it);
+        } else {
+            auto* item = new ScheduleBlockItem(b, m_Layout.BlockRect(b), &m_Options);
+            addItem(item);
+            items.push_back(item);
+        }
     }
+    for (auto& [key, item] : old)
+        delete item;
+    m_Items = std::move(items);
     setSceneRect(m_Layout.Bounds());
 }
 
@@ -188,6 +241,11 @@ ScheduleView::ScheduleView(QWidget* parent) : QGraphicsView(parent), m_pScene(ne
     setFocusPolicy(Qt::StrongFocus);
     setTransformationAnchor(AnchorUnderMouse);
     setViewportUpdateMode(SmartViewportUpdate);
+    // A rebuild in the middle of a gesture (an undo by key while the button is held) ends the gesture.
+    connect(m_pScene, &ScheduleScene::aboutToReplaceItems, this, [this] {
+        EndGesture();
+        SetDropTarget(nullptr);
+    });
 }
 
 QPoint ScheduleView::ViewportPointOf(const QPointF& scenePoint) const

@@ -38,7 +38,9 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    const DayGridBlock& Block() const { return m_Block; }
+    const DayGridBlock& Block() const { return *m_pBlock; }
+    // The same session and room in a rebuilt layout: the item stays, only its picture follows.
+    void Rebind(const DayGridBlock& block, const QRectF& rect);
     QRectF HomeRect() const { return m_Home; }
     // Where a drag would put the block (scene coordinates) and the times it would then have.
     void ShowPreview(const QRectF& sceneRect, int start, int end);
@@ -49,7 +51,7 @@ public:
     void ProblemsChanged();
 
 private:
-    const DayGridBlock& m_Block;
+    const DayGridBlock* m_pBlock;
     QRectF m_Home;
     QRectF m_Rect; // in item coordinates
     const DayGridPaintOptions* m_pOptions;
@@ -76,6 +78,10 @@ public:
     ScheduleBlockItem* BlockOf(index_t session, index_t room = 0) const;
     ScheduleBlockItem* SelectedBlock() const;
     void SelectBlock(ScheduleBlockItem* item);
+
+signals:
+    // Before the items are replaced: whoever holds one lets go of it.
+    void aboutToReplaceItems();
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;

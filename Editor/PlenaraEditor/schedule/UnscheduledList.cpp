@@ -22,6 +22,8 @@ UnscheduledList::UnscheduledList(QWidget* parent) : QListWidget(parent)
     setSelectionMode(ExtendedSelection);
     setDragEnabled(true);
     setDragDropMode(DragOnly);
+    // A copy: a move accepted by the grid would have the view remove the rows itself.
+    setDefaultDropAction(Qt::CopyAction);
     setUniformItemSizes(true); // thousands of talks after "Transfer all papers"
 }
 
@@ -90,8 +92,8 @@ void UnscheduledList::ApplyFilter()
     for (int row = 0; row < count(); ++row) {
         QListWidgetItem* it = item(row);
         const QString folded = it->data(FoldedRole).toString();
-        const bool match = std::all_of(m_Words.begin(), m_Words.end(),
-                                       [&folded](const QString& w) { return folded.contains(w); });
+        const bool match =
+            std::all_of(m_Words.begin(), m_Words.end(), [&folded](const QString& w) { return folded.contains(w); });
         it->setHidden(!match);
         if (!match)
             it->setSelected(false);
