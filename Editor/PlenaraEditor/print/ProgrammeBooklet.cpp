@@ -239,14 +239,19 @@ void Booklet::AddPeople(Style style, const QString& label, const std::vector<ind
 
 void Booklet::AddTalk(const Talk& talk)
 {
-    const QString title = PrintTitle(talk.m_Title, QStringLiteral("Untitled talk"));
+    // A paper talk without a title of its own goes by its paper's, as on the grid.
+    std::string own = talk.m_Title;
+    const auto* paperTalk = dynamic_cast<const PaperTalk*>(&talk);
+    const SciWork* paper = paperTalk ? m_Db.m_Publications.GetEntryByIndex(paperTalk->m_Paper) : nullptr;
+    if (PrintText(own).isEmpty() && paper)
+        own = paper->m_Title;
+    const QString title = PrintTitle(own, QStringLiteral("Untitled talk"));
     const int item = NewItem(title);
     AddBlock(m_Cursor, Style::Talk, PrintSpan(talk.m_Start, talk.m_End) + QStringLiteral("  "), title);
     AddPeople(Style::TalkPeople, talk.m_Speakers.size() == 1 ? QStringLiteral("Speaker") : QStringLiteral("Speakers"),
               talk.m_Speakers, item);
-    if (const auto* pt = dynamic_cast<const PaperTalk*>(&talk))
-        if (const SciWork* paper = m_Db.m_Publications.GetEntryByIndex(pt->m_Paper))
-            AddPeople(Style::TalkPeople, QStringLiteral("Authors"), paper->m_Authors, item);
+    if (paper)
+        AddPeople(Style::TalkPeople, QStringLiteral("Authors"), paper->m_Authors, item);
 }
 
 void Booklet::AddPoster(const SciWork& poster)

@@ -15,7 +15,7 @@ namespace {
 
 // Sizes on paper in points; the grid is laid out in points, the painter scaled to the writer's pixels.
 constexpr double kTitleBand = 24;
-constexpr double kLegendBand = 18;
+constexpr double kLegendBand = 22;
 constexpr double kFontPt = 6.5;
 constexpr double kMinColumn = 64;
 constexpr double kMaxColumn = 220;
@@ -111,7 +111,7 @@ GridPagesResult PaintGridPages(const ConferenceDB& db, PdfPageFrame& frame)
                 const double y1 = std::min(metrics.headerHeight + (t + 1) * slice, layout.Bounds().bottom());
                 const QRectF area(x0, y0, x1 - x0, y1 - y0);
                 // The last slice shows the label of the day's last hour, which hangs below the grid.
-                const double overhang = t + 1 == timePages ? 5 : 0;
+                const double overhang = t + 1 == timePages ? 9 : 0;
                 p.save();
                 p.translate(0, kTitleBand);
                 p.setClipRect(QRectF(0, 0, area.width(), area.height() + overhang));
