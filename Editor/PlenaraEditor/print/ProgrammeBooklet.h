@@ -2,7 +2,8 @@
 
 // The programme booklet: a title page; per day in calendar order the sessions in time order with kind, times,
 // rooms and chair, their talks with times, title, speakers and the paper's authors, poster sessions with their
-// posters; "Not scheduled" for the sessions on no day; then the index of people and of rooms with page numbers.
+// posters; "Not scheduled" for the sessions on no day (and the talks and posters in no session); then the index of
+// people and of rooms, each entry with the page on which the name is printed.
 
 #include <cstddef>
 
