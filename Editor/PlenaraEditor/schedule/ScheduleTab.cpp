@@ -9,6 +9,7 @@
 #include "Referrers.h"
 #include "ScheduleProblems.h"
 #include "Utf8.h"
+#include "exchange/ProgrammePdfDB.h"
 #include "schedule/DayGridPainter.h"
 #include "schedule/ScheduleEdits.h"
 #include "schedule/ScheduleView.h"
@@ -52,6 +53,7 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(view, &ScheduleView::areaDragged, this, &ScheduleTab::scheduleAreaDragged);
     connect(view, &ScheduleView::entriesDropped, this, &ScheduleTab::scheduleEntriesDropped);
     connect(ui.m_FillSessionButton, &QPushButton::clicked, this, &ScheduleTab::scheduleFillSelected);
+    connect(ui.m_SchedulePdfButton, &QPushButton::clicked, this, [this] { schedulePdfExport(m_Ctx); });
     connect(ui.m_ScheduleTrackColours, &QCheckBox::toggled, this, [this](bool on) {
         m_ui->m_ScheduleView->Scene()->Options().colourByTrack = on;
         m_ui->m_ScheduleView->viewport()->update();
