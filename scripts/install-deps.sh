@@ -14,6 +14,8 @@ if [ "$mode" = "test" ]; then
     pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar khal)
     # The install test validates the desktop entry and the AppStream metainfo.
     pkgs+=(desktop-file-utils appstream)
+    # poppler-utils (pdftotext, pdfinfo) reads the printed programme back.
+    pkgs+=(poppler-utils)
     # The user's guide's pictures are taken from the real window on a virtual X display.
     pkgs+=(xvfb xauth)
 fi

@@ -1,5 +1,6 @@
 // The programme exported for conference apps and calendars: schedule XML, schedule JSON, iCalendar.
 #include "ConferenceDB.h"
+#include "PdfExport.h"
 #include "ToolCommand.h"
 #include "exports/ScheduleExport.h"
 
@@ -10,6 +11,8 @@ namespace {
 
 int Export(const std::vector<std::string>& args)
 {
+    if (tool::WantsPdf(args))
+        return tool::RunPdfExport(args);
     tool::Options opt;
     if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
@@ -17,11 +20,11 @@ int Export(const std::vector<std::string>& args)
     ScheduleFormat format;
     if (const std::string* f = opt.Get("--format")) {
         if (!ParseFormatName(*f, format)) {
-            std::fprintf(stderr, "unknown format: %s (use xml, json or ics)\n", f->c_str());
+            std::fprintf(stderr, "unknown format: %s (use xml, json, ics or pdf)\n", f->c_str());
             return tool::kExitUsage;
         }
     } else if (!FormatFromPath(out, format)) {
-        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json or ics\n", out.c_str());
+        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json, ics or pdf\n", out.c_str());
         return tool::kExitUsage;
     }
     ScheduleExportOptions options;
@@ -57,7 +60,9 @@ int Export(const std::vector<std::string>& args)
 } // namespace
 
 AGENDARIUM_COMMAND(
-    "export", "export DB OUT [--format xml|json|ics] [--tz ZONE] [--day-change HH:MM]",
+    "export",
+    "export DB OUT [--format xml|json|ics|pdf] [--tz ZONE] [--day-change HH:MM] [--layout grid|booklet|both] "
+    "[--paper a4|letter]",
     "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
     "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
     "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
@@ -67,5 +72,7 @@ AGENDARIUM_COMMAND(
     "    schedule XML tells viewer apps that days begin at HH:MM (--day-change, default 00:00; events\n"
     "    before it show under the day before). Entries on no day are left out with a warning. Exits 1\n"
     "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was), 64 for an\n"
-    "    unknown format, zone or day change.\n",
+    "    unknown format, zone or day change.\n"
+    "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"
+    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n",
     80, Export)

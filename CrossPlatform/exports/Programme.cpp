@@ -80,6 +80,7 @@ private:
 ProgrammeEvent Builder::Base(const Session& s, const Track& track, const ProgrammeDay& day, int start, int end)
 {
     ProgrammeEvent e;
+    e.session = s.GetIndex();
     // Plain and organized sessions carry the organizer's own kind ("Break", "BoF"); the other kinds their fixed one.
     const std::string kind = s.GetClassNameViaObject();
     const bool ownType = kind == "Session" || kind == "OrganizedSession";
@@ -229,6 +230,7 @@ Programme Builder::Build()
                 if (pos == SessionTable::npos || m_SessionDone[pos])
                     continue;
                 m_SessionDone[pos] = true;
+                day.sessions.push_back(s);
                 AddSession(*m_Db.m_Sessions.GetEntryByPos(pos), *track, day);
             }
         }

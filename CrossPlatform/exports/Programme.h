@@ -24,6 +24,7 @@ struct ProgrammeEvent
     enum class Source { Talk, Session };
     Source source = Source::Talk;
     index_t entry = 0;  // index of the talk or the session
+    index_t session = 0; // the session that holds the event (the event's own index for a session event)
     unsigned long id = 0; // stable and unique: twice a talk's index, twice a session's index plus one
     std::string guid;    // name-based UUID of the conference's short name and the entry
     std::string title;
@@ -48,6 +49,7 @@ struct ProgrammeDay
     unsigned month = 0, day = 0;
     int64_t midnight = 0; // local civil time of the day's start, as `start` above
     std::vector<ProgrammeEvent> events; // by room, then start, then id
+    std::vector<index_t> sessions;      // the sessions held on the day, each once, in the order reached
 };
 
 struct Programme

@@ -111,6 +111,7 @@ void EditorContext::UpdateAllTabs(const std::map<QString, index_t>& current)
     UpdateSessionsUI(at("sessions"));
     UpdateTracksUI(at("tracks"));
     UpdateDaysUI(at("days"));
+    UpdateScheduleUI();
 }
 
 void EditorContext::ForgetAnnouncedEntries()

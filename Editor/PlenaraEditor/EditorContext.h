@@ -9,8 +9,9 @@
 //   the QTabWidget, builds its widgets with their given object names, adds itself to the tab widget with its title,
 //   makes its connections and registers its refresh operations in Operations() (see below). MainWindow creates the
 //   tabs in setupDataTabs(), one line per tab, in the order General, Affiliations, People, Publications, Talks,
-//   Buildings, Rooms, Sessions, Tracks, Days. The entity tabs (all but General) derive from EntityTab
-//   (tabs/EntityTab.h), which places the page, wires the lists and edits and defers refreshes while hidden.
+//   Buildings, Rooms, Sessions, Tracks, Days, Schedule (schedule/ScheduleTab.h). The entity tabs (all but General
+//   and Schedule) derive from EntityTab (tabs/EntityTab.h), which places the page, wires the lists and edits and
+//   defers refreshes while hidden.
 // - The database: call GetDB() in every slot and look entries up anew by index; never keep the pointer across
 //   commands (New, Open and Generate Demo replace the database).
 // - Modified state: connect the edit widgets' change signals and the list's newElement()/delElement(index_t) to
@@ -24,7 +25,7 @@
 //   written before the tabs it refreshes.
 // - Providing operations: in the constructor, fill in the tab's own entries of Operations(), e.g.
 //       ctx.Operations().UpdateAffUI = [this](index_t active) { UpdateAffUI(active); };
-//   UpdateAllTabs() calls the ten whole-tab refreshes in tab order, so a new tab needs no change there. An
+//   UpdateAllTabs() calls the whole-tab refreshes in tab order, so a new tab needs no change there. An
 //   operation that is missing below is added here as one member plus one forwarding call.
 // - Call every refresh through the context, the tab's own too (m_Ctx.UpdatePeopleUI(i), not UpdatePeopleUI(i)):
 //   the test host records the calls, and tab tests assert the refresh order the user's action must produce.
@@ -86,6 +87,7 @@ public:
         std::function<void(index_t)> UpdateTracksUI;
         std::function<void(index_t)> UpdateDaysUI;
         std::function<void()> UpdateDayTrackList; // of the selected day
+        std::function<void()> UpdateScheduleUI;
     };
 
     // `window` is the top-level window: its window-modified flag is the modified state, and it parents dialogs.
@@ -122,7 +124,7 @@ public:
     bool saveDB() { return m_Host.saveDB(); }
     void UpdateUI();
     // The whole-tab refreshes of UpdateUI, in tab order: General, Affiliations, People, Publications, Talks,
-    // Buildings, Rooms, Sessions, Tracks, Days. The window's UpdateUI sets the title and calls this.
+    // Buildings, Rooms, Sessions, Tracks, Days, Schedule. The window's UpdateUI sets the title and calls this.
     void UpdateAllTabs();
     // The same, making `current[table]` the current entry of each table's list where that entry still exists.
     void UpdateAllTabs(const std::map<QString, index_t>& current);
@@ -181,6 +183,7 @@ public:
     void UpdateTracksUI(index_t active) { Call("UpdateTracksUI", m_Ops.UpdateTracksUI, active); }
     void UpdateDaysUI(index_t active) { Call("UpdateDaysUI", m_Ops.UpdateDaysUI, active); }
     void UpdateDayTrackList() { Call("UpdateDayTrackList", m_Ops.UpdateDayTrackList); }
+    void UpdateScheduleUI() { Call("UpdateScheduleUI", m_Ops.UpdateScheduleUI); }
 
 public slots:
     // Marks the database modified and announces conferenceChanged, unless the edit blocker is set.

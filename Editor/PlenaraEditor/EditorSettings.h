@@ -45,6 +45,11 @@ inline QString MapBaseAddress()
 {
     return QStringLiteral("maps/baseAddress");
 }
+// Minutes each talk gets when talks are scheduled into a session in bulk.
+inline QString SlotMinutes()
+{
+    return QStringLiteral("schedule/slotMinutes");
+}
 // Per database file: `canonicalPath` is the file's canonical path; `name` the setting (e.g. "timeZone").
 QString PerFile(const QString& group, const QString& canonicalPath, const QString& name);
 // What the last export of a database file chose: "format", "timeZone", "dayChange".

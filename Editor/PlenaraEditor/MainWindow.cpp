@@ -13,6 +13,7 @@
 #include "exchange/DeployDB.h"
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
+#include "schedule/ScheduleTab.h"
 #include "tabs/AffiliationsTab.h"
 #include "tabs/BuildingsTab.h"
 #include "tabs/DaysTab.h"
@@ -33,9 +34,11 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +78,19 @@ QKeySequence StandardShortcut(QKeySequence::StandardKey key, const char* fallbac
     const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
     return bindings.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : bindings.first();
 }
+
+// Twelve titles share the tab bar of the 900-pixel first window. The style's usual padding beside each title
+// (about two letters on each side) would push the last ones behind scroll arrows; two thirds of it keeps every
+// title whole, in the same font, and still separates the tabs clearly.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value * 2 / 3 : value;
+    }
+};
 
 // The one local file a drag carries, or an empty text when it carries anything else.
 QString DraggedFile(const QMimeData* mime)
@@ -157,6 +173,10 @@ void MainWindow::setupUi()
     m_GlobalLayout = new QVBoxLayout(this);
     m_pTabWidget = new QTabWidget(this);
     m_pTabWidget->setObjectName(QStringLiteral("m_TabWidget"));
+    // A widget does not own its style: the tab bar's goes with it.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(m_pTabWidget->tabBar());
+    m_pTabWidget->tabBar()->setStyle(tabStyle);
     setupDataTabs();
 
     auto makeButton = [this](const char* name, const char* text) {
@@ -309,8 +329,11 @@ void MainWindow::setupDataTabs()
     new SessionsTab(m_Ctx, m_pTabWidget);
     new TracksTab(m_Ctx, m_pTabWidget);
     new DaysTab(m_Ctx, m_pTabWidget);
-    // After Days. A double-click on a problem shows its first entry in the tab of that entry's table.
+    // After Days: the programme as a grid, framing the sessions the Problems view names.
+    auto* schedule = new ScheduleTab(m_Ctx, m_pTabWidget);
+    // A double-click on a problem shows its first entry in the tab of that entry's table.
     m_pProblemsView = new ProblemsView(m_Ctx, m_pTabWidget);
+    schedule->ConnectProblems(m_pProblemsView);
     connect(m_pProblemsView, &ProblemsView::jumpToEntry, this,
             [this](const QString& table, index_t index) { m_Ctx.ShowEntry(table, index); });
 }

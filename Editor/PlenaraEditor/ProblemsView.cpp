@@ -30,6 +30,7 @@ public:
         endResetModel();
     }
     const ScheduleProblem& At(int row) const { return m_Problems[static_cast<size_t>(row)]; }
+    const std::vector<ScheduleProblem>& All() const { return m_Problems; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -149,6 +150,11 @@ void ProblemsView::Refresh()
 void ProblemsView::ScheduleRefresh()
 {
     m_pRefreshTimer->start();
+}
+
+const std::vector<ScheduleProblem>& ProblemsView::Problems() const
+{
+    return m_pModel->All();
 }
 
 int ProblemsView::ProblemCount() const

@@ -20,6 +20,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class EditorContext;
 class ProblemsModel;
 class QLabel;
@@ -28,6 +30,7 @@ class QTabWidget;
 class QTimer;
 class QTreeView;
 class QVBoxLayout;
+struct ScheduleProblem;
 
 class ProblemsView : public QWidget
 {
@@ -44,6 +47,8 @@ public:
     // Recomputes once no further edit has come for kRefreshDelayMs.
     void ScheduleRefresh();
     int ProblemCount() const;
+    // The problems of the last recomputation, in the order listed.
+    const std::vector<ScheduleProblem>& Problems() const;
 
 signals:
     void jumpToEntry(const QString& table, index_t index);

@@ -624,26 +624,30 @@ void QElemList::delButtonPressed()
         return;
     }
 
+    const QString usedBy = m_ReferrersText ? m_ReferrersText(entry.m_Index) : QString();
+    if (AskDeleteReferenced(entry.m_ReferenceCount, m_bReplaceOffered && m_Rows.size() >= 2, usedBy))
+        emit replaceElement(entry.m_Index);
+}
+
+bool QElemList::AskDeleteReferenced(unsigned int referenceCount, bool canReplace, const QString& usedBy)
+{
     MessageBoxRequest box;
-    box.text = entry.m_ReferenceCount == 1
+    box.text = referenceCount == 1
                    ? QStringLiteral("Entry cannot be deleted, it is referenced once.")
-                   : QStringLiteral("Entry cannot be deleted, it is referenced %1 times.").arg(entry.m_ReferenceCount);
-    if (m_ReferrersText)
-        box.informativeText = m_ReferrersText(entry.m_Index);
-    const bool canReplace = m_bReplaceOffered && m_Rows.size() >= 2;
+                   : QStringLiteral("Entry cannot be deleted, it is referenced %1 times.").arg(referenceCount);
+    box.informativeText = usedBy;
     if (!canReplace) {
         box.icon = QMessageBox::Warning;
         box.buttons = QMessageBox::Ok;
         Prompts::Get().Message(box);
-        return;
+        return false;
     }
     box.text += QStringLiteral(" Do you want to replace it by another reference?");
     box.icon = QMessageBox::Question;
     box.customButtons.append({QStringLiteral("Replace"), QMessageBox::ActionRole});
     box.buttons = QMessageBox::Abort;
     // Only an explicit "Replace" merges: Abort, Escape or a box closed any other way changes nothing.
-    if (Prompts::Get().Message(box).IsCustom(0))
-        emit replaceElement(entry.m_Index);
+    return Prompts::Get().Message(box).IsCustom(0);
 }
 
 void QElemList::delUnrefButtonPressed()

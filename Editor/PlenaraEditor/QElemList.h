@@ -86,6 +86,10 @@ public:
     index_t GetActiveIndex() const;
     // The index shown in widget row `row`; 0 when the row does not exist.
     index_t GetActiveIndex(int row) const;
+    // What "Delete Entry" says of an entry referenced `referenceCount` (> 0) times: the refusal, or where `canReplace`
+    // the question whether to replace it, with `usedBy` (what refers to it) as the informative text; true when the
+    // user chose "Replace".
+    static bool AskDeleteReferenced(unsigned int referenceCount, bool canReplace, const QString& usedBy = QString());
     // Redraws the widget and the count label from the rows.
     void UpdateListView();
 

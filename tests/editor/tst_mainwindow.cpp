@@ -221,8 +221,8 @@ void TestMainWindow::startUp()
     QCOMPARE(global->itemAt(1)->layout(), buttons);
 
     // Every page, in tab order, and the Problems view after them.
-    const QStringList order{"General",   "Affiliations", "People",   "Publications", "Talks",
-                            "Buildings", "Rooms",        "Sessions", "Tracks",       "Days"};
+    const QStringList order{"General", "Affiliations", "People", "Publications", "Talks",   "Buildings",
+                            "Rooms",   "Sessions",     "Tracks", "Days",         "Schedule"};
     auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)

@@ -521,8 +521,8 @@ private slots:
         QTest::newRow("output under a regular file")
             << QStringList{"%1/demo.db", "%1/demo.db/out.xml"} << 2 << "The export could not be written!";
         QTest::newRow("unknown extension") << QStringList{"%1/demo.db", "%1/old.txt"} << 64 << "cannot tell the format";
-        QTest::newRow("unknown format") << QStringList{"%1/demo.db", "%1/old.xml", "--format", "pdf"} << 64
-                                        << "unknown format: pdf";
+        QTest::newRow("unknown format") << QStringList{"%1/demo.db", "%1/old.xml", "--format", "docx"} << 64
+                                        << "unknown format: docx";
         QTest::newRow("not a zone") << QStringList{"%1/demo.db", "%1/old.xml", "--tz", "../../etc/passwd"} << 64
                                     << "not a time zone name";
         QTest::newRow("unknown zone") << QStringList{"%1/demo.db", "%1/old.xml", "--tz", "Mars/Olympus_Mons"} << 64

@@ -429,11 +429,8 @@ void SessionsTab::sessionsDataChanged()
     m_Ctx.UpdateSessionsUI(index);
 }
 
-void SessionsTab::sessionsNewElement()
+int AskNewSessionKind()
 {
-    ConferenceDB* db = m_Ctx.GetDB();
-    if (!db)
-        return;
     MessageBoxRequest box;
     box.icon = QMessageBox::Question;
     box.title = QStringLiteral("Session type");
@@ -457,39 +454,43 @@ void SessionsTab::sessionsNewElement()
          {"Paper Session", "Poster Session", "Keynote/Capstone", "Tutorial", "Panel", "Organized", "Other"})
         box.customButtons.append({QString::fromLatin1(kind), QMessageBox::ActionRole});
     box.buttons = QMessageBox::Abort;
-    const MessageBoxResult answer = Prompts::Get().Message(box);
-    if (answer.custom < 0)
-        return;
+    return Prompts::Get().Message(box).custom;
+}
 
+index_t AddNewSession(ConferenceDB& db, int kind)
+{
     // Each kind is created as the type question lists it, titled "New" at 00:00 to 00:00.
     const auto add = [&](auto session) {
-        session.m_bChairAcceptsMail = db->m_bSessionMails;
-        return db->m_Sessions.AddEntry(session);
+        session.m_bChairAcceptsMail = db.m_bSessionMails;
+        return db.m_Sessions.AddEntry(session);
     };
-    index_t index = 0;
-    switch (answer.custom) {
+    switch (kind) {
     case 0:
-        index = add(PaperSession("New", 0, 0));
-        break;
+        return add(PaperSession("New", 0, 0));
     case 1:
-        index = add(PosterSession("New", 0, 0));
-        break;
+        return add(PosterSession("New", 0, 0));
     case 2:
-        index = add(Keynote("New", 0, 0, false));
-        break;
+        return add(Keynote("New", 0, 0, false));
     case 3:
-        index = add(Tutorial("New", 0, 0, ""));
-        break;
+        return add(Tutorial("New", 0, 0, ""));
     case 4:
-        index = add(Panel("New", 0, 0, ""));
-        break;
+        return add(Panel("New", 0, 0, ""));
     case 5:
-        index = add(OrganizedSession("New", 0, 0, "Organized", ""));
-        break;
+        return add(OrganizedSession("New", 0, 0, "Organized", ""));
     default:
-        index = add(Session("New", 0, 0, "Unknown"));
-        break;
+        return add(Session("New", 0, 0, "Unknown"));
     }
+}
+
+void SessionsTab::sessionsNewElement()
+{
+    ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return;
+    const int kind = AskNewSessionKind();
+    if (kind < 0)
+        return;
+    const index_t index = AddNewSession(*db, kind);
     if (index == 0)
         return;
     m_Ctx.UpdateSessionsUI(index);

@@ -1,0 +1,67 @@
+#include "exchange/ProgrammePdfDB.h"
+
+#include "ConferenceDB.h"
+#include "EditorContext.h"
+#include "Prompts.h"
+#include "Utf8.h"
+#include "print/ProgrammePdf.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString kTitle = QStringLiteral("PDF");
+
+struct LayoutChoice
+{
+    const char* label;
+    PdfLayout layout;
+};
+const LayoutChoice kLayouts[] = {
+    {"Day grids and booklet", PdfLayout::Both}, {"Day grids", PdfLayout::Grid}, {"Booklet", PdfLayout::Booklet}};
+
+} // namespace
+
+void schedulePdfExport(EditorContext& ctx)
+{
+    const ConferenceDB* db = ctx.GetDB();
+    if (!db)
+        return;
+    QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Print the programme as PDF"),
+                                                  QString(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    // The save dialog hands back only the name the user typed.
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    QStringList labels;
+    for (const LayoutChoice& c : kLayouts)
+        labels << QLatin1String(c.label);
+    const std::optional<QString> label =
+        Prompts::Get().GetItem(ctx.GetWindow(), kTitle, QStringLiteral("Print into %1:").arg(path), labels);
+    if (!label || !labels.contains(*label))
+        return;
+
+    PdfOptions options;
+    options.layout = kLayouts[labels.indexOf(*label)].layout;
+    options.paper = PaperForLocale(QLocale());
+    PdfResult result;
+    std::string error;
+    if (!WriteProgrammePdf(*db, ToUtf8(path), options, result, error)) {
+        MessageBoxRequest box;
+        box.parent = ctx.GetWindow();
+        box.icon = QMessageBox::Critical;
+        box.title = kTitle;
+        box.text = QStringLiteral("The PDF could not be written!");
+        box.informativeText = FromUtf8(error);
+        Prompts::Get().Message(box);
+        return;
+    }
+    QString text = QStringLiteral("Printed the programme on %1 pages to %2.").arg(result.pages).arg(path);
+    if (result.unscheduledSessions == 1)
+        text += QStringLiteral("\n1 session on no day is listed under \"Not scheduled\".");
+    else if (result.unscheduledSessions > 1)
+        text += QStringLiteral("\n%1 sessions on no day are listed under \"Not scheduled\".")
+                    .arg(result.unscheduledSessions);
+    Prompts::Get().Information(ctx.GetWindow(), text, kTitle);
+}

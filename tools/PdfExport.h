@@ -1,0 +1,17 @@
+// The PDF of the programme behind `export`: present when the tool is built with Qt Gui (PdfExportCommand.cpp),
+// so the other formats and commands never need a display or Qt Gui.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// Set by PdfExportCommand.cpp when it is linked in.
+extern int (*g_PdfExport)(const std::vector<std::string>& args);
+
+// Whether the arguments of `export` ask for a PDF: --format pdf, or no --format and OUT ending in ".pdf".
+bool WantsPdf(const std::vector<std::string>& args);
+int RunPdfExport(const std::vector<std::string>& args);
+
+} // namespace tool
