@@ -2,9 +2,10 @@
 // a large synthetic conference), drives the window to each state the guide describes and writes one PNG per state
 // at a fixed size. Nothing in view depends on the clock or on chance, so an unchanged tree gives the same pictures.
 //
-// Usage: guide_screenshots OUTDIR [NAME...]    (no NAME: every picture; --list prints the names)
+// Usage: guide_screenshots [--size WxH] OUTDIR [NAME...]    (no NAME: every picture; --list prints the names)
 
 #include "Affiliation.h"
+#include "Building.h"
 #include "ConferenceDB.h"
 #include "DemoDBGenerator.h"
 #include "SciPerson.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QSize kWindowSize(1200, 800);
+QSize g_WindowSize(1200, 800);
 
 // Answers file questions with prepared paths and, instead of running a dialog modally, shows it over the window
 // long enough to be photographed; everything else is refused, so a picture never waits for a person.
@@ -135,6 +136,45 @@ void OpenBuilt(MainWindow& w, const QString& workDir, const QString& name, const
     Settle();
 }
 
+// A plain floor plan: walls, a corridor and four rooms, drawn the same on every run.
+QImage FloorplanPicture(const QString& floor)
+{
+    QImage image(800, 500, QImage::Format_RGB32);
+    image.fill(QColor(250, 250, 246));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(70, 70, 80), 6));
+    p.drawRect(30, 30, 740, 440);
+    p.setPen(QPen(QColor(70, 70, 80), 4));
+    p.drawLine(30, 230, 770, 230);
+    p.drawLine(30, 290, 770, 290);
+    for (int x : {230, 430, 600})
+        p.drawLine(x, 30, x, 230);
+    p.drawLine(400, 290, 400, 470);
+    p.setPen(QColor(90, 90, 100));
+    QFont font = p.font();
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.drawText(QRect(30, 230, 740, 60), Qt::AlignCenter, floor);
+    p.end();
+    // Small enough that the Rooms tab shows it whole in the picture's window.
+    return image.scaled(560, 350, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The demo saved in the work folder with a floor plan image for each floor, as an organizer's folder holds them.
+void OpenDemoWithFloorplans(MainWindow& w, const QString& workDir)
+{
+    std::unique_ptr<ConferenceDB> db = DemoDBGenerator::GenDemoDB("Orrery Symposium 2011", "Orr '11");
+    for (const Building* b : db->m_Buildings.Entries())
+        for (const Floorplan& f : b->m_Floorplans)
+            FloorplanPicture(QString::fromStdString(f.m_FloorName))
+                .save(QDir(workDir).filePath(QString::fromStdString(f.m_ImageFile)), "PNG");
+    const QString path = QDir(workDir).filePath(QStringLiteral("demo.db"));
+    db->SerializeFile(path.toStdString());
+    w.openFile(path);
+    Settle();
+}
+
 // The demo after an import from two sources that spelled some affiliations differently.
 std::unique_ptr<ConferenceDB> DemoWithSpellingVariants()
 {
@@ -207,11 +247,6 @@ std::vector<Shot> Shots()
              ShowTab(w, "m_tabGeneral");
              return Picture(w);
          }},
-        {"people", [](MainWindow& w, const QString&) {
-             LoadDemo(w);
-             ShowTab(w, "m_tabPeople");
-             return Picture(w);
-         }},
         {"import", [](MainWindow& w, const QString& dir) {
              // Saved and unchanged, so the import asks nothing before its own window.
              OpenBuilt(w, dir, QStringLiteral("demo.db"), *DemoDBGenerator::GenDemoDB("Orrery Symposium 2011", "Orr '11"));
@@ -241,8 +276,8 @@ std::vector<Shot> Shots()
              ShowTab(w, "m_tabAffiliations");
              return PictureOfDialog(w, [&] { Click(w, "m_AffFindDuplicatesButton"); });
          }},
-        {"buildings", [](MainWindow& w, const QString&) {
-             LoadDemo(w);
+        {"buildings", [](MainWindow& w, const QString& dir) {
+             OpenDemoWithFloorplans(w, dir);
              ShowTab(w, "m_tabBuildings");
              return Picture(w);
          }},
@@ -251,9 +286,19 @@ std::vector<Shot> Shots()
              ShowTab(w, "m_tabSessions");
              return Picture(w);
          }},
-        {"rooms", [](MainWindow& w, const QString&) {
-             LoadDemo(w);
+        {"rooms", [](MainWindow& w, const QString& dir) {
+             OpenDemoWithFloorplans(w, dir);
              ShowTab(w, "m_tabRooms");
+             return Picture(w);
+         }},
+        {"schedule", [](MainWindow& w, const QString&) {
+             LoadDemo(w);
+             ShowTab(w, "m_tabSchedule");
+             return Picture(w);
+         }},
+        {"schedule-large", [](MainWindow& w, const QString& dir) {
+             LoadLarge(w, dir);
+             ShowTab(w, "m_tabSchedule");
              return Picture(w);
          }},
         {"problems", [](MainWindow& w, const QString&) {
@@ -280,6 +325,12 @@ int main(int argc, char* argv[])
         std::fputs("usage: guide_screenshots OUTDIR [NAME...] | --list\n", stderr);
         return 64;
     }
+    if (args.size() >= 2 && args.first() == QStringLiteral("--size")) {
+        const QStringList wh = args.at(1).split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            g_WindowSize = QSize(wh[0].toInt(), wh[1].toInt());
+        args = args.mid(2);
+    }
     const std::vector<Shot> shots = Shots();
     if (args.first() == QStringLiteral("--list")) {
         for (const Shot& s : shots)
@@ -304,10 +355,17 @@ int main(int argc, char* argv[])
         if (!args.isEmpty() && !args.contains(QString::fromLatin1(s.name)))
             continue;
         MainWindow w;
-        w.resize(kWindowSize);
+        w.resize(g_WindowSize);
         w.show();
         Settle();
-        const QImage image = s.take(w, workDir.path());
+        QImage image = s.take(w, workDir.path());
+        // Every picture has the same size: a window that had to grow is a fault of the state shown.
+        if (image.size() != w.size() || image.size() != g_WindowSize) {
+            std::fprintf(stderr, "%s: the window is %dx%d, not %dx%d\n", s.name, w.width(), w.height(),
+                         g_WindowSize.width(), g_WindowSize.height());
+            ++failures;
+            continue;
+        }
         const QString file = out.filePath(QString::fromLatin1(s.name) + QStringLiteral(".png"));
         if (image.isNull() || !image.save(file, "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
