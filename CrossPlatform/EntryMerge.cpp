@@ -1,6 +1,7 @@
 #include "EntryMerge.h"
 
 #include "ConferenceDB.h"
+#include "imports/TextTools.h"
 
 #include <algorithm>
 #include <map>
@@ -56,34 +57,6 @@ const char* const kLatin1[64] = {
 const char kExtendedA[] = "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiiiiijjkkklllllll"
                           "lllnnnnnnnnnoooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzzs";
 static_assert(sizeof kExtendedA == 0x80 + 1);
-
-// Decodes one UTF-8 sequence at s[i]; returns its length, or 0 when it is not well-formed.
-size_t DecodeUtf8(std::string_view s, size_t i, unsigned int& cp)
-{
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len;
-    unsigned int min;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, cp = c & 0x1F, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, cp = c & 0x0F, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < len)
-        return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
 
 bool IsSeparatorOrMark(unsigned int cp)
 {

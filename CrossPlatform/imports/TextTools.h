@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// Decodes the multi-byte UTF-8 sequence that starts at s[i] into `cp`; its length, or 0 when it is not well-formed
+// (overlong, a surrogate, above U+10FFFF, cut short) or s[i] is ASCII.
+size_t DecodeUtf8(std::string_view s, size_t i, unsigned int& cp);
+
 // Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view s);
 
