@@ -40,6 +40,33 @@ bool HasTypeText(const std::string& tag)
     return tag == "OrganizedSession" || tag == "Session";
 }
 
+// The text of a session's row, "PaperSession: New"; `text` is reused so that scanning every row allocates little.
+void SessionRowText(const Session* s, std::string& text)
+{
+    text.assign(s->m_Type);
+    text.append(": ");
+    text.append(s->m_Title);
+}
+
+std::string SessionRowText(const Session* s)
+{
+    std::string text;
+    SessionRowText(s, text);
+    return text;
+}
+
+// Whether a talk of the session starts before it or ends after it, so that UpdateStartEnd widens its times.
+bool TalksOutside(const ConferenceDB& db, const Session& s)
+{
+    const std::vector<index_t>* talks = s.GetTalkList();
+    if (!talks)
+        return false;
+    for (index_t i : *talks)
+        if (const Talk* t = db.m_Talks.GetEntryByIndex(i); t && (t->m_Start < s.m_Start || t->m_End > s.m_End))
+            return true;
+    return false;
+}
+
 // A talk row of a member list: "Opening - 9:00 - 9:20".
 std::string TalkRowText(const Talk* t, const ConferenceDB* db)
 {
@@ -129,8 +156,9 @@ Session* SessionsTab::SelectedSession() const
 
 void SessionsTab::UpdateSessionsUI(index_t active)
 {
-    // A whole-tab refresh follows changes anywhere, people's names included.
-    m_bChairPeopleStale = true;
+    // A whole-tab refresh follows changes anywhere, people's names included; a session's own fields name none.
+    if (m_TextOnly == 0)
+        m_bChairPeopleStale = true;
     // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown.
     if (m_Rows.Defer(active))
         return;
@@ -139,15 +167,19 @@ void SessionsTab::UpdateSessionsUI(index_t active)
 
 void SessionsTab::RefillSessionRows(index_t active)
 {
-    std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        // One pass over the tracks for all rows, not one per row.
-        rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
-                         [](const Session* e) { return e->m_Type + ": " + e->m_Title; });
-    }
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Session* edited = (db && m_TextOnly != 0) ? db->m_Sessions.GetEntryByIndex(m_TextOnly) : nullptr;
     {
         EditBlock block(m_Ctx);
-        m_ui->m_SessionList->ElemUpdate(rows, active);
+        if (!edited || !m_ui->m_SessionList->ElemUpdateText(m_TextOnly, SessionRowText(edited), active)) {
+            std::vector<ElemListEntry> rows;
+            if (db) {
+                // One pass over the tracks for all rows, not one per row.
+                rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
+                                 [](const Session* e) { return SessionRowText(e); });
+            }
+            m_ui->m_SessionList->ElemUpdate(std::move(rows), active);
+        }
     }
     // The list announces only a change of the current session; the same session may hold other members now.
     UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
@@ -392,9 +424,37 @@ void SessionsTab::UpdateStartEnd(index_t session)
 
 void SessionsTab::UpdateStartEnd()
 {
-    // The session to widen is the one the deferred rows would have made current.
+    // The session to widen is the one the deferred rows would have made current. The Talks tab asks on every
+    // keystroke while this page is hidden: the rows are built only when that session does widen.
+    if (m_Rows.IsPending() && !PendingRowsWiden())
+        return;
     RunDeferredRefreshes();
     UpdateStartEnd(m_ui->m_SessionList->GetActiveIndex());
+}
+
+bool SessionsTab::PendingRowsWiden() const
+{
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return false;
+    // The rows hold every session, so the one asked for is found (a filter shows it too); otherwise the first row
+    // becomes current: the smallest text by its bytes, the first in table order of equal ones.
+    const index_t active = m_Rows.PendingActive();
+    const Session* current = active != 0 ? db->m_Sessions.GetEntryByIndex(active) : nullptr;
+    if (!current) {
+        // Which rows a filter shows only the list knows.
+        if (!m_ui->m_SessionList->FilterText().isEmpty())
+            return true;
+        std::string first, text;
+        for (const Session* s : db->m_Sessions.Entries()) {
+            SessionRowText(s, text);
+            if (!current || text < first) {
+                current = s;
+                first.swap(text);
+            }
+        }
+    }
+    return current && TalksOutside(*db, *current);
 }
 
 void SessionsTab::sessionsDataChanged()
@@ -426,7 +486,9 @@ void SessionsTab::sessionsDataChanged()
 
     // Track rows show session times.
     m_Ctx.UpdateTracksUI(0);
+    m_TextOnly = index;
     m_Ctx.UpdateSessionsUI(index);
+    m_TextOnly = 0;
 }
 
 void SessionsTab::sessionsNewElement()

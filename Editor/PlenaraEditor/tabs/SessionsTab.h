@@ -79,6 +79,9 @@ private:
     Session* SelectedSession() const;
     void ConnectEdits();
     void RefillSessionRows(index_t active);
+    // Whether the session that the deferred rows will make current has talks outside its times (also when only
+    // building the rows tells which session that is).
+    bool PendingRowsWiden() const;
     void RefillChairChoices(); // of the current session, under the edit blocker
     void ShowKindWidgets(const std::string& classTag);
 
@@ -100,4 +103,7 @@ private:
     // The chair items may no longer match the people (set by every refresh request, cleared by a fill).
     bool m_bChairPeopleStale = true;
     const ConferenceDB* m_pChairDB = nullptr; // the database the items were filled from
+    // While the user's edit of one session's own fields is written back, that session: only its row can read
+    // differently then (those fields change no reference), so the refresh it calls rewrites that row alone.
+    index_t m_TextOnly = 0;
 };
