@@ -15,6 +15,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 QString SessionTimeText(int minutes)
 {
@@ -38,6 +40,31 @@ bool IsOrganizedKind(const std::string& tag)
 bool HasTypeText(const std::string& tag)
 {
     return tag == "OrganizedSession" || tag == "Session";
+}
+
+// The text of a session's row, "PaperSession: New".
+std::string SessionRowText(const Session* s)
+{
+    return s->m_Type + ": " + s->m_Title;
+}
+
+// Whether `text` is the row text of `s`, without building that text.
+bool ReadsAs(std::string_view text, const Session& s)
+{
+    return text.size() == s.m_Type.size() + 2 + s.m_Title.size() && text.starts_with(s.m_Type) &&
+           text.substr(s.m_Type.size(), 2) == ": " && text.ends_with(s.m_Title);
+}
+
+// Whether a talk of the session starts before it or ends after it, so that UpdateStartEnd widens its times.
+bool TalksOutside(const ConferenceDB& db, const Session& s)
+{
+    const std::vector<index_t>* talks = s.GetTalkList();
+    if (!talks)
+        return false;
+    for (index_t i : *talks)
+        if (const Talk* t = db.m_Talks.GetEntryByIndex(i); t && (t->m_Start < s.m_Start || t->m_End > s.m_End))
+            return true;
+    return false;
 }
 
 // A talk row of a member list: "Opening - 9:00 - 9:20".
@@ -129,8 +156,12 @@ Session* SessionsTab::SelectedSession() const
 
 void SessionsTab::UpdateSessionsUI(index_t active)
 {
-    // A whole-tab refresh follows changes anywhere, people's names included.
-    m_bChairPeopleStale = true;
+    // A whole-tab refresh follows changes anywhere, people's names included; a session's own fields name none.
+    if (m_TextOnly == 0)
+        m_bChairPeopleStale = true;
+    // The Talks tab asks for the rows right after UpdateStartEnd(), having changed a talk: talks are in no row.
+    if (!std::exchange(m_bKeepRowsChecked, false))
+        m_bRowsChecked = false;
     // Behind another tab (the People tab asks on every keystroke) the rows wait until the page is shown.
     if (m_Rows.Defer(active))
         return;
@@ -139,16 +170,22 @@ void SessionsTab::UpdateSessionsUI(index_t active)
 
 void SessionsTab::RefillSessionRows(index_t active)
 {
-    std::vector<ElemListEntry> rows;
-    if (const ConferenceDB* db = m_Ctx.GetDB()) {
-        // One pass over the tracks for all rows, not one per row.
-        rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
-                         [](const Session* e) { return e->m_Type + ": " + e->m_Title; });
-    }
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const Session* edited = (db && m_TextOnly != 0) ? db->m_Sessions.GetEntryByIndex(m_TextOnly) : nullptr;
     {
         EditBlock block(m_Ctx);
-        m_ui->m_SessionList->ElemUpdate(rows, active);
+        if (!edited || !m_ui->m_SessionList->ElemUpdateText(m_TextOnly, SessionRowText(edited), active)) {
+            std::vector<ElemListEntry> rows;
+            if (db) {
+                // One pass over the tracks for all rows, not one per row.
+                rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
+                                 [](const Session* e) { return SessionRowText(e); });
+            }
+            m_ui->m_SessionList->ElemUpdate(std::move(rows), active);
+        }
     }
+    m_bRowsChecked = true;
+    m_pRowsDB = db;
     // The list announces only a change of the current session; the same session may hold other members now.
     UpdateSessionLists(m_ui->m_SessionList->GetActiveIndex());
 }
@@ -392,9 +429,60 @@ void SessionsTab::UpdateStartEnd(index_t session)
 
 void SessionsTab::UpdateStartEnd()
 {
-    // The session to widen is the one the deferred rows would have made current.
+    // The session to widen is the one the deferred rows would have made current. The Talks tab asks on every
+    // keystroke while this page is hidden: rows that would come out as the list shows them, with the same session
+    // current, wait on unless that session widens.
+    m_bKeepRowsChecked = true;
+    if (m_Rows.IsPending() && PendingRowsChangeNothing()) {
+        const ConferenceDB* db = m_Ctx.GetDB();
+        const Session* s = SelectedSession();
+        if (!db || !s || !TalksOutside(*db, *s))
+            return;
+    }
     RunDeferredRefreshes();
     UpdateStartEnd(m_ui->m_SessionList->GetActiveIndex());
+}
+
+bool SessionsTab::PendingRowsChangeNothing()
+{
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const QElemList* list = m_ui->m_SessionList;
+    const std::vector<ElemListEntry>& rows = list->Rows();
+    // Which rows a filter shows depends on the current entry that the update pins.
+    if (!db || rows.size() != db->m_Sessions.GetEntryCount() || !list->FilterText().isEmpty())
+        return false;
+    if (!m_bRowsChecked || m_pRowsDB != db) {
+        if (!RowsShowTable(*db))
+            return false;
+        m_bRowsChecked = true;
+        m_pRowsDB = db;
+    }
+    // The row of the entry asked for becomes current, else the first row.
+    index_t current = m_Rows.PendingActive();
+    if (db->m_Sessions.GetPosOfIndex(current) >= rows.size())
+        current = rows.empty() ? 0 : rows.front().m_Index;
+    return current == list->GetActiveIndex();
+}
+
+bool SessionsTab::RowsShowTable(const ConferenceDB& db) const
+{
+    // Every session has its row with its text and count, equal texts in table order: the rows a refill sorts.
+    const std::vector<ElemListEntry>& rows = m_ui->m_SessionList->Rows();
+    if (rows.size() != db.m_Sessions.GetEntryCount())
+        return false;
+    const std::vector<unsigned int> counts = db.GetSessionReferenceCounts();
+    size_t previous = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const size_t pos = db.m_Sessions.GetPosOfIndex(rows[r].m_Index);
+        if (pos >= rows.size() || !ReadsAs(rows[r].m_Text, *db.m_Sessions.GetEntryByPos(pos)) ||
+            rows[r].m_ReferenceCount != (pos < counts.size() ? counts[pos] : 0u))
+            return false;
+        // Also two rows of one index (a table may hold duplicates) end up here.
+        if (r != 0 && rows[r - 1].m_Text == rows[r].m_Text && previous >= pos)
+            return false;
+        previous = pos;
+    }
+    return true;
 }
 
 void SessionsTab::sessionsDataChanged()
@@ -426,7 +514,9 @@ void SessionsTab::sessionsDataChanged()
 
     // Track rows show session times.
     m_Ctx.UpdateTracksUI(0);
+    m_TextOnly = index;
     m_Ctx.UpdateSessionsUI(index);
+    m_TextOnly = 0;
 }
 
 int AskNewSessionKind()

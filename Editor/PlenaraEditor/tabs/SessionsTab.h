@@ -58,7 +58,9 @@ public:
     void UpdateSessionLists(); // of the current session
     // Widens the session's start and end to cover the talks it holds; refills the frame when they changed.
     void UpdateStartEnd(index_t session);
-    void UpdateStartEnd(); // of the current session
+    // Of the current session. The Talks tab calls it after changing a talk and asks for the rows right after; that
+    // request is taken to change no session row (talks are in none), so rows checked here stay checked.
+    void UpdateStartEnd();
 
 private slots:
     void sessionsActiveElement(index_t index);
@@ -86,6 +88,11 @@ private:
     Session* SelectedSession() const;
     void ConnectEdits();
     void RefillSessionRows(index_t active);
+    // Whether running the deferred rows now would leave the list as it is: the same rows in the same order, the
+    // same session current.
+    bool PendingRowsChangeNothing();
+    // Whether the list holds the rows a refill would build from `db` now, in the order it would sort them.
+    bool RowsShowTable(const ConferenceDB& db) const;
     void RefillChairChoices(); // of the current session, under the edit blocker
     void ShowKindWidgets(const std::string& classTag);
 
@@ -107,4 +114,12 @@ private:
     // The chair items may no longer match the people (set by every refresh request, cleared by a fill).
     bool m_bChairPeopleStale = true;
     const ConferenceDB* m_pChairDB = nullptr; // the database the items were filled from
+    // While the user's edit of one session's own fields is written back, that session: only its row can read
+    // differently then (those fields change no reference), so the refresh it calls rewrites that row alone.
+    index_t m_TextOnly = 0;
+    // The session rows are known to be those a refill would build from m_pRowsDB now: after a refill or a check of
+    // every row, until the next request for the rows other than the one that follows UpdateStartEnd() at once.
+    bool m_bRowsChecked = false;
+    const ConferenceDB* m_pRowsDB = nullptr;
+    bool m_bKeepRowsChecked = false; // set by UpdateStartEnd() for the request that follows
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,17 +46,41 @@ bool sortSecond(const std::pair<unsigned int, int>& a, const std::pair<unsigned 
 }
 } // namespace
 
-std::string TrackToString(const Track* t, const ConferenceDB* db)
+namespace {
+// The times of track rows, each formatted once for all rows of a refresh: the locale's formatting is what makes
+// building every row slow, and tracks share their times.
+class TrackTimes
+{
+public:
+    const std::string& Text(int minutes)
+    {
+        auto it = m_Texts.find(minutes);
+        if (it == m_Texts.end())
+            it = m_Texts.emplace(minutes, FormatMinutes(m_Locale, minutes, m_Format)).first;
+        return it->second;
+    }
+
+private:
+    const QLocale m_Locale;
+    const QString m_Format = QStringLiteral("hh:mm ap");
+    std::unordered_map<int, std::string> m_Texts;
+};
+
+std::string TrackRowText(const Track* t, const ConferenceDB* db, TrackTimes& times)
 {
     std::string text;
     if (!t->m_Name.empty())
         text = t->m_Name + ": ";
     if (t->m_Sessions.empty())
         return text + "no sessions in this track";
-    const QLocale locale;
-    const QString format = QStringLiteral("hh:mm ap");
-    return text + FormatMinutes(locale, t->GetStartTime(db), format) + " - " +
-           FormatMinutes(locale, t->GetEndTime(db), format);
+    return text + times.Text(t->GetStartTime(db)) + " - " + times.Text(t->GetEndTime(db));
+}
+} // namespace
+
+std::string TrackToString(const Track* t, const ConferenceDB* db)
+{
+    TrackTimes times;
+    return TrackRowText(t, db, times);
 }
 
 TracksTab::TracksTab(EditorContext& ctx, QTabWidget* tabs)
@@ -90,8 +115,9 @@ void TracksTab::UpdateTracksUI(index_t active)
     std::vector<ElemListEntry> rows;
     if (const ConferenceDB* db = m_Ctx.GetDB()) {
         // One pass over the days for all rows.
+        TrackTimes times;
         rows = TableRows(db->m_Tracks.Entries(), db->GetTrackReferenceCounts(),
-                         [&](const Track* e) { return TrackToString(e, db); });
+                         [&](const Track* e) { return TrackRowText(e, db, times); });
     }
     EditBlock block(m_Ctx);
     m_ui->m_TrackList->ElemUpdate(rows, active);
