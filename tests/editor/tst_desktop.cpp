@@ -4,12 +4,15 @@
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "EditorArguments.h"
+#include "EditorSettings.h"
 #include "MainWindow.h"
 #include "RecentFiles.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
 
 #include "TestFiles.h"
+
+#include "EditorSettings.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,11 +33,6 @@
 
 namespace {
 const QString kDefaultTitle = QStringLiteral("Agendarium DB Editor 1.25 [*]");
-
-QSettings EditorSettings()
-{
-    return QSettings(QStringLiteral("Agendarium"), QStringLiteral("Agendarium DB Editor"));
-}
 
 // A small database named `name`, written to `path`.
 void WriteDB(const QString& path, const std::string& name)
@@ -98,12 +96,12 @@ void TestDesktop::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_SettingsDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
-    QVERIFY(EditorSettings().fileName().startsWith(m_SettingsDir.path()));
+    QVERIFY(EditorSettings::Store().fileName().startsWith(m_SettingsDir.path()));
 }
 
 void TestDesktop::init()
 {
-    EditorSettings().clear();
+    EditorSettings::Store().clear();
     m_pPrompts = std::make_unique<ScriptedPrompts>();
     NewWindow();
     m_pDir = std::make_unique<QTemporaryDir>();
