@@ -20,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +280,11 @@ void TestBuildingsTab::mapBaseAddressIsASetting()
 {
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    // Later tests' windows write their settings too: not into this folder once it is gone.
+    const auto restore = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
     QCOMPARE(MapBaseAddress(), QStringLiteral("https://maps.google.com/"));
     QCOMPARE(BuildingMapUrl(MapBaseAddress(), 1, 2, "B").toString(QUrl::FullyEncoded),
              QStringLiteral("https://maps.google.com/maps?q=1,+2+(B)&iwloc=A&hl=en"));
