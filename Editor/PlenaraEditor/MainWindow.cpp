@@ -376,12 +376,8 @@ bool MainWindow::saveDB(const QString& path)
         return false;
     std::string why;
     if (!m_pConfDB->SerializeFile(ToModelPath(path), why)) {
-        MessageBoxRequest box;
-        box.parent = this;
-        box.icon = QMessageBox::Critical;
-        box.text = QStringLiteral("The database failed to save!");
-        box.informativeText = QString::fromStdString(why);
-        Prompts::Get().Message(box);
+        Prompts::Get().Critical(this, QStringLiteral("The database failed to save!"), QString(),
+                                QString::fromStdString(why));
         return false;
     }
     SetModifyState(false);
@@ -449,13 +445,9 @@ bool MainWindow::openFile(const QString& path)
     const bool failed = !db->m_bOK;
     if (failed) {
         db.reset();
-        MessageBoxRequest box;
-        box.parent = this;
-        box.icon = QMessageBox::Critical;
-        box.text = QStringLiteral("The database failed to load!");
         // Why it failed, for whoever repairs the file.
-        box.informativeText = QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(file)));
-        Prompts::Get().Message(box);
+        Prompts::Get().Critical(this, QStringLiteral("The database failed to load!"), QString(),
+                                QString::fromStdString(DiagnoseDatabaseFile(ToModelPath(file))));
         // A save killed while writing in place left the content before it beside the file.
         db = OfferSaveBackup(this, file);
         if (!db)

@@ -47,9 +47,11 @@ void Prompts::Warning(QWidget* parent, const QString& text, const QString& title
     Message(OneButtonBox(parent, QMessageBox::Warning, text, title));
 }
 
-void Prompts::Critical(QWidget* parent, const QString& text, const QString& title)
+void Prompts::Critical(QWidget* parent, const QString& text, const QString& title, const QString& informativeText)
 {
-    Message(OneButtonBox(parent, QMessageBox::Critical, text, title));
+    MessageBoxRequest box = OneButtonBox(parent, QMessageBox::Critical, text, title);
+    box.informativeText = informativeText;
+    Message(box);
 }
 
 MessageBoxResult RealPrompts::Message(const MessageBoxRequest& box)

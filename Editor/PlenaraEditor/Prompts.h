@@ -84,7 +84,8 @@ public:
     // One-button boxes (OK) with the given icon; the title stays empty unless given.
     void Information(QWidget* parent, const QString& text, const QString& title = QString());
     void Warning(QWidget* parent, const QString& text, const QString& title = QString());
-    void Critical(QWidget* parent, const QString& text, const QString& title = QString());
+    void Critical(QWidget* parent, const QString& text, const QString& title = QString(),
+                  const QString& informativeText = QString());
 
 protected:
     // Makes `p` the prompts in use and returns the one it replaces (null stands for the real prompts).

@@ -13,12 +13,7 @@ namespace {
 
 void ReportFailure(QWidget* parent, const QString& text, const QString& detail)
 {
-    MessageBoxRequest box;
-    box.parent = parent;
-    box.icon = QMessageBox::Critical;
-    box.text = text;
-    box.informativeText = detail;
-    Prompts::Get().Message(box);
+    Prompts::Get().Critical(parent, text, QString(), detail);
 }
 
 MessageBoxResult AskQuestion(QWidget* parent, const QString& title, const QString& text,

@@ -48,13 +48,8 @@ void schedulePdfExport(EditorContext& ctx)
     PdfResult result;
     std::string error;
     if (!WriteProgrammePdf(*db, ToUtf8(path), options, result, error)) {
-        MessageBoxRequest box;
-        box.parent = ctx.GetWindow();
-        box.icon = QMessageBox::Critical;
-        box.title = kTitle;
-        box.text = QStringLiteral("The PDF could not be written!");
-        box.informativeText = FromUtf8(error);
-        Prompts::Get().Message(box);
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The PDF could not be written!"), kTitle,
+                                FromUtf8(error));
         return;
     }
     QString text = QStringLiteral("Printed the programme on %1 pages to %2.").arg(result.pages).arg(path);

@@ -136,13 +136,8 @@ void scheduleExportDB(EditorContext& ctx)
     }
     int cause = 0;
     if (!WriteScheduleExport(ToUtf8(path), result.text, &cause)) {
-        MessageBoxRequest box;
-        box.parent = ctx.GetWindow();
-        box.icon = QMessageBox::Critical;
-        box.title = kTitle;
-        box.text = QStringLiteral("The export could not be written!");
-        box.informativeText = qt_error_string(cause);
-        Prompts::Get().Message(box);
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The export could not be written!"), kTitle,
+                                qt_error_string(cause));
         return;
     }
     remembered.Set(QStringLiteral("format"), QLatin1String(FormatName(format)));

@@ -283,13 +283,11 @@ void RoomsTab::roomsNewElement()
     const auto first =
         std::find_if(buildings.begin(), buildings.end(), [](const Building* b) { return !b->m_Floorplans.empty(); });
     if (first == buildings.end()) {
-        MessageBoxRequest box;
-        box.icon = QMessageBox::Critical;
-        box.text = QStringLiteral("Please create a building with at least one floor first.");
         // Where to go: a room lies on a floor, and floors are the floorplans of a building.
-        box.informativeText = QStringLiteral("On the Buildings tab, add a building and give it a floorplan under "
-                                             "\"Floorplans\" with \"Add New Entry\"; then add the room here.");
-        Prompts::Get().Message(box);
+        Prompts::Get().Critical(nullptr, QStringLiteral("Please create a building with at least one floor first."),
+                                QString(),
+                                QStringLiteral("On the Buildings tab, add a building and give it a floorplan under "
+                                               "\"Floorplans\" with \"Add New Entry\"; then add the room here."));
         return;
     }
     Room r("New", 0, **first, 0, 0);
