@@ -12,6 +12,12 @@ pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev 
 # library and a calendar program (khal).
 if [ "$mode" = "test" ]; then
     pkgs+=(zip unzip libxml2-utils python3 python3-jsonschema python3-icalendar khal)
+    # Node.js runs ajv with ajv-formats (tests/node, from the npm registry), which also checks the formats
+    # ("uri", "date-time") that python3-jsonschema lets pass. Debian's packages unless a Node.js with npm is
+    # already there (another distribution's nodejs brings its own npm and conflicts with Debian's).
+    if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+        pkgs+=(nodejs npm)
+    fi
     # The install test validates the desktop entry and the AppStream metainfo.
     pkgs+=(desktop-file-utils appstream)
     # poppler-utils (pdftotext, pdfinfo) reads the printed programme back.
@@ -29,13 +35,22 @@ for p in "${pkgs[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}" >&2
-    echo "Run as root, or install them with: sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
-    exit 1
+if [ ${#missing[@]} -ne 0 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages: ${missing[*]}" >&2
+        echo "Run as root, or install them with: sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The npm packages of the tests, exactly as locked; again only when the lock file changed since the last install.
+if [ "$mode" = "test" ]; then
+    node_dir="$(cd "$(dirname "$0")/.." && pwd)/tests/node"
+    if ! cmp -s "$node_dir/package-lock.json" "$node_dir/node_modules/.installed-lock.json"; then
+        (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
+        cp "$node_dir/package-lock.json" "$node_dir/node_modules/.installed-lock.json"
+    fi
+fi
