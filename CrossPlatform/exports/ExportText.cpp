@@ -3,6 +3,7 @@
 #include "MD5.h"
 #include "exports/ExportZone.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace exporttext {
@@ -56,7 +57,15 @@ int64_t StartInstant(const ProgrammeEvent& e)
 
 int64_t EndInstant(const ProgrammeEvent& e)
 {
-    return StartInstant(e) + int64_t(e.duration) * 60;
+    const int64_t start = StartInstant(e), minutes = int64_t(e.duration) * 60;
+    const int64_t end = ZoneScope::IsSkippedLocal(e.start) ? start + minutes : ZoneScope::InstantOfLocal(e.start + minutes);
+    // The XML and JSON durations have at most two digits of hours.
+    return std::clamp<int64_t>(end, start, start + (99 * 60 + 59) * 60);
+}
+
+int EventMinutes(const ProgrammeEvent& e)
+{
+    return static_cast<int>((EndInstant(e) - StartInstant(e)) / 60);
 }
 
 void DaySpan(const ProgrammeDay& day, int dayChange, int64_t& first, int64_t& last)
@@ -132,6 +141,15 @@ std::string Slug(const std::string& acronym, const ProgrammeEvent& e)
             words.pop_back();
     }
     return words.empty() ? s : s + "-" + words;
+}
+
+std::string EventUrl(const Programme& prog, const ProgrammeEvent& e)
+{
+    if (!e.url.empty())
+        return e.url;
+    if (!prog.webPage.empty())
+        return prog.webPage + "#" + Slug(prog.acronym, e);
+    return std::string();
 }
 
 } // namespace exporttext

@@ -16,10 +16,14 @@ std::string HourMinute(int64_t local);
 // "2011-10-24T09:30:00+02:00": the local time the installed zone's clocks show at the UTC instant `utc`, with their
 // offset.
 std::string DateTimeAt(int64_t utc);
-// The instants of an event (ZoneScope::InstantOfLocal): its start, and its end the duration later, so that a span
-// across a change of the clocks keeps the database's minutes.
+// The instants of an event (ZoneScope::InstantOfLocal): its start, and its end, which is the end the organizer
+// entered, mapped the same way (01:30-03:30 across the night the clocks go forward lasts one hour). An event whose
+// start the clocks skip moves forward whole and keeps its minutes. An end that would not lie after the start is the
+// start: a point in time.
 int64_t StartInstant(const ProgrammeEvent& e);
 int64_t EndInstant(const ProgrammeEvent& e);
+// The minutes from the start to the end instant: the duration the XML and JSON carry.
+int EventMinutes(const ProgrammeEvent& e);
 // The span of a day from the first start to the last end of its events; a day without events is the instant of
 // its day change.
 void DaySpan(const ProgrammeDay& day, int dayChange, int64_t& first, int64_t& last);
@@ -35,5 +39,8 @@ std::string PersonList(const ProgrammeEvent& e);
 std::string ContentVersion(const std::string& text);
 // Lower-case letters, digits and '-' from the title, for the slug the JSON requires.
 std::string Slug(const std::string& acronym, const ProgrammeEvent& e);
+// The event's web address: its own link, else the conference's web page with the event's slug as the fragment;
+// empty when there is neither. Always an http(s) URI that a strict URI check accepts.
+std::string EventUrl(const Programme& prog, const ProgrammeEvent& e);
 
 } // namespace exporttext

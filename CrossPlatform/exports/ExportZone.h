@@ -47,6 +47,8 @@ public:
     static int64_t LocalAtUtc(int64_t utc) { return utc + OffsetAtUtc(utc); }
     // Whether the clocks show the local civil time `local` twice (in the hour repeated when they go back).
     static bool IsRepeatedLocal(int64_t local);
+    // Whether the clocks never show `local` (in the hour skipped when they go forward).
+    static bool IsSkippedLocal(int64_t local) { return LocalAtUtc(InstantOfLocal(local)) != local; }
 
 private:
     bool m_bInstalled = false;

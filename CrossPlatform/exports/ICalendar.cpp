@@ -133,16 +133,20 @@ std::string ICalendarText(const Programme& prog, const std::string& zoneName, st
             Line(out, "BEGIN:VEVENT");
             Line(out, "UID:" + e.guid);
             Line(out, "DTSTAMP:" + dtstamp);
+            // Floating times are the wall times entered; zoned ones the instants every format gives.
+            bool point = e.duration == 0;
             if (zoneName.empty()) {
                 Line(out, "DTSTART:" + Basic(e.start));
-                if (e.duration > 0)
+                if (!point)
                     Line(out, "DTEND:" + Basic(e.start + int64_t(e.duration) * 60));
             } else {
-                Line(out, "DTSTART" + ZonedTime(zoneName, StartInstant(e)));
-                if (e.duration > 0)
-                    Line(out, "DTEND" + ZonedTime(zoneName, EndInstant(e)));
+                const int64_t start = StartInstant(e), end = EndInstant(e);
+                point = end <= start;
+                Line(out, "DTSTART" + ZonedTime(zoneName, start));
+                if (!point)
+                    Line(out, "DTEND" + ZonedTime(zoneName, end));
             }
-            if (e.duration == 0)
+            if (point)
                 Line(out, "DURATION:PT0S");
             Line(out, "SUMMARY:" + Escape(e.title));
             if (!e.room.empty())
@@ -159,8 +163,9 @@ std::string ICalendarText(const Programme& prog, const std::string& zoneName, st
                 Line(out, "DESCRIPTION:" + Escape(description));
             if (!e.track.empty())
                 Line(out, "CATEGORIES:" + Escape(e.track));
-            if (!e.url.empty())
-                Line(out, "URL:" + e.url);
+            const std::string url = EventUrl(prog, e);
+            if (!url.empty())
+                Line(out, "URL:" + url);
             Line(out, "END:VEVENT");
         }
     Line(out, "END:VCALENDAR");

@@ -5,6 +5,7 @@
 #include "exports/ExportZone.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -41,12 +42,6 @@ size_t Utf8Length(const unsigned char* s, size_t n)
     return len;
 }
 
-bool IsHttpUrl(const std::string& s)
-{
-    const bool scheme = s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0;
-    return scheme && s.find_first_of(" \t\r\n\"<>") == std::string::npos;
-}
-
 std::string PersonName(const ConferenceDB& db, index_t p)
 {
     const SciPerson* person = db.m_People.GetEntryByIndex(p);
@@ -70,9 +65,13 @@ private:
     ProgrammeEvent Base(const Session& s, const Track& track, const ProgrammeDay& day, int start, int end);
     void AddPersons(ProgrammeEvent& e, const std::vector<index_t>& people);
 
+    void NameRooms();
+
     const ConferenceDB& m_Db;
     std::vector<bool> m_TalkDone, m_SessionDone, m_RoomUsed;
-    // Per room, the position of the first room with its name: rooms of one name are one room of the export.
+    // Per room, its name in the export, and the position of the first room with that name: rooms of one exported
+    // name are one room of the export.
+    std::vector<std::string> m_RoomNames;
     std::vector<size_t> m_RoomOrder;
     std::vector<std::string> m_Tracks;
 };
@@ -92,7 +91,7 @@ ProgrammeEvent Builder::Base(const Session& s, const Track& track, const Program
         const size_t pos = m_Db.m_Rooms.GetPosOfIndex(r);
         if (pos == RoomTable::npos)
             continue;
-        const std::string name = CleanText(m_Db.m_Rooms.GetEntryByPos(pos)->m_Name);
+        const std::string& name = m_RoomNames[pos];
         if (e.roomOrder == m_Db.m_Rooms.GetEntryCount()) {
             e.roomOrder = m_RoomOrder[pos];
             e.room = name;
@@ -101,7 +100,7 @@ ProgrammeEvent Builder::Base(const Session& s, const Track& track, const Program
             e.otherRooms.push_back(name);
         }
     }
-    if (IsHttpUrl(s.m_URL))
+    if (IsHttpUri(s.m_URL))
         e.url = s.m_URL;
     e.start = day.midnight + int64_t(start) * 60;
     // Minutes outside one day, or an end before the start, still give a span: the end is taken on the next day.
@@ -146,8 +145,15 @@ void Builder::AddSession(const Session& s, const Track& track, ProgrammeDay& day
             e.guid = NameBasedUuid(m_Db.m_ShortName + "/talk/" + std::to_string(t));
             e.title = CleanText(talk->m_Title);
             if (const auto* pt = dynamic_cast<const PaperTalk*>(talk)) {
-                if (const SciWork* paper = m_Db.m_Publications.GetEntryByIndex(pt->m_Paper))
+                if (const SciWork* paper = m_Db.m_Publications.GetEntryByIndex(pt->m_Paper)) {
                     e.abstract = CleanText(paper->m_Abstract);
+                    // The paper's page before its PDF; without either the talk keeps its session's link.
+                    for (const std::string* link : {&paper->m_PublicationURL, &paper->m_PdfURL})
+                        if (IsHttpUri(*link)) {
+                            e.url = *link;
+                            break;
+                        }
+                }
             } else if (const auto* it = dynamic_cast<const InvitedTalk*>(talk)) {
                 e.abstract = CleanText(it->m_Abstract);
             }
@@ -182,6 +188,36 @@ void Builder::AddSession(const Session& s, const Track& track, ProgrammeDay& day
     day.events.push_back(std::move(e));
 }
 
+void Builder::NameRooms()
+{
+    const size_t n = m_Db.m_Rooms.GetEntryCount();
+    for (size_t r = 0; r < n; ++r)
+        m_RoomNames.push_back(CleanText(m_Db.m_Rooms.GetEntryByPos(r)->m_Name));
+    // The building tells rooms of one name apart, then the floor; rooms alike in all three stay one room.
+    for (int step = 0; step < 2; ++step) {
+        std::map<std::string, int> uses;
+        for (const std::string& name : m_RoomNames)
+            ++uses[name];
+        for (size_t r = 0; r < n; ++r) {
+            if (uses[m_RoomNames[r]] < 2)
+                continue;
+            const Room* room = m_Db.m_Rooms.GetEntryByPos(r);
+            const Building* b = m_Db.m_Buildings.GetEntryByIndex(room->m_Building);
+            if (!b)
+                continue;
+            std::string part = step == 0 ? b->m_Name : std::string();
+            if (step == 1 && room->m_Floor < b->m_Floorplans.size())
+                part = b->m_Floorplans[room->m_Floor].m_FloorName;
+            part = CleanText(part);
+            if (!part.empty())
+                m_RoomNames[r] += (m_RoomNames[r].empty() ? "" : ", ") + part;
+        }
+    }
+    std::map<std::string, size_t> firstOfName;
+    for (size_t r = 0; r < n; ++r)
+        m_RoomOrder.push_back(firstOfName.emplace(m_RoomNames[r], r).first->second);
+}
+
 Programme Builder::Build()
 {
     Programme prog;
@@ -190,9 +226,8 @@ Programme Builder::Build()
     m_TalkDone.assign(m_Db.m_Talks.GetEntryCount(), false);
     m_SessionDone.assign(m_Db.m_Sessions.GetEntryCount(), false);
     m_RoomUsed.assign(m_Db.m_Rooms.GetEntryCount(), false);
-    std::map<std::string, size_t> firstOfName;
-    for (size_t r = 0; r < m_Db.m_Rooms.GetEntryCount(); ++r)
-        m_RoomOrder.push_back(firstOfName.emplace(CleanText(m_Db.m_Rooms.GetEntryByPos(r)->m_Name), r).first->second);
+    prog.webPage = IsHttpUri(m_Db.m_WebpageURL) ? m_Db.m_WebpageURL.substr(0, m_Db.m_WebpageURL.find('#')) : "";
+    NameRooms();
 
     // Days by date; table order among days of one date.
     std::vector<const WorkDay*> days;
@@ -245,11 +280,8 @@ Programme Builder::Build()
             return a.id < b.id;
         });
     for (size_t r = 0; r < m_RoomUsed.size(); ++r)
-        if (m_RoomUsed[r]) {
-            const std::string name = CleanText(m_Db.m_Rooms.GetEntryByPos(r)->m_Name);
-            if (std::find(prog.rooms.begin(), prog.rooms.end(), name) == prog.rooms.end())
-                prog.rooms.push_back(name);
-        }
+        if (m_RoomUsed[r] && std::find(prog.rooms.begin(), prog.rooms.end(), m_RoomNames[r]) == prog.rooms.end())
+            prog.rooms.push_back(m_RoomNames[r]);
     prog.tracks = m_Tracks;
     prog.unscheduledSessions = static_cast<size_t>(std::count(m_SessionDone.begin(), m_SessionDone.end(), false));
     prog.unscheduledTalks = static_cast<size_t>(std::count(m_TalkDone.begin(), m_TalkDone.end(), false));
@@ -334,4 +366,47 @@ std::string CleanText(const std::string& s)
         i += n;
     }
     return out;
+}
+
+bool IsHttpUri(const std::string& s)
+{
+    const size_t schemeEnd = s.rfind("https://", 0) == 0 ? 8 : s.rfind("http://", 0) == 0 ? 7 : 0;
+    if (schemeEnd == 0)
+        return false;
+    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    auto allowed = [](char c, const char* extra) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        return alnum || (c != 0 && std::strchr("-._~!$&'()*+,;=", c)) || (c != 0 && std::strchr(extra, c));
+    };
+    const size_t authorityEnd = std::min(s.find_first_of("/?#", schemeEnd), s.size());
+    // The host (after any user part) must not be empty, and a port is digits only.
+    const size_t at = s.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    const size_t host = at != std::string::npos && at >= schemeEnd ? at + 1 : schemeEnd;
+    const size_t colon = s.find(':', host);
+    const size_t hostEnd = colon < authorityEnd ? colon : authorityEnd;
+    if (hostEnd == host)
+        return false;
+    for (size_t k = colon < authorityEnd ? colon + 1 : authorityEnd; k < authorityEnd; ++k)
+        if (s[k] < '0' || s[k] > '9')
+            return false;
+    // Which characters may stand where: authority, path, then query and fragment; one '#' at most.
+    const char* extra = ":@";
+    for (size_t k = schemeEnd; k < s.size(); ++k) {
+        const char c = s[k];
+        if (k >= authorityEnd && (c == '/' || c == '?' || c == '#')) {
+            if (c == '#' && s.find('#', k + 1) != std::string::npos)
+                return false;
+            if (c == '?' || c == '#')
+                extra = ":@/?";
+            continue;
+        }
+        if (c == '%') {
+            if (k + 2 >= s.size() || !isHex(s[k + 1]) || !isHex(s[k + 2]))
+                return false;
+            k += 2;
+        } else if (!allowed(c, extra) || (k < authorityEnd && c == '@' && k != at)) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -31,12 +31,14 @@ struct ProgrammeEvent
     std::string type;  // the session's kind: its own text for plain and organized sessions, else "Keynote", ...
     std::string track; // the track through which the session was reached
     // The session's first room; empty when it has none: the schedule formats need a room name for every event, and
-    // an empty one invents no room that a viewer would list beside the real ones.
+    // an empty one invents no room that a viewer would list beside the real ones. The formats know rooms only by
+    // name, so a room whose name another room shares is "Room, Building" (and ", Floor" when that is shared too).
     std::string room;
     std::vector<std::string> otherRooms;
     size_t roomOrder = 0; // position of the room in the rooms table, for ordering; past the end for no room
     std::string abstract;
-    std::string url; // the session's web page when it is an http(s) address
+    // The event's own link when it is an http(s) URI: a paper talk's paper, else the session's web page.
+    std::string url;
     std::vector<ProgrammePerson> persons;
     std::vector<std::string> posters; // a poster session's posters: "Title (authors)"
     int64_t start = 0; // local civil time, seconds since the epoch as if it were UTC
@@ -56,6 +58,7 @@ struct Programme
 {
     std::string title;
     std::string acronym;
+    std::string webPage; // the conference's web page when it is an http(s) URI, without a fragment
     std::vector<ProgrammeDay> days; // date order; days of the database with the same date are one day
     std::vector<std::string> rooms;  // names of the rooms used, in table order
     std::vector<std::string> tracks; // names of the tracks used, in the order they were reached
@@ -71,6 +74,11 @@ Programme BuildProgramme(const ConferenceDB& db);
 // Lower-case letters, digits, '_' and '-' of the short name (so "Orr '11" gives "orr11"), at least four characters
 // (padded with "conf" when shorter); "conference" when nothing usable remains.
 std::string MakeAcronym(const std::string& shortName);
+
+// Whether `s` is an absolute http or https URI by RFC 3986 (a host, then path, query and fragment of the allowed
+// characters and percent escapes): what the schemas' "uri" formats accept. Addresses with spaces, quotes, braces or
+// raw non-ASCII text are not.
+bool IsHttpUri(const std::string& s);
 
 // A name-based (MD5, version 3) UUID in lower-case text form, from a namespace of our own and `name`.
 std::string NameBasedUuid(const std::string& name);

@@ -67,10 +67,12 @@ std::string Event(const Programme& prog, const ProgrammeEvent& e)
     o += ", \"date\": " + Str(DateTimeAt(start));
     o += ", \"start\": " + Str(HourMinute(ZoneScope::LocalAtUtc(start)));
     o += ", \"end\": " + Str(DateTimeAt(EndInstant(e)));
-    o += ", \"duration\": " + Str(Duration(e.duration));
+    o += ", \"duration\": " + Str(Duration(EventMinutes(e)));
     o += ", \"room\": " + Str(e.room);
     o += ", \"slug\": " + Str(Slug(prog.acronym, e));
-    o += ", \"url\": " + Str(e.url);
+    // The schema requires a URI here; an event with no page of its own nor the conference's is named by its guid.
+    const std::string url = EventUrl(prog, e);
+    o += ", \"url\": " + Str(url.empty() ? "urn:uuid:" + e.guid : url);
     o += ", \"title\": " + Str(e.title);
     o += ", \"subtitle\": null";
     o += ", \"track\": " + Str(e.track);

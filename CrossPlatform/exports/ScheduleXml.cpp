@@ -48,7 +48,7 @@ std::string Days(const Programme& prog, const ScheduleExportOptions& options)
             const int64_t start = StartInstant(e);
             Element(out, in, "date", DateTimeAt(start));
             Element(out, in, "start", HourMinute(ZoneScope::LocalAtUtc(start)));
-            Element(out, in, "duration", Duration(e.duration));
+            Element(out, in, "duration", Duration(EventMinutes(e)));
             Element(out, in, "room", e.room);
             Element(out, in, "title", e.title);
             Element(out, in, "track", e.track);
@@ -57,8 +57,9 @@ std::string Days(const Programme& prog, const ScheduleExportOptions& options)
             const std::string notes = Notes(e);
             if (!notes.empty())
                 Element(out, in, "description", notes);
-            if (!e.url.empty())
-                Element(out, in, "url", e.url);
+            const std::string url = EventUrl(prog, e);
+            if (!url.empty())
+                Element(out, in, "url", url);
             out += std::string(in) + "<persons>\n";
             for (const ProgrammePerson& p : e.persons)
                 out += std::string(in) + "  <person id=\"" + std::to_string(p.index) + "\" guid=\"" + p.guid + "\">" +

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -39,6 +40,7 @@ std::string Export(const ConferenceDB& db, ScheduleFormat format, const std::str
 struct ReadEvent
 {
     QString title, room, track, start, text; // text: the abstract (XML, JSON) or the description (iCalendar)
+    QString url;
     QStringList persons;
 };
 using ReadEvents = std::map<QString, ReadEvent>;
@@ -71,6 +73,8 @@ ReadEvents ReadXml(const std::string& text, QString& error)
                 e.start = value;
             else if (name == QLatin1String("abstract"))
                 e.text = value;
+            else if (name == QLatin1String("url"))
+                e.url = value;
             else if (name == QLatin1String("person"))
                 e.persons << value;
         }
@@ -100,6 +104,7 @@ ReadEvents ReadJson(const std::string& text, QString& error)
                 e.track = ev[QLatin1String("track")].toString();
                 e.start = ev[QLatin1String("date")].toString();
                 e.text = ev[QLatin1String("abstract")].toString();
+                e.url = ev[QLatin1String("url")].toString();
                 for (const QJsonValue& p : ev[QLatin1String("persons")].toArray())
                     e.persons << p[QLatin1String("name")].toString();
                 if (it.key() != e.room)
@@ -182,6 +187,8 @@ ReadEvents ReadIcs(const std::string& text, QString& error)
             current.start = line.mid(QStringLiteral("DTSTART").size());
         } else if (name == QLatin1String("DESCRIPTION")) {
             current.text = IcsUnescape(value);
+        } else if (name == QLatin1String("URL")) {
+            current.url = value;
         }
     }
     return events;
@@ -328,6 +335,118 @@ private slots:
         QTEST(talk.start, "firstStart");
         QTEST(events.at(Q(FindEvent(prog, 9)->guid)).start, "laterStart");
         QCOMPARE(events.at(Q(FindEvent(prog, 4)->guid)).room, QStringLiteral("Hall B; C"));
+    }
+
+    // Every event's link, read back from each format: its own (a paper's page, else its session's), else the
+    // conference's page with a fragment naming the event; the JSON, which requires one, names the event by its
+    // guid when there is neither. Links that are no URI are passed over.
+    void eventUrls_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("webPage");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("url"); // "urn" for the JSON's guid URN
+        const std::pair<const char*, ScheduleFormat> formats[] = {
+            {"xml", ScheduleFormat::Xml}, {"json", ScheduleFormat::Json}, {"ics", ScheduleFormat::ICalendar}};
+        const QString page = QStringLiteral("https://example.org/orr11/#programme");
+        for (const auto& [name, f] : formats) {
+            const bool json = f == ScheduleFormat::Json;
+            QTest::addRow("%s: a paper talk, its paper's page", name)
+                << int(f) << page << 2 << "https://example.org/papers/one";
+            QTest::addRow("%s: a talk without one, its session's link", name)
+                << int(f) << page << 4 << "http://example.org/evening";
+            QTest::addRow("%s: a session without one, the conference page", name)
+                << int(f) << page << 7 << "https://example.org/orr11/#orr11-7-panel-friends";
+            QTest::addRow("%s: a link with a space, the conference page", name)
+                << int(f) << page << 9 << "https://example.org/orr11/#orr11-9-posters";
+            QTest::addRow("%s: no conference page", name) << int(f) << "" << 7 << (json ? "urn" : "");
+            QTest::addRow("%s: a conference page that is no URI", name)
+                << int(f) << "www.example.org" << 9 << (json ? "urn" : "");
+        }
+    }
+    void eventUrls()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, webPage);
+        QFETCH(int, id);
+        QFETCH(QString, url);
+        ConferenceDB db;
+        BuildExportConference(db);
+        db.m_WebpageURL = webPage.toStdString();
+        const std::string guid = FindEvent(BuildProgramme(db), static_cast<unsigned long>(id))->guid;
+        QString error;
+        const ReadEvents events = Read(ScheduleFormat(format), Export(db, ScheduleFormat(format)), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(events.at(Q(guid)).url, url == QLatin1String("urn") ? QStringLiteral("urn:uuid:") + Q(guid) : url);
+    }
+
+    // What passes for a web address: an absolute http(s) URI that a strict reader (the schemas' "uri" format)
+    // accepts; anything else would make the JSON invalid.
+    void httpUris_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("uri");
+        QTest::newRow("path, query, fragment") << "https://example.org/a/b?c=d&e=%2F#f" << true;
+        QTest::newRow("user, port") << "http://user@example.org:8080/" << true;
+        QTest::newRow("host only") << "https://example.org" << true;
+        QTest::newRow("no scheme") << "www.example.org" << false;
+        QTest::newRow("other scheme") << "ftp://example.org/" << false;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "https:///path" << false;
+        QTest::newRow("space") << "https://example.org/a b" << false;
+        QTest::newRow("quote") << "https://example.org/\"x\"" << false;
+        QTest::newRow("braces") << "https://example.org/{id}" << false;
+        QTest::newRow("raw non-ASCII") << Q("https://example.org/caf\xC3\xA9") << false;
+        QTest::newRow("bad escape") << "https://example.org/%zz" << false;
+        QTest::newRow("port not a number") << "https://example.org:80a/" << false;
+        QTest::newRow("two fragments") << "https://example.org/#a#b" << false;
+    }
+    void httpUris()
+    {
+        QFETCH(QString, text);
+        QTEST(IsHttpUri(text.toStdString()), "uri");
+    }
+
+    // Rooms of one name are told apart by their building, then their floor, in every format; unique names stay as
+    // they are.
+    void roomsOfOneName()
+    {
+        ConferenceDB db;
+        db.m_ShortName = "Rooms";
+        Building main("Main", {0, 0}, {Floorplan{"Ground", "g.png", 0.1f}, Floorplan{"First", "f.png", 0.1f}});
+        db.m_Buildings.AddEntry(main);
+        Building annex("Annex", {0, 0}, {Floorplan{"Ground", "g.png", 0.1f}});
+        db.m_Buildings.AddEntry(annex);
+        const std::pair<const char*, std::pair<const Building*, unsigned long>> rooms[] = {
+            {"Aula", {&main, 0}}, {"Lab", {&main, 0}}, {"Lab", {&annex, 0}}, {"Studio", {&main, 0}},
+            {"Studio", {&main, 1}}};
+        std::vector<index_t> sessions;
+        for (const auto& [name, where] : rooms) {
+            Room room(name, where.second, *where.first, 0.5f, 0.5f);
+            Session s(std::string("In ") + name, 600 + int(sessions.size()) * 60, 630 + int(sessions.size()) * 60,
+                      "Session");
+            s.m_Rooms = {db.m_Rooms.AddEntry(room)};
+            sessions.push_back(db.m_Sessions.AddEntry(s));
+        }
+        Track track("Main", sessions);
+        WorkDay day(1, 6, 2021, {db.m_Tracks.AddEntry(track)});
+        db.m_Days.AddEntry(day);
+
+        const std::vector<std::string> expected{"Aula", "Lab, Main", "Lab, Annex", "Studio, Main, Ground",
+                                                "Studio, Main, First"};
+        const Programme prog = BuildProgramme(db);
+        QCOMPARE(prog.rooms, expected);
+        for (ScheduleFormat f : {ScheduleFormat::Xml, ScheduleFormat::Json, ScheduleFormat::ICalendar}) {
+            QString error;
+            const ReadEvents events = Read(f, Export(db, f), error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QSet<QString> read;
+            for (const auto& [guid, e] : events)
+                read.insert(e.room);
+            QCOMPARE(read.size(), 5);
+            for (const std::string& name : expected)
+                QVERIFY2(read.contains(Q(name)), name.c_str());
+        }
     }
 
     void offsetsOfZones_data()
