@@ -2,6 +2,8 @@
 #include "ConferenceDB.h"
 #include "PdfExport.h"
 #include "ToolCommand.h"
+#include "exports/DayChange.h"
+#include "exports/Programme.h"
 #include "exports/ScheduleExport.h"
 
 #include <cstdio>
@@ -50,6 +52,16 @@ int Export(const std::vector<std::string>& args)
                      std::strerror(cause));
         return tool::kExitSave;
     }
+    // Only the schedule XML says when its days begin.
+    const std::vector<EarlyEvent> early =
+        format == ScheduleFormat::Xml ? EventsBeforeDayChange(BuildProgramme(*db), options.dayChange)
+                                      : std::vector<EarlyEvent>();
+    if (!early.empty()) {
+        std::string text = "warning: " + DayChangeHeadline(early, options.dayChange) + ":\n";
+        for (const EarlyEvent& e : early)
+            text += "  " + EarlyEventLine(e) + "\n";
+        std::fputs(text.c_str(), stderr);
+    }
     const std::string warning = UnscheduledWarning(result);
     if (!warning.empty())
         std::fprintf(stderr, "warning: %s\n", warning.c_str());
@@ -68,9 +80,11 @@ AGENDARIUM_COMMAND(
     "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
     "    as Europe/Berlin); without it iCalendar has floating local times and XML and JSON use this\n"
     "    machine's zone. A local time skipped when the clocks go forward is moved forward by the gap, a\n"
-    "    repeated one is its first occurrence; an event ends its minutes later in absolute time. The\n"
-    "    schedule XML tells viewer apps that days begin at HH:MM (--day-change, default 00:00; events\n"
-    "    before it show under the day before). Entries on no day are left out with a warning. Exits 1\n"
+    "    repeated one is its first occurrence; an event ends at the end time entered, mapped the same way\n"
+    "    (one whose start is skipped moves forward whole). Rooms that share a name are written as\n"
+    "    \"Room, Building\". The schedule XML tells viewer apps that days begin at HH:MM (--day-change,\n"
+    "    default 00:00; events before it show under the day before, and each such event is named in a\n"
+    "    warning). Entries on no day are left out with a warning. Exits 1\n"
     "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was), 64 for an\n"
     "    unknown format, zone or day change.\n"
     "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"

@@ -127,6 +127,67 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
     }
 
+    // The day change question shows the earliest start of the conference; events that start before the day change
+    // are named in a warning before anything is written, and the organizer may stop there.
+    void dayChangeWarning_data()
+    {
+        QTest::addColumn<QString>("dayChange");
+        QTest::addColumn<QString>("answer"); // to the warning; empty when there is none
+        QTest::addColumn<bool>("written");
+        QTest::newRow("events before it, exported anyway") << "01:00" << "Export anyway" << true;
+        QTest::newRow("events before it, cancelled") << "01:00" << "Cancel" << false;
+        QTest::newRow("at midnight, nothing before it") << "00:00" << "" << true;
+    }
+    void dayChangeWarning()
+    {
+        QFETCH(QString, dayChange);
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("p.xml"));
+        TabTestHost host;
+        new GeneralTab(host.Ctx(), host.Tabs());
+        auto db = std::make_unique<ConferenceDB>();
+        BuildClockChangeConference(*db);
+        host.SetDB(std::move(db));
+        host.Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(path);
+        prompts.AnswerText(QStringLiteral("Europe/Berlin"));
+        prompts.AnswerText(dayChange);
+        if (answer == QLatin1String("Cancel"))
+            prompts.AnswerMessage(QMessageBox::Cancel);
+        else if (!answer.isEmpty())
+            prompts.AnswerMessage(answer);
+        if (written)
+            prompts.AnswerMessage(QMessageBox::Ok);
+        QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton")), Qt::LeftButton);
+
+        const std::vector<PromptRecord>& asked = prompts.Asked();
+        QCOMPARE(asked.size(), size_t(3 + !answer.isEmpty() + written));
+        QCOMPARE(asked[2].text, QStringLiteral("Day change (HH:MM): viewer apps show events before it under the day "
+                                               "before (the earliest event starts at 00:00):"));
+        if (!answer.isEmpty()) {
+            const PromptRecord& warning = asked[3];
+            QCOMPARE(int(warning.icon), int(QMessageBox::Warning));
+            QCOMPARE(warning.title, QStringLiteral("Export"));
+            QCOMPARE(warning.text, QStringLiteral("4 events start before the day change 01:00 (the earliest at 00:00), "
+                                                  "so viewer apps show them under the day before."));
+            QCOMPARE(warning.informativeText,
+                     QStringLiteral("\"Whole Day\" 2021-03-27 00:00\n\"Night Owls\" 2021-03-27 00:30\n"
+                                    "\"All Spring\" 2021-03-28 00:00\n\"All Autumn\" 2021-10-31 00:00"));
+            QCOMPARE(warning.buttons, QStringList({QStringLiteral("Export anyway"), QStringLiteral("Cancel")}));
+            QCOMPARE(warning.defaultButton, QMessageBox::Cancel);
+        }
+        QCOMPARE(QFileInfo::exists(path), written);
+        if (written)
+            QCOMPARE(asked.back().text, QStringLiteral("Exported 10 events to %1.").arg(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), written ? QStringList{QStringLiteral("p.xml")} : QStringList());
+    }
+
     // The format, the time zone and the day change chosen for a database file are offered by its next export, also
     // when the file is reached by another path; another file gets the defaults.
     void remembersChoicesPerFile()

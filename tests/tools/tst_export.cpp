@@ -175,14 +175,15 @@ bool WriteExtendedXsd(const QString& path)
 }
 
 // Each event as python3-icalendar reads it: "title, start and end in UTC, how the end is given (dtend or
-// duration), the date of the start in the conference's zone", tab-separated.
+// duration), the date of the start in the conference's zone, the location", tab-separated.
 const char* const kReadIcs = R"(import sys, datetime, icalendar, zoneinfo
 c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
 utc = lambda d: d.astimezone(datetime.timezone.utc).strftime('%Y-%m-%dT%H:%M:%SZ')
 for e in c.walk('VEVENT'):
     s = e.decoded('dtstart')
     end, how = (e.decoded('dtend'), 'dtend') if 'DTEND' in e else (s + e.decoded('duration'), 'duration')
-    print(str(e['summary']), utc(s), utc(end), how, s.astimezone(zoneinfo.ZoneInfo(sys.argv[2])).date(), sep='\t')
+    print(str(e['summary']), utc(s), utc(end), how, s.astimezone(zoneinfo.ZoneInfo(sys.argv[2])).date(),
+          str(e.get('location', '')), sep='\t')
 )";
 
 } // namespace
@@ -206,6 +207,8 @@ private:
         QCOMPARE(RunAgendarium({QStringLiteral("demo"), Path(QStringLiteral("demo.db"))}).code, 0);
         ConferenceDB db;
         BuildExportConference(db);
+        // A web page with a fragment of its own, which the events' links replace.
+        db.m_WebpageURL = "https://example.org/orr11/#programme";
         QVERIFY(db.SerializeFile(Path(QStringLiteral("special.db")).toStdString()));
         QVERIFY(ConferenceDB().SerializeFile(Path(QStringLiteral("empty.db")).toStdString()));
         ConferenceDB clock;
@@ -256,7 +259,7 @@ private slots:
         QTest::newRow("demo, Berlin") << "demo.db" << "Europe/Berlin" << 14;
         QTest::newRow("demo, machine's zone") << "demo.db" << "" << 14;
         QTest::newRow("special texts, New York") << "special.db" << "America/New_York" << 4;
-        QTest::newRow("changes of the clocks, Berlin") << "clock.db" << "Europe/Berlin" << 8;
+        QTest::newRow("changes of the clocks, Berlin") << "clock.db" << "Europe/Berlin" << 10;
     }
     void threeFormatsAgree()
     {
@@ -327,9 +330,11 @@ private slots:
     }
 
     // The nights the clocks change in 2021: every event at the same instants in each format and as the calendar
-    // library reads it, by one rule (a local time in the skipped hour moved forward by the gap, one in the repeated
-    // hour its first occurrence, the end the database's minutes later), on its own day, which spans it; with the
-    // session's own type, and no invented room.
+    // library reads it, by one rule (the start mapped from the database's local time: a time in the skipped hour
+    // moved forward by the gap, one in the repeated hour its first occurrence; the end the local time entered,
+    // mapped alike, unless the start was skipped, which moves the event whole), on its own day, which spans it; the
+    // XML and JSON duration the time between; with the session's own type, no invented room, and rooms of one
+    // name told apart by their buildings.
     void clockChanges_data()
     {
         QTest::addColumn<QString>("title");
@@ -342,14 +347,24 @@ private slots:
                                                << "2021-03-27T01:00:00+01:00" << "00:30" << "Social Event" << "Hall A";
         QTest::newRow("all day, in no room") << "Whole Day" << "2021-03-27T00:00:00+01:00"
                                              << "2021-03-27T23:59:00+01:00" << "23:59" << "Registration" << "";
-        QTest::newRow("in the skipped hour") << "Skipped Hour" << "2021-03-28T03:30:00+02:00"
-                                             << "2021-03-28T04:00:00+02:00" << "00:30" << "Break" << "Hall A";
-        QTest::newRow("across the skipped hour") << "Across Spring" << "2021-03-28T01:30:00+01:00"
-                                                 << "2021-03-28T04:30:00+02:00" << "02:00" << "BoF" << "Hall B";
-        QTest::newRow("in the repeated hour") << "Repeated Hour" << "2021-10-31T02:30:00+02:00"
-                                              << "2021-10-31T02:00:00+01:00" << "00:30" << "Keynote" << "Hall A";
-        QTest::newRow("across the repeated hour") << "Across Autumn" << "2021-10-31T01:30:00+02:00"
-                                                  << "2021-10-31T02:30:00+01:00" << "02:00" << "Break" << "Hall B";
+        QTest::newRow("in the skipped hour: moved whole") << "Skipped Hour" << "2021-03-28T03:30:00+02:00"
+                                                          << "2021-03-28T04:00:00+02:00" << "00:30" << "Break"
+                                                          << "Hall A";
+        QTest::newRow("across the skipped hour: ends at 03:30") << "Across Spring" << "2021-03-28T01:30:00+01:00"
+                                                                << "2021-03-28T03:30:00+02:00" << "01:00" << "BoF"
+                                                                << "Hall B, Main";
+        QTest::newRow("all day, clocks forward") << "All Spring" << "2021-03-28T00:00:00+01:00"
+                                                 << "2021-03-28T23:59:00+02:00" << "22:59" << "Exhibition"
+                                                 << "Hall B, Annex";
+        QTest::newRow("in the repeated hour: ends at 03:00") << "Repeated Hour" << "2021-10-31T02:30:00+02:00"
+                                                             << "2021-10-31T03:00:00+01:00" << "01:30" << "Keynote"
+                                                             << "Hall A";
+        QTest::newRow("across the repeated hour: ends at 03:30") << "Across Autumn" << "2021-10-31T01:30:00+02:00"
+                                                                 << "2021-10-31T03:30:00+01:00" << "03:00" << "Break"
+                                                                 << "Hall B, Main";
+        QTest::newRow("all day, clocks back") << "All Autumn" << "2021-10-31T00:00:00+02:00"
+                                              << "2021-10-31T23:59:00+01:00" << "24:59" << "Exhibition"
+                                              << "Hall B, Annex";
         QTest::newRow("zero length") << "Group Photo" << "2021-10-31T10:00:00+01:00" << "2021-10-31T10:00:00+01:00"
                                      << "00:00" << "Social Event" << "Hall A";
         QTest::newRow("ending at midnight") << "Until Midnight" << "2021-10-31T20:00:00+01:00"
@@ -379,13 +394,61 @@ private slots:
             return;
         }
         const QStringList ics = m_ClockIcs.value(title);
-        QCOMPARE(ics.size(), 4);
+        QCOMPARE(ics.size(), 5);
         QCOMPARE(Instant(ics[0]), Instant(date));
         QCOMPARE(Instant(ics[1]), Instant(end));
         QCOMPARE(ics[2], duration == QLatin1String("00:00") ? QStringLiteral("duration") : QStringLiteral("dtend"));
         if (ics[2] == QLatin1String("dtend"))
             QVERIFY(Instant(ics[1]) > Instant(ics[0]));
         QCOMPARE(ics[3], date.left(10));
+        QTEST(ics[4], "room");
+    }
+
+    // ajv with ajv-formats, which also checks the formats ("uri", "date-time") that python3-jsonschema lets pass,
+    // accepts the JSON of each conference: every event's url is a URI (its own link, the conference's page with a
+    // fragment, or its guid as a URN). The empty url written before is refused, so the check is not blind.
+    void ajvAcceptsJson_data()
+    {
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<bool>("emptyUrl"); // every url replaced by ""
+        QTest::addColumn<int>("expected"); // the validator's exit code
+        QTest::newRow("demo, no web page") << "demo.db" << false << 0;
+        QTest::newRow("web page with its own fragment, links with and without URIs") << "special.db" << false << 0;
+        QTest::newRow("clock changes, no web page") << "clock.db" << false << 0;
+        QTest::newRow("an empty url is refused") << "clock.db" << true << 1;
+    }
+    void ajvAcceptsJson()
+    {
+        QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        if (node.isEmpty())
+            node = QStandardPaths::findExecutable(QStringLiteral("nodejs"));
+        if (node.isEmpty())
+            QSKIP("Node.js not found (scripts/install-deps.sh test installs it): ajv did not check the JSON");
+        if (!QFileInfo::exists(kSchemaDir + QStringLiteral("/schedule.schema.json")))
+            QSKIP("the published JSON schema is not on this machine: ajv did not check the JSON");
+        const QString validator = QStringLiteral(PLENARA_FIXTURES "/../node/validate-json.js");
+        QVERIFY2(QFileInfo::exists(QStringLiteral(PLENARA_FIXTURES "/../node/node_modules/ajv-formats")),
+                 "ajv-formats is not installed in tests/node: run scripts/install-deps.sh test");
+        QFETCH(QString, db);
+        const QString out = Path(QStringLiteral("ajv.json"));
+        const ToolRun r = RunAgendarium({QStringLiteral("export"), Path(db), out});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QFETCH(bool, emptyUrl);
+        if (emptyUrl) {
+            const QByteArray json = QString::fromUtf8(ReadAll(out))
+                                        .replace(QRegularExpression(QStringLiteral("\"url\": \"[^\"]*\"")),
+                                                 QStringLiteral("\"url\": \"\""))
+                                        .toUtf8();
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(json) == json.size());
+        }
+        QString output;
+        const int code =
+            RunProgram(node, {validator, kSchemaDir + QStringLiteral("/schedule.schema.json"), out}, output);
+        QFETCH(int, expected);
+        QVERIFY2(code == expected, qPrintable(output));
+        if (expected)
+            QVERIFY2(output.contains(QStringLiteral("must match format \"uri\"")), qPrintable(output));
     }
 
     // khal, a calendar program, imports every event of that conference at the same instants.
@@ -450,22 +513,41 @@ private slots:
         }
     }
 
-    // The schedule XML says when its days begin: midnight unless --day-change names another time; the JSON, whose
-    // schema has no such field, never carries it.
+    // The schedule XML says when its days begin: midnight unless --day-change names another time, and every event
+    // that starts earlier on its day is named on stderr (the export still succeeds). The JSON, whose schema has no
+    // such field, never carries it and warns of nothing.
     void dayChange_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("written");
-        QTest::newRow("midnight by default") << QStringList() << "00:00";
-        QTest::newRow("four in the morning") << QStringList{"--day-change", "04:00"} << "04:00";
-        QTest::newRow("one-digit hour") << QStringList{"--day-change", "5:30"} << "05:30";
+        QTest::addColumn<QString>("warning"); // stderr of the XML export
+        QTest::newRow("midnight by default") << QStringList() << "00:00" << "";
+        QTest::newRow("four in the morning")
+            << QStringList{"--day-change", "04:00"} << "04:00"
+            << "warning: 8 events start before the day change 04:00 (the earliest at 00:00), so viewer apps show "
+               "them under the day before:\n"
+               "  \"Whole Day\" 2021-03-27 00:00\n  \"Night Owls\" 2021-03-27 00:30\n"
+               "  \"All Spring\" 2021-03-28 00:00\n  \"Across Spring\" 2021-03-28 01:30\n"
+               "  \"Skipped Hour\" 2021-03-28 02:30\n  \"All Autumn\" 2021-10-31 00:00\n"
+               "  \"Across Autumn\" 2021-10-31 01:30\n  \"Repeated Hour\" 2021-10-31 02:30\n";
+        QTest::newRow("one-digit hour; a start at the day change is not before it")
+            << QStringList{"--day-change", "2:30"} << "02:30"
+            << "warning: 6 events start before the day change 02:30 (the earliest at 00:00), so viewer apps show "
+               "them under the day before:\n"
+               "  \"Whole Day\" 2021-03-27 00:00\n  \"Night Owls\" 2021-03-27 00:30\n"
+               "  \"All Spring\" 2021-03-28 00:00\n  \"Across Spring\" 2021-03-28 01:30\n"
+               "  \"All Autumn\" 2021-10-31 00:00\n  \"Across Autumn\" 2021-10-31 01:30\n";
     }
     void dayChange()
     {
         QFETCH(QStringList, options);
         const QStringList base{QStringLiteral("export"), Path(QStringLiteral("clock.db"))};
-        QCOMPARE(RunAgendarium(base + QStringList{Path(QStringLiteral("dc.xml"))} + options).code, 0);
-        QCOMPARE(RunAgendarium(base + QStringList{Path(QStringLiteral("dc.json"))} + options).code, 0);
+        const ToolRun xmlRun = RunAgendarium(base + QStringList{Path(QStringLiteral("dc.xml"))} + options);
+        QCOMPARE(xmlRun.code, 0);
+        QTEST(xmlRun.err, "warning");
+        const ToolRun jsonRun = RunAgendarium(base + QStringList{Path(QStringLiteral("dc.json"))} + options);
+        QCOMPARE(jsonRun.code, 0);
+        QCOMPARE(jsonRun.err, QString());
         QFETCH(QString, written);
         const QByteArray xml = ReadAll(Path(QStringLiteral("dc.xml")));
         QCOMPARE(xml.count("<day_change>"), 1);

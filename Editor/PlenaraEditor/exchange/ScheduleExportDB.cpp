@@ -5,6 +5,8 @@
 #include "EditorSettings.h"
 #include "Prompts.h"
 #include "Utf8.h"
+#include "exports/DayChange.h"
+#include "exports/Programme.h"
 #include "exports/ScheduleExport.h"
 
 #include <QFileInfo>
@@ -65,6 +67,27 @@ private:
     QString m_File;
 };
 
+// Events before the day change would be shown under the day before: the organizer hears which, and may stop.
+bool ConfirmDayChange(EditorContext& ctx, const Programme& prog, int dayChange)
+{
+    const std::vector<EarlyEvent> early = EventsBeforeDayChange(prog, dayChange);
+    if (early.empty())
+        return true;
+    MessageBoxRequest box;
+    box.parent = ctx.GetWindow();
+    box.icon = QMessageBox::Warning;
+    box.title = kTitle;
+    box.text = FromUtf8(DayChangeHeadline(early, dayChange)) + QLatin1Char('.');
+    QStringList lines;
+    for (const EarlyEvent& e : early)
+        lines << FromUtf8(EarlyEventLine(e));
+    box.informativeText = lines.join(QLatin1Char('\n'));
+    box.customButtons = {{QStringLiteral("Export anyway"), QMessageBox::AcceptRole}};
+    box.buttons = QMessageBox::Cancel;
+    box.defaultButton = QMessageBox::Cancel;
+    return Prompts::Get().Message(box).IsCustom(0);
+}
+
 } // namespace
 
 void scheduleExportDB(EditorContext& ctx)
@@ -109,12 +132,17 @@ void scheduleExportDB(EditorContext& ctx)
     ScheduleExportOptions options;
     options.timeZone = ToUtf8(zone->trimmed());
     std::optional<QString> dayChange;
-    if (format == ScheduleFormat::Xml) {
-        // Only the schedule XML tells its readers when a day begins.
-        dayChange = Prompts::Get().GetText(
-            ctx.GetWindow(), kTitle,
-            QStringLiteral("Day change (HH:MM): viewer apps show events before it under the day before:"),
-            remembered.Get(QStringLiteral("dayChange")).value_or(QStringLiteral("00:00")));
+    const bool xml = format == ScheduleFormat::Xml;
+    const Programme prog = xml ? BuildProgramme(*db) : Programme();
+    if (xml) {
+        // Only the schedule XML tells its readers when a day begins; the earliest start is the latest day change
+        // that hides nothing.
+        const std::string earliest = EarliestStartText(prog);
+        QString label = QStringLiteral("Day change (HH:MM): viewer apps show events before it under the day before");
+        if (!earliest.empty())
+            label += QStringLiteral(" (the earliest event starts at %1)").arg(FromUtf8(earliest));
+        dayChange = Prompts::Get().GetText(ctx.GetWindow(), kTitle, label + QLatin1Char(':'),
+                                           remembered.Get(QStringLiteral("dayChange")).value_or(QStringLiteral("00:00")));
         if (!dayChange)
             return;
         *dayChange = dayChange->trimmed();
@@ -134,6 +162,8 @@ void scheduleExportDB(EditorContext& ctx)
                                 kTitle);
         return;
     }
+    if (xml && !ConfirmDayChange(ctx, prog, options.dayChange))
+        return;
     int cause = 0;
     if (!WriteScheduleExport(ToUtf8(path), result.text, &cause)) {
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The export could not be written!"), kTitle,
