@@ -53,9 +53,9 @@ int Export(const std::vector<std::string>& args)
         return tool::kExitSave;
     }
     // Only the schedule XML says when its days begin.
-    const std::vector<EarlyEvent> early =
-        format == ScheduleFormat::Xml ? EventsBeforeDayChange(BuildProgramme(*db), options.dayChange)
-                                      : std::vector<EarlyEvent>();
+    const std::vector<EarlyEvent> early = format == ScheduleFormat::Xml
+                                              ? EventsBeforeDayChange(BuildProgramme(*db), options.dayChange)
+                                              : std::vector<EarlyEvent>();
     if (!early.empty()) {
         std::string text = "warning: " + DayChangeHeadline(early, options.dayChange) + ":\n";
         for (const EarlyEvent& e : early)

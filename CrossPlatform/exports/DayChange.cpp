@@ -14,9 +14,8 @@ std::vector<EarlyEvent> EventsBeforeDayChange(const Programme& prog, int dayChan
             if (minutes < dayChange)
                 early.push_back({e.title, e.start, minutes});
         }
-    std::stable_sort(early.begin(), early.end(), [](const EarlyEvent& a, const EarlyEvent& b) {
-        return a.start < b.start;
-    });
+    std::stable_sort(early.begin(), early.end(),
+                     [](const EarlyEvent& a, const EarlyEvent& b) { return a.start < b.start; });
     return early;
 }
 

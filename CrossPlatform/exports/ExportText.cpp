@@ -58,7 +58,8 @@ int64_t StartInstant(const ProgrammeEvent& e)
 int64_t EndInstant(const ProgrammeEvent& e)
 {
     const int64_t start = StartInstant(e), minutes = int64_t(e.duration) * 60;
-    const int64_t end = ZoneScope::IsSkippedLocal(e.start) ? start + minutes : ZoneScope::InstantOfLocal(e.start + minutes);
+    const int64_t end =
+        ZoneScope::IsSkippedLocal(e.start) ? start + minutes : ZoneScope::InstantOfLocal(e.start + minutes);
     // The XML and JSON durations have at most two digits of hours.
     return std::clamp<int64_t>(end, start, start + (99 * 60 + 59) * 60);
 }

@@ -141,8 +141,9 @@ void scheduleExportDB(EditorContext& ctx)
         QString label = QStringLiteral("Day change (HH:MM): viewer apps show events before it under the day before");
         if (!earliest.empty())
             label += QStringLiteral(" (the earliest event starts at %1)").arg(FromUtf8(earliest));
-        dayChange = Prompts::Get().GetText(ctx.GetWindow(), kTitle, label + QLatin1Char(':'),
-                                           remembered.Get(QStringLiteral("dayChange")).value_or(QStringLiteral("00:00")));
+        dayChange =
+            Prompts::Get().GetText(ctx.GetWindow(), kTitle, label + QLatin1Char(':'),
+                                   remembered.Get(QStringLiteral("dayChange")).value_or(QStringLiteral("00:00")));
         if (!dayChange)
             return;
         *dayChange = dayChange->trimmed();
