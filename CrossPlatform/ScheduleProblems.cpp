@@ -338,6 +338,22 @@ private:
             }
         }
 
+        // Days that share a date: their tracks meet in one calendar day, which is seldom what was meant (a day
+        // added and never given its date).
+        std::vector<std::vector<uint32_t>> byDate(m_DateText.size());
+        for (uint32_t d = 0; d < days.size(); ++d)
+            byDate[m_DayDate[d]].push_back(d);
+        for (uint32_t date = 0; date < byDate.size(); ++date) {
+            if (byDate[date].size() < 2)
+                continue;
+            std::vector<ProblemEntry> entries;
+            for (uint32_t d : byDate[date])
+                entries.push_back({ProblemTable::Days, days[d]->GetIndex()});
+            Msg m(m_Buffer);
+            m << std::to_string(entries.size()) << " days have the same date " << m_DateText[date];
+            Add(ProblemSeverity::Warning, ProblemKind::NotScheduled, m, std::move(entries), date);
+        }
+
         // Talks and publications that nothing presents.
         const size_t works = m_Db.m_Publications.GetEntryCount();
         std::vector<char> presented(works, 0), shown(works, 0);
@@ -363,7 +379,7 @@ private:
                 continue;
             if (dynamic_cast<const Paper*>(x)) {
                 if (!presented[w])
-                    warn(m << "Paper " << Q{x->m_Title} << " is presented by no talk", {entry});
+                    warn(m << "Paper " << Q{x->m_Title} << " is presented by no talk (\"Transfer all papers\" on the Talks tab makes its talk)", {entry});
             } else if (!shown[w] && dynamic_cast<const Poster*>(x))
                 warn(m << "Poster " << Q{x->m_Title} << " is in no poster session", {entry});
         }
@@ -402,13 +418,13 @@ private:
     // `who` is booked twice on `date`: in session (or talk) a and b.
     template <typename Item>
     void DoubleBooked(ProblemKind kind, std::string_view who, std::string_view what, uint32_t date, const Item& a,
-                      const Item& b, ProblemEntry owner)
+                      const Item& b, ProblemEntry owner, ProblemSeverity severity = ProblemSeverity::Error)
     {
         Msg m(m_Buffer);
         m << who << what << m_DateText[date] << ": " << Q{a.m_Title} << " " << Span{a.m_Start, a.m_End} << " and "
           << Q{b.m_Title} << " " << Span{b.m_Start, b.m_End};
         const ProblemTable table = std::is_base_of_v<Session, Item> ? ProblemTable::Sessions : ProblemTable::Talks;
-        Add(ProblemSeverity::Error, kind, m, {{table, a.GetIndex()}, {table, b.GetIndex()}, owner}, date, a.m_Start);
+        Add(severity, kind, m, {{table, a.GetIndex()}, {table, b.GetIndex()}, owner}, date, a.m_Start);
     }
 
     void RoomBookings()
@@ -473,6 +489,20 @@ private:
         Unique(out);
     }
 
+    // The authors of the papers presented in a session, each once; false when there are none.
+    bool SessionAuthors(const Session& x, std::vector<uint32_t>& out) const
+    {
+        out.clear();
+        if (const std::vector<index_t>* talks = x.GetTalkList())
+            for (index_t t : *talks)
+                if (const auto* talk = dynamic_cast<const PaperTalk*>(m_Db.m_Talks.GetEntryByIndex(t)))
+                    if (const auto* work = m_Db.m_Publications.GetEntryByIndex(talk->m_Paper))
+                        for (index_t i : work->m_Authors)
+                            AddPerson(out, i);
+        Unique(out);
+        return !out.empty();
+    }
+
     void PersonBookings()
     {
         std::vector<Booking> bookings;
@@ -486,11 +516,40 @@ private:
                 for (uint32_t p : people)
                     bookings.push_back({date, p, x.m_Start, x.m_End, s, 0});
         }
+        // Authors of the papers a session presents who have no role of their own in it: they need not be in the
+        // room, so two places at once is a warning, not an error. Their bookings join the others (holder 1) so
+        // that an author who chairs elsewhere at that hour is found too; pairs of two roles were reported above.
+        const size_t roles = bookings.size();
+        std::vector<uint32_t> authors;
+        for (uint32_t s = 0; s < m_Db.m_Sessions.GetEntryCount(); ++s) {
+            const Session& x = SessionAt(s);
+            if (BrokenSpan(x.m_Start, x.m_End) || m_SessionDates[s].empty() || !SessionAuthors(x, authors))
+                continue;
+            SessionPeople(x, people);
+            for (uint32_t date : m_SessionDates[s])
+                for (uint32_t p : authors)
+                    if (!std::binary_search(people.begin(), people.end(), p))
+                        bookings.push_back({date, p, x.m_Start, x.m_End, s, 1});
+        }
+        std::vector<Booking> authorBookings;
+        if (bookings.size() > roles) {
+            authorBookings = bookings;
+            bookings.resize(roles);
+        }
         std::sort(bookings.begin(), bookings.end(), BookingLess());
         Sweep(bookings, false, [this](const Booking& a, const Booking& b) {
             const SciPerson& who = *m_Db.m_People.GetEntryByPos(a.owner);
             DoubleBooked(ProblemKind::PersonDoubleBooked, PersonName(who), " is in two places on ", a.date,
                          SessionAt(a.item), SessionAt(b.item), {ProblemTable::People, who.GetIndex()});
+        });
+        std::sort(authorBookings.begin(), authorBookings.end(), BookingLess());
+        Sweep(authorBookings, false, [this](const Booking& a, const Booking& b) {
+            if (!a.holder && !b.holder)
+                return;
+            const SciPerson& who = *m_Db.m_People.GetEntryByPos(a.owner);
+            DoubleBooked(ProblemKind::PersonDoubleBooked, PersonName(who), " is an author in two places on ", a.date,
+                         SessionAt(a.item), SessionAt(b.item), {ProblemTable::People, who.GetIndex()},
+                         ProblemSeverity::Warning);
         });
 
         // Talks by the same speaker whose own spans overlap. Talks in two different sessions that overlap are

@@ -113,6 +113,9 @@ int Lint(const std::vector<std::string>& args)
         for (const ScheduleProblem& p : problems)
             out += std::string(SeverityName(p.severity)) + ": " + Clean(p.message, false) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
+    // Silence could mean that nothing was checked; a person reading the terminal is told.
+    if (problems.empty() && !opt.Has("--json"))
+        std::fputs("No problems found.\n", stderr);
     for (const ScheduleProblem& p : problems)
         if (p.severity == ProblemSeverity::Error)
             return kExitProblems;

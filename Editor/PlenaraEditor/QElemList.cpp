@@ -543,10 +543,15 @@ void QElemList::UpdateCountLabel()
         for (const ElemListEntry& e : m_Rows)
             if (e.m_ReferenceCount == 0)
                 ++unreferenced;
-        if (m_bReferences)
+        if (m_bReferences) {
             m_CountLabel->setText(QStringLiteral("%1/%2").arg(unreferenced).arg(m_Rows.size()));
-        else
+            m_CountLabel->setToolTip(QStringLiteral("%1 of %2 entries are referenced by no other entry")
+                                         .arg(unreferenced)
+                                         .arg(m_Rows.size()));
+        } else {
             m_CountLabel->setText(QString::number(m_Rows.size()));
+            m_CountLabel->setToolTip(QStringLiteral("%1 entries").arg(m_Rows.size()));
+        }
         return;
     }
     // While filtering: the rows shown (and the unreferenced among them) of all rows.
@@ -554,10 +559,16 @@ void QElemList::UpdateCountLabel()
     for (uint32_t p : m_Shown)
         if (m_Rows[p].m_ReferenceCount == 0)
             ++unreferenced;
-    if (m_bReferences)
+    if (m_bReferences) {
         m_CountLabel->setText(QStringLiteral("%1/%2 of %3").arg(unreferenced).arg(m_Shown.size()).arg(m_Rows.size()));
-    else
+        m_CountLabel->setToolTip(QStringLiteral("%1 of %2 entries shown (of %3) are referenced by no other entry")
+                                     .arg(unreferenced)
+                                     .arg(m_Shown.size())
+                                     .arg(m_Rows.size()));
+    } else {
         m_CountLabel->setText(QStringLiteral("%1 of %2").arg(m_Shown.size()).arg(m_Rows.size()));
+        m_CountLabel->setToolTip(QStringLiteral("%1 of %2 entries shown").arg(m_Shown.size()).arg(m_Rows.size()));
+    }
 }
 
 void QElemList::UpdateListView()

@@ -185,14 +185,22 @@ void TestElemListFilter::countLabel_data()
     QTest::addColumn<bool>("references");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("label");
+    // What the label's numbers mean, for a user who hovers over it.
+    QTest::addColumn<QString>("toolTip");
 
     // Rows: a (referenced), ab, abc (referenced), b, c.
-    QTest::newRow("references, no filter") << true << QString() << QStringLiteral("3/5");
-    QTest::newRow("references, filtered") << true << QStringLiteral("a") << QStringLiteral("1/3 of 5");
-    QTest::newRow("references, nothing shown") << true << QStringLiteral("x") << QStringLiteral("0/0 of 5");
-    QTest::newRow("references, only spaces") << true << QStringLiteral("  ") << QStringLiteral("3/5");
-    QTest::newRow("plain, no filter") << false << QString() << QStringLiteral("5");
-    QTest::newRow("plain, filtered") << false << QStringLiteral("ab") << QStringLiteral("2 of 5");
+    QTest::newRow("references, no filter") << true << QString() << QStringLiteral("3/5")
+                                           << QStringLiteral("3 of 5 entries are referenced by no other entry");
+    QTest::newRow("references, filtered") << true << QStringLiteral("a") << QStringLiteral("1/3 of 5")
+                                           << QStringLiteral("1 of 3 entries shown (of 5) are referenced by no other entry");
+    QTest::newRow("references, nothing shown") << true << QStringLiteral("x") << QStringLiteral("0/0 of 5")
+                                           << QStringLiteral("0 of 0 entries shown (of 5) are referenced by no other entry");
+    QTest::newRow("references, only spaces") << true << QStringLiteral("  ") << QStringLiteral("3/5")
+                                           << QStringLiteral("3 of 5 entries are referenced by no other entry");
+    QTest::newRow("plain, no filter") << false << QString() << QStringLiteral("5")
+                                           << QStringLiteral("5 entries");
+    QTest::newRow("plain, filtered") << false << QStringLiteral("ab") << QStringLiteral("2 of 5")
+                                           << QStringLiteral("2 of 5 entries shown");
 }
 
 void TestElemListFilter::countLabel()
@@ -207,6 +215,8 @@ void TestElemListFilter::countLabel()
     TypeFilter(list, filter);
     ElemListDriver driver(&list);
     QCOMPARE(driver.CountLabel(), label);
+    QFETCH(QString, toolTip);
+    QCOMPARE(list.findChild<QLabel*>("m_CountLabel")->toolTip(), toolTip);
     // Bold and blue stay with their rows.
     if (references) {
         QStringList referenced;

@@ -100,6 +100,7 @@ private slots:
     void realSaveQuestionOnQuit_data();
     void realSaveQuestionOnQuit();
     void realLoadFailureBox();
+    void largeFloorplanKeepsTheWindowSize();
 
 private:
     MainWindow& Window() { return *m_pWindow; }
@@ -738,6 +739,43 @@ void TestMainWindow::realLoadFailureBox()
     QCOMPARE(clicker.Seen(1).icon, QMessageBox::Critical);
     QCOMPARE(DB().m_Name, std::string("Unnamed Conference"));
     QVERIFY(Window().GetFileName().isEmpty());
+}
+
+// A room on a floorplan larger than the screen: visiting every tab leaves the window at its size, and no tab asks
+// for more than the first-start size; the floor image is shown scaled into the tab, in its proportions.
+void TestMainWindow::largeFloorplanKeepsTheWindowSize()
+{
+    QImage plan(3000, 2400, QImage::Format_RGB32);
+    plan.fill(Qt::white);
+    QVERIFY(plan.save(m_pDir->filePath(QStringLiteral("plan.png")), "PNG"));
+    const QString path = m_pDir->filePath(QStringLiteral("plan.db"));
+    ConferenceDB db;
+    Building b("Main", {0.0, 0.0}, {Floorplan("Ground", "plan.png", 0.2f)});
+    db.m_Buildings.AddEntry(b);
+    Room r("Aula", 0, b, 0.5f, 0.5f);
+    db.m_Rooms.AddEntry(r);
+    QVERIFY(db.SerializeFile(path.toStdString()));
+    Open(path);
+
+    auto* tabs = Window().findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+    }
+    auto* label = Window().findChild<QLabel*>(QStringLiteral("m_MapImageLabel"));
+    QVERIFY(label && !label->pixmap().isNull());
+    QCOMPARE(Window().size(), QSize(900, 600));
+    QVERIFY2(Window().minimumSizeHint().width() <= 900 && Window().minimumSizeHint().height() <= 600,
+             qPrintable(QStringLiteral("%1 x %2").arg(Window().minimumSizeHint().width()).arg(
+                 Window().minimumSizeHint().height())));
+    // Shown on the Rooms tab: smaller than the image, in its proportions (within a pixel of rounding).
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(label))
+            tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    QVERIFY(label->width() < 3000 && label->height() < 2400);
+    QVERIFY2(std::abs(label->height() * 3000 - label->width() * 2400) <= 3000,
+             qPrintable(QStringLiteral("%1 x %2").arg(label->width()).arg(label->height())));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -143,6 +143,8 @@ private slots:
     void dropOntoARefusedKind();
     void bulkDropGivesSlotTimes();
     void fillSelectedSession();
+    void lengtheningSaysWhatItNowOverlaps();
+    void papersWithoutTalksAreOffered();
     void conflictFramesFollowTheProblems();
     void undoOfAMove();
     void dayMoveBetweenTracks_data();
@@ -487,6 +489,56 @@ void TestScheduleGrid::dropOntoARefusedKind()
     QVERIFY(after == before);
     QVERIFY(!m_pWindow->isWindowModified());
     QCOMPARE(Unscheduled()->count(), 4);
+}
+
+// A drop that makes a session run into the next one in its room says which.
+void TestScheduleGrid::lengtheningSaysWhatItNowOverlaps()
+{
+    const Fixture& f = m_pWindow->f;
+    DB()->m_Sessions.GetEntryByIndex(f.keynote)->m_Rooms = {f.roomA};
+    m_pWindow->findChild<QSpinBox*>(QStringLiteral("m_SlotMinutesSpin"))->setValue(60);
+    m_pPrompts->AnswerMessage(QMessageBox::Ok);
+    DropEntries(f.papers, {"Third (Paper)", "Fourth (Paper)"});
+    const QString dash(QChar(0x2013));
+    QCOMPARE(m_pPrompts->Asked().at(0).text,
+             "The session was lengthened by 70 minutes to hold its talks. It now overlaps:\n"
+             "Room A, Main Hall is booked twice on Mon October 24 2011: \"Examples I\" 09:00" +
+                 dash + "11:40 and \"Opening\" 11:00" + dash + "12:00");
+}
+
+// After an import the papers are no talks yet: the Schedule tab says how many and runs the Talks tab's transfer,
+// with its question, from its own button.
+void TestScheduleGrid::papersWithoutTalksAreOffered()
+{
+    auto* label = m_pWindow->findChild<QLabel*>(QStringLiteral("m_PapersWithoutTalkLabel"));
+    auto* button = m_pWindow->findChild<QPushButton*>(QStringLiteral("m_TransferPapersButton"));
+    QVERIFY(label && button);
+    QVERIFY(!label->isVisible() && !button->isVisible());
+
+    SciPerson ada("Ada", "", "Lovelace", "", "", "", "");
+    const index_t author = DB()->m_People.AddEntry(ada);
+    for (const char* title : {"On Engines", "On Notes"}) {
+        Paper paper;
+        paper.m_Title = title;
+        paper.m_Authors = {author};
+        DB()->m_Publications.AddEntry(paper);
+    }
+    m_pWindow->UpdateUI();
+    QCOMPARE(label->text(), QStringLiteral("2 papers have no talk yet"));
+    QVERIFY(label->isVisible());
+    QCOMPARE(button->text(), QStringLiteral("Transfer all papers"));
+    const int before = Unscheduled()->count();
+
+    m_pPrompts->AnswerMessage(QMessageBox::Yes);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(m_pPrompts->Asked().at(0).text, QStringLiteral("Enter the first author as defaut speaker?"));
+    QCOMPARE(Unscheduled()->count(), before + 2);
+    QVERIFY(!Unscheduled()->findItems(QStringLiteral("On Engines (Paper)"), Qt::MatchExactly).isEmpty());
+    QVERIFY(!label->isVisible() && !button->isVisible());
+    QVERIFY(m_pWindow->isWindowModified());
+    for (const Talk* t : DB()->m_Talks.Entries())
+        if (t->m_Title == "On Notes")
+            QCOMPARE(t->m_Speakers, std::vector<index_t>{author});
 }
 
 void TestScheduleGrid::bulkDropGivesSlotTimes()

@@ -123,6 +123,34 @@ private slots:
         // Printing changes nothing.
         QVERIFY(!host.calls.contains(QStringLiteral("conferenceDataChanged()")));
     }
+
+    // The save dialog proposes the database's own name beside it; an unsaved database proposes nothing.
+    void proposedName_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("saved") << "/data/conf 2027.v2.db"
+                               << "/data/conf 2027.v2.pdf";
+        QTest::newRow("unsaved") << QString() << QString();
+    }
+    void proposedName()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, proposal);
+        TabTestHost host;
+        new ScheduleTab(host.Ctx(), host.Tabs());
+        auto db = std::make_unique<ConferenceDB>();
+        BuildExportConference(*db);
+        host.SetDB(std::move(db));
+        host.fileName = database;
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(QString());
+        auto* button = host.Window()->findChild<QPushButton*>(QStringLiteral("m_SchedulePdfButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(prompts.Asked().size(), size_t(1));
+        QCOMPARE(prompts.Asked()[0].dir, proposal);
+    }
 };
 
 QTEST_MAIN(TestProgrammePdfCommand)

@@ -82,6 +82,17 @@ index_t AddSessionWithRole(ConferenceDB& db, const QString& role, index_t person
         s.m_Panelists = {person};
         return db.m_Sessions.AddEntry(s);
     }
+    if (role == "author") {
+        // A paper of another speaker with the person as second author.
+        SciPerson speaker("Sam", "", title, "", "", "", "");
+        const index_t sam = db.m_People.AddEntry(speaker);
+        Paper paper(title + " paper", "", "", "", "", {sam, person});
+        db.m_Publications.AddEntry(paper);
+        PaperTalk talk(title + " talk", {sam}, start, end, paper);
+        PaperSession s(title, start, end, *db.m_People.GetEntryByIndex(sam), false);
+        s.m_Talks = {db.m_Talks.AddEntry(talk)};
+        return db.m_Sessions.AddEntry(s);
+    }
     InvitedTalk talk(title + " talk", {person}, start, end, "");
     Keynote s(title, start, end, false);
     s.m_Talks = {db.m_Talks.AddEntry(talk)};
@@ -125,7 +136,8 @@ private slots:
             "[talks " +
                 n(c.shared) + ", sessions " + n(c.examples1) + ", sessions " + n(c.examples2) + "]",
             "warning not-scheduled: Talk \"Orphan\" is in no session [talks " + n(c.orphan) + "]",
-            "warning not-scheduled: Paper \"Unpresented\" is presented by no talk [publications " + n(c.unpresented) +
+            "warning not-scheduled: Paper \"Unpresented\" is presented by no talk (\"Transfer all papers\" on the Talks "
+            "tab makes its talk) [publications " + n(c.unpresented) +
                 "]",
             "warning not-scheduled: Poster \"Poster Z\" is in no poster session [publications " + n(c.posterZ) + "]",
             "warning not-scheduled: Session \"Social\" is in 2 tracks: \"Track 1\", \"Track 2\" [sessions " +
@@ -310,6 +322,13 @@ private slots:
                                           << "speaker" << 570 << 24u << true;
         QTest::newRow("panelist, speaker after") << "panelist"
                                                  << "speaker" << 600 << 24u << false;
+        // An author need not be in the room: a warning, also when the other place is a role.
+        QTest::newRow("author, author") << "author"
+                                        << "author" << 570 << 24u << true;
+        QTest::newRow("chair, author") << "chair"
+                                       << "author" << 570 << 24u << true;
+        QTest::newRow("author, author other day") << "author"
+                                                  << "author" << 540 << 25u << false;
     }
     void personBookings()
     {
@@ -330,6 +349,9 @@ private slots:
             if (x.kind == ProblemKind::PersonDoubleBooked)
                 clashes.push_back(x);
         QCOMPARE(clashes.size(), size_t(twoPlaces ? 1 : 0));
+        if (twoPlaces)
+            QCOMPARE(clashes[0].severity,
+                     roleA == "author" || roleB == "author" ? ProblemSeverity::Warning : ProblemSeverity::Error);
         if (twoPlaces)
             QCOMPARE(clashes[0].entries,
                      (std::vector<ProblemEntry>{
@@ -381,6 +403,29 @@ private slots:
         db.m_Days.AddEntry(d2);
         QCOMPARE(Messages(FindScheduleProblems(db), ProblemKind::NotScheduled),
                  QStringList{"Track \"T\" is on 2 days: " + text + ", Sat January 1 2000"});
+    }
+
+    // Days added and never given their own date meet in one calendar day: a warning naming every one of them.
+    void daysOfOneDate()
+    {
+        ConferenceDB db;
+        Track t1("T1"), t2("T2"), t3("T3");
+        db.m_Tracks.AddEntry(t1);
+        db.m_Tracks.AddEntry(t2);
+        db.m_Tracks.AddEntry(t3);
+        WorkDay d1(1, 1, 2027, {t1.GetIndex()}), d2(2, 1, 2027, {t2.GetIndex()}), d3(1, 1, 2027, {t3.GetIndex()});
+        const index_t a = db.m_Days.AddEntry(d1);
+        db.m_Days.AddEntry(d2);
+        const index_t c = db.m_Days.AddEntry(d3);
+        std::vector<ScheduleProblem> found;
+        for (const ScheduleProblem& p : FindScheduleProblems(db))
+            if (p.kind == ProblemKind::NotScheduled)
+                found.push_back(p);
+        QCOMPARE(found.size(), size_t(1));
+        QCOMPARE(found[0].severity, ProblemSeverity::Warning);
+        QCOMPARE(QString::fromStdString(found[0].message), QString("2 days have the same date Fri January 1 2027"));
+        QCOMPARE(found[0].entries,
+                 (std::vector<ProblemEntry>{{ProblemTable::Days, a}, {ProblemTable::Days, c}}));
     }
 
     // The editor can hold what a file cannot: a room in a building whose floorplans are gone.
@@ -520,6 +565,18 @@ private:
         return out;
     }
 
+    // The authors of the papers a session presents.
+    static std::set<index_t> AuthorsOf(const ConferenceDB& db, const Session* s)
+    {
+        std::set<index_t> out;
+        if (const auto* talks = s->GetTalkList())
+            for (index_t t : *talks)
+                if (const auto* talk = dynamic_cast<const PaperTalk*>(db.m_Talks.GetEntryByIndex(t)))
+                    if (const auto* work = db.m_Publications.GetEntryByIndex(talk->m_Paper))
+                        out.insert(work->m_Authors.begin(), work->m_Authors.end());
+        return out;
+    }
+
     static void CheckAgainstPairs(const ConferenceDB& db, size_t& roomClashes, size_t& personClashes)
     {
         std::map<index_t, std::set<std::tuple<int, unsigned, unsigned>>> dates;
@@ -558,6 +615,14 @@ private:
             const Session* b = db.m_Sessions.GetEntryByIndex(p.entries[1].index);
             QVERIFY(a && b);
             const index_t who = p.entries[2].index;
+            if (p.severity == ProblemSeverity::Warning) {
+                // An author's clash: the person is in both, and in at least one only as an author.
+                const bool roleA = PeopleOf(db, a).count(who), roleB = PeopleOf(db, b).count(who);
+                QVERIFY2(meet(a, b) && (roleA || AuthorsOf(db, a).count(who)) &&
+                             (roleB || AuthorsOf(db, b).count(who)) && !(roleA && roleB),
+                         p.message.c_str());
+                continue;
+            }
             const bool room = p.kind == ProblemKind::RoomDoubleBooked;
             QVERIFY2(room ? roomClash(a, b, who) : personClash(a, b, who), p.message.c_str());
             (room ? rooms : people).insert({who, a->GetIndex()});

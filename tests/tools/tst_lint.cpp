@@ -145,7 +145,10 @@ private slots:
         Run r = Lint({path});
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, out);
+        // Nothing found is said, on standard error, so that standard output stays what scripts read.
+        QCOMPARE(r.err, out.isEmpty() ? QString("No problems found.\n") : QString());
         r = Lint({"--json", path});
+        QCOMPARE(r.err, QString());
         QCOMPARE(r.code, code);
         QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), out.count('\n'));
         if (out.isEmpty())

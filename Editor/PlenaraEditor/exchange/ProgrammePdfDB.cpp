@@ -6,6 +6,8 @@
 #include "Utf8.h"
 #include "print/ProgrammePdf.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -27,8 +29,12 @@ void schedulePdfExport(EditorContext& ctx)
     const ConferenceDB* db = ctx.GetDB();
     if (!db)
         return;
+    // Proposed beside the database, under its name.
+    const QFileInfo source(ctx.GetFileName());
+    const QString proposal =
+        ctx.GetFileName().isEmpty() ? QString() : source.dir().filePath(source.completeBaseName() + ".pdf");
     QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Print the programme as PDF"),
-                                                  QString(), QStringLiteral("PDF (*.pdf)"));
+                                                  proposal, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     // The save dialog hands back only the name the user typed.

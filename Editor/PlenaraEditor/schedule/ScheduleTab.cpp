@@ -3,6 +3,8 @@
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "EditorSettings.h"
+#include "PaperTransfer.h"
+#include "PaperTransferPrompt.h"
 #include "ProblemsView.h"
 #include "Prompts.h"
 #include "QElemList.h"
@@ -63,6 +65,7 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     UnscheduledList* list = ui.m_UnscheduledList;
     connect(ui.m_UnscheduledFilter, &QLineEdit::textChanged, list, &UnscheduledList::SetFilterText);
     connect(list, &UnscheduledList::countChanged, this, &ScheduleTab::UpdateCount);
+    connect(ui.m_TransferPapersButton, &QPushButton::clicked, this, &ScheduleTab::TransferPapers);
     // As in the element lists: Ctrl+F goes to the filter of the page in view, Escape empties it.
     auto* find =
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -224,10 +227,41 @@ void ScheduleTab::RebuildDay(index_t selectSession, index_t selectRoom)
 
 void ScheduleTab::RefillUnscheduled()
 {
-    if (const ConferenceDB* db = m_Ctx.GetDB())
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (db)
         m_ui->m_UnscheduledList->Fill(*db);
     else
         m_ui->m_UnscheduledList->clear();
+    // Imported papers are no talks yet, so after an import the list is empty: say why, and offer the transfer.
+    const size_t papers = db ? CountPapersWithoutTalk(*db) : 0;
+    m_ui->m_PapersWithoutTalkLabel->setText(papers == 1 ? QStringLiteral("1 paper has no talk yet")
+                                                        : QStringLiteral("%1 papers have no talk yet").arg(papers));
+    m_ui->m_PapersWithoutTalkLabel->setVisible(papers > 0);
+    m_ui->m_TransferPapersButton->setVisible(papers > 0);
+}
+
+QString ScheduleTab::OverlapsOf(index_t session) const
+{
+    // What a longer session now runs into: the room clashes it is part of, as the Problems view words them.
+    const ConferenceDB* db = m_Ctx.GetDB();
+    if (!db)
+        return QString();
+    QString out;
+    for (const ScheduleProblem& p : FindScheduleProblems(*db))
+        if (p.kind == ProblemKind::RoomDoubleBooked &&
+            std::find(p.entries.begin(), p.entries.end(), ProblemEntry{ProblemTable::Sessions, session}) !=
+                p.entries.end())
+            out += (out.isEmpty() ? QStringLiteral(" It now overlaps:\n") : QStringLiteral("\n")) +
+                   FromUtf8(p.message);
+    return out;
+}
+
+void ScheduleTab::TransferPapers()
+{
+    if (AskAndTransferPapers(m_Ctx) == 0)
+        return;
+    m_Ctx.UpdateTalksUI(0);
+    RefillUnscheduled();
 }
 
 void ScheduleTab::UpdateCount()
@@ -450,9 +484,10 @@ void ScheduleTab::Fill(index_t session, const std::vector<index_t>& talks, const
     RebuildDay(session);
     RefillUnscheduled();
     if (result.lengthenedBy > 0)
-        Prompts::Get().Warning(
-            m_Ctx.GetWindow(),
-            QStringLiteral("The session was lengthened by %1 minutes to hold its talks.").arg(result.lengthenedBy));
+        Prompts::Get().Warning(m_Ctx.GetWindow(),
+                               QStringLiteral("The session was lengthened by %1 minutes to hold its talks.")
+                                       .arg(result.lengthenedBy) +
+                                   OverlapsOf(session));
 }
 
 void ScheduleTab::scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,

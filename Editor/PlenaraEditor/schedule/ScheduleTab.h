@@ -69,6 +69,10 @@ private:
     // Lays out the current day again, keeping the selection and the scroll position.
     void RebuildDay(index_t selectSession = 0, index_t selectRoom = 0);
     void RefillUnscheduled();
+    // Runs "Transfer all papers" from the Schedule tab, after an import has left papers without talks.
+    void TransferPapers();
+    // " It now overlaps:" and the room clashes of `session`, one a line; empty without any.
+    QString OverlapsOf(index_t session) const;
     void UpdateCount();
     void SetProblems(const std::vector<ScheduleProblem>& problems);
     // The refreshes after a change made here, and the one announcement of it.

@@ -2,6 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
+#include "PaperTransferPrompt.h"
 #include "PlenaraAssert.h"
 #include "Prompts.h"
 #include "QElemList.h"
@@ -381,40 +382,8 @@ void TalksTab::talksSpeakersDownElement(index_t person)
 
 void TalksTab::talksTransferPapers()
 {
-    ConferenceDB* db = m_Ctx.GetDB();
-    if (!db)
-        return;
-    MessageBoxRequest box;
-    box.parent = m_Ctx.GetWindow();
-    box.icon = QMessageBox::Question;
-    box.title = QStringLiteral("Speaker");
-    box.text = QStringLiteral("Enter the first author as defaut speaker?");
-    box.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    const MessageBoxResult answer = Prompts::Get().Message(box);
-    if (!answer.Is(QMessageBox::Yes) && !answer.Is(QMessageBox::No))
-        return;
-    const bool firstAuthorSpeaks = answer.Is(QMessageBox::Yes);
-
-    // Counted once before adding: a new talk presents a paper that had none, so no other paper's count moves.
-    const std::vector<unsigned int> counts = db->GetPublicationReferenceCounts();
-    const std::vector<SciWork*> works = db->m_Publications.Entries();
-    unsigned int added = 0;
-    for (size_t p = 0; p < works.size(); ++p) {
-        const auto* paper = dynamic_cast<const Paper*>(works[p]);
-        if (!paper || counts[p] != 0)
-            continue;
-        PaperTalk t(paper->m_Title, 0, 0, *paper);
-        if (firstAuthorSpeaks && !paper->m_Authors.empty() && paper->m_Authors.front() != 0 &&
-            db->m_People.GetEntryByIndex(paper->m_Authors.front()))
-            t.m_Speakers.push_back(paper->m_Authors.front());
-        if (db->m_Talks.AddEntry(t) != 0)
-            ++added;
-    }
-    if (added == 0)
-        return;
-    m_Ctx.conferenceDataChanged();
-    m_Ctx.UpdatePublicationUI();
-    m_Ctx.UpdateTalksUI(m_ui->m_TalkList->GetActiveIndex());
+    if (AskAndTransferPapers(m_Ctx) != 0)
+        m_Ctx.UpdateTalksUI(m_ui->m_TalkList->GetActiveIndex());
 }
 
 void TalksTab::talksImportCSV()
