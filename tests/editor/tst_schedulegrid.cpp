@@ -401,19 +401,23 @@ void TestScheduleGrid::dragCreates_data()
     QTest::addColumn<QString>("trackAnswer"); // empty: not asked
     QTest::addColumn<QString>("track");       // the name of the track that holds it
     QTest::addColumn<QString>("tag");
+    QTest::addColumn<QString>("title"); // from the place and the time
 
     QTest::newRow("the day's only track") << 1 << "Paper Session"
                                           << ""
                                           << "Track A"
-                                          << "PaperSession";
+                                          << "PaperSession"
+                                          << "Room B, Mon 14:00";
     QTest::newRow("one of several tracks") << 3 << "Tutorial"
                                            << "Y"
                                            << "Y"
-                                           << "Tutorial";
+                                           << "Tutorial"
+                                           << "Room B, Wed 14:00";
     QTest::newRow("a day without tracks") << 4 << "Other"
                                           << ""
                                           << "Thu October 27 2011"
-                                          << "Session";
+                                          << "Session"
+                                          << "Room B, Thu 14:00";
 }
 
 void TestScheduleGrid::dragCreates()
@@ -441,7 +445,8 @@ void TestScheduleGrid::dragCreates()
     QCOMPARE(DB()->m_Sessions.GetEntryCount(), sessions + 1);
     const Session* s = DB()->m_Sessions.Entries().back();
     QCOMPARE(s->GetClassNameViaObject(), tag.toStdString());
-    QCOMPARE(s->m_Title, std::string("New"));
+    QFETCH(QString, title);
+    QCOMPARE(QString::fromStdString(s->m_Title), title);
     QCOMPARE(s->m_Start, 840);
     QCOMPARE(s->m_End, 930);
     QCOMPARE(s->m_Rooms, std::vector<index_t>{f.roomB});

@@ -10,6 +10,7 @@
 #include "QElemList.h"
 #include "Referrers.h"
 #include "ScheduleProblems.h"
+#include "SessionTitles.h"
 #include "Utf8.h"
 #include "exchange/ProgrammePdfDB.h"
 #include "schedule/DayGridPainter.h"
@@ -456,6 +457,8 @@ void ScheduleTab::scheduleAreaDragged(index_t room, int start, int end)
     s->m_End = end;
     if (room != 0)
         s->m_Rooms.push_back(room);
+    // Titled by its place and time until someone gives it a title: "New" many times over tells nothing apart.
+    s->m_Title = PlaceTitle(*db, room, db->m_Days.GetEntryByIndex(CurrentDay()), start);
     db->m_Tracks.GetEntryByIndex(track)->m_Sessions.push_back(index);
     Touched touched;
     touched.rooms = room != 0;
