@@ -8,7 +8,7 @@
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 #include "exports/Programme.h"
-#include "print/ProgrammePdf.h"
+#include "ProgrammePdf.h"
 
 #include "BenchTiming.h"
 

@@ -3,7 +3,7 @@
 #include "ConferenceDB.h"
 #include "PdfExport.h"
 #include "ToolCommand.h"
-#include "print/ProgrammePdf.h"
+#include "ProgrammePdf.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -4,7 +4,7 @@
 
 #include "ConferenceDB.h"
 #include "ScheduleProblems.h"
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "ExportConference.h"
 #include "exports/Programme.h"
 #include "print/PdfText.h"
-#include "print/ProgrammePdf.h"
+#include "ProgrammePdf.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "EditorContext.h"
 #include "Prompts.h"
 #include "Utf8.h"
-#include "print/ProgrammePdf.h"
+#include "ProgrammePdf.h"
 
 #include <QLocale>
 

@@ -10,7 +10,7 @@
 #include "ScheduleProblems.h"
 #include "Utf8.h"
 #include "exchange/ProgrammePdfDB.h"
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
 #include "schedule/ScheduleEdits.h"
 #include "schedule/ScheduleView.h"
 #include "schedule/UnscheduledList.h"

@@ -1,4 +1,4 @@
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
 
 #include "ConferenceDB.h"
 #include "ScheduleProblems.h"
