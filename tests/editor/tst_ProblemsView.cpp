@@ -4,7 +4,7 @@
 #include "ConferenceDB.h"
 #include "MainWindow.h"
 #include "ProblemsView.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
 #include "model/ProblemConference.h"

@@ -3,7 +3,7 @@
 // be painted.
 
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 #include "DayGridPainter.h"
 
 #include <QBuffer>
