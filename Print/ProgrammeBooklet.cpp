@@ -1,10 +1,10 @@
 #include "ProgrammeBooklet.h"
 
 #include "ConferenceDB.h"
-#include "exports/Programme.h"
+#include "DayGridPainter.h"
 #include "PdfPageFrame.h"
 #include "PrintText.h"
-#include "DayGridPainter.h"
+#include "exports/Programme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCollator>

@@ -1,9 +1,9 @@
 #include "ProgrammeGridPages.h"
 
 #include "ConferenceDB.h"
+#include "DayGridPainter.h"
 #include "PdfPageFrame.h"
 #include "PrintText.h"
-#include "DayGridPainter.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

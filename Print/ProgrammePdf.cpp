@@ -2,11 +2,11 @@
 
 #include "AtomicFile.h"
 #include "ConferenceDB.h"
-#include "exports/Programme.h"
 #include "PdfPageFrame.h"
 #include "PrintText.h"
 #include "ProgrammeBooklet.h"
 #include "ProgrammeGridPages.h"
+#include "exports/Programme.h"
 
 #include <QBuffer>
 #include <QLocale>

@@ -31,9 +31,13 @@ bool WantsPdf(const std::vector<std::string>& args)
 int ExportExit(ExportStatus status, const std::string& error)
 {
     switch (status) {
-    case ExportStatus::Written: return 0;
-    case ExportStatus::Refused: std::fprintf(stderr, "%s\n", error.c_str()); return kExitUsage;
-    case ExportStatus::NotWritten: std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
+    case ExportStatus::Written:
+        return 0;
+    case ExportStatus::Refused:
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitUsage;
+    case ExportStatus::NotWritten:
+        std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
     }
     return kExitSave;
 }

@@ -2,9 +2,9 @@
 // without a display.
 #include "ConferenceDB.h"
 #include "PdfExport.h"
-#include "ToolCommand.h"
 #include "PdfExporter.h"
 #include "ProgrammePdf.h"
+#include "ToolCommand.h"
 #include "exports/Exporter.h"
 
 #include <QGuiApplication>

@@ -48,13 +48,20 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name"); // empty: no exporter
-        QTest::newRow("xml") << "out.xml" << "xml";
-        QTest::newRow("upper case") << "/tmp/OUT.JSON" << "json";
-        QTest::newRow("ical") << "a/b.Ical" << "ics";
-        QTest::newRow("ics") << "b.ics" << "ics";
-        QTest::newRow("unknown") << "b.txt" << "";
-        QTest::newRow("no extension") << "b" << "";
-        QTest::newRow("dot in folder only") << "a.xml/b" << "";
+        QTest::newRow("xml") << "out.xml"
+                             << "xml";
+        QTest::newRow("upper case") << "/tmp/OUT.JSON"
+                                    << "json";
+        QTest::newRow("ical") << "a/b.Ical"
+                              << "ics";
+        QTest::newRow("ics") << "b.ics"
+                             << "ics";
+        QTest::newRow("unknown") << "b.txt"
+                                 << "";
+        QTest::newRow("no extension") << "b"
+                                      << "";
+        QTest::newRow("dot in folder only") << "a.xml/b"
+                                            << "";
     }
     void findsByNameAndExtension()
     {

@@ -61,8 +61,7 @@ public:
         if (m_File.isEmpty())
             return QString();
         const QFileInfo info(m_File);
-        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
-               FromUtf8(format.Extensions().front());
+        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + FromUtf8(format.Extensions().front());
     }
 
 private:
@@ -136,7 +135,8 @@ void scheduleExportDB(EditorContext& ctx)
     ExportResult result;
     std::string error;
     switch (format->Write(*db, ToUtf8(path), options, result, error)) {
-    case ExportStatus::Written: break;
+    case ExportStatus::Written:
+        break;
     case ExportStatus::Refused:
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("Nothing was exported: %1").arg(FromUtf8(error)),
                                 kTitle);
