@@ -6,9 +6,9 @@
 // Prints medians of wall time; with a directory, also writes both PDFs there to look at.
 #include "AtomicFile.h"
 #include "ConferenceDB.h"
+#include "ProgrammePdf.h"
 #include "SyntheticConference.h"
 #include "exports/Programme.h"
-#include "print/ProgrammePdf.h"
 
 #include "BenchTiming.h"
 

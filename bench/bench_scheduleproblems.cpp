@@ -6,7 +6,7 @@
 // Prints the median milliseconds per size, of the wall clock and of the thread's CPU time (which a machine
 // busy with other work does not inflate as much), and the number of problems of each kind.
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 #include "SyntheticConference.h"
 
 #include "BenchTiming.h"

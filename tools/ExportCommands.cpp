@@ -3,11 +3,10 @@
 #include "PdfExport.h"
 #include "ToolCommand.h"
 #include "exports/DayChange.h"
+#include "exports/Exporter.h"
 #include "exports/Programme.h"
-#include "exports/ScheduleExport.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -19,17 +18,20 @@ int Export(const std::vector<std::string>& args)
     if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
     const std::string& out = opt.positional[1];
-    ScheduleFormat format;
+    // The printed formats took their own way above.
+    const Exporter* exporter = nullptr;
     if (const std::string* f = opt.Get("--format")) {
-        if (!ParseFormatName(*f, format)) {
-            std::fprintf(stderr, "unknown format: %s (use xml, json, ics or pdf)\n", f->c_str());
+        exporter = FindExporter(*f);
+        if (!exporter || exporter->Kind() != ExportKind::Schedule) {
+            std::fprintf(stderr, "unknown format: %s (use %s)\n", f->c_str(), ExporterNames().c_str());
             return tool::kExitUsage;
         }
-    } else if (!FormatFromPath(out, format)) {
-        std::fprintf(stderr, "cannot tell the format from %s; give --format xml, json, ics or pdf\n", out.c_str());
+    } else if (exporter = ExporterForPath(out); !exporter || exporter->Kind() != ExportKind::Schedule) {
+        std::fprintf(stderr, "cannot tell the format from %s; give --format %s\n", out.c_str(),
+                     ExporterNames().c_str());
         return tool::kExitUsage;
     }
-    ScheduleExportOptions options;
+    ExportOptions options;
     if (const std::string* tz = opt.Get("--tz"))
         options.timeZone = *tz;
     if (const std::string* dc = opt.Get("--day-change"); dc && !ParseDayChange(*dc, options.dayChange)) {
@@ -40,20 +42,12 @@ int Export(const std::vector<std::string>& args)
     auto db = tool::Load(opt.positional[0]);
     if (!db)
         return tool::kExitLoad;
-    ScheduleExportResult result;
+    ExportResult result;
     std::string error;
-    if (!ExportSchedule(*db, format, options, result, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return tool::kExitUsage;
-    }
-    int cause = 0;
-    if (!WriteScheduleExport(out, result.text, &cause)) {
-        std::fprintf(stderr, "The export could not be written!\ncannot write %s: %s\n", out.c_str(),
-                     std::strerror(cause));
-        return tool::kExitSave;
-    }
+    if (const int code = tool::ExportExit(exporter->Write(*db, out, options, result, error), error))
+        return code;
     // Only the schedule XML says when its days begin.
-    const std::vector<EarlyEvent> early = format == ScheduleFormat::Xml
+    const std::vector<EarlyEvent> early = exporter->UsesDayChange()
                                               ? EventsBeforeDayChange(BuildProgramme(*db), options.dayChange)
                                               : std::vector<EarlyEvent>();
     if (!early.empty()) {

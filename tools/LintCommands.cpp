@@ -1,6 +1,6 @@
 // The lint command: the schedule problems of a database, one line each for people or a JSON array for scripts.
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 #include "ToolCommand.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "PdfExport.h"
 
 #include "ToolCommand.h"
+#include "exports/Exporter.h"
 
 #include <cstdio>
 
@@ -25,6 +26,20 @@ bool WantsPdf(const std::vector<std::string>& args)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return ext == ".pdf";
+}
+
+int ExportExit(ExportStatus status, const std::string& error)
+{
+    switch (status) {
+    case ExportStatus::Written:
+        return 0;
+    case ExportStatus::Refused:
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitUsage;
+    case ExportStatus::NotWritten:
+        std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
+    }
+    return kExitSave;
 }
 
 int RunPdfExport(const std::vector<std::string>& args)

@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+enum class ExportStatus;
+
 namespace tool {
+
+// The exit of `export` after an exporter's Write: 0 when written, else the reason on standard error and 64 for a
+// refusal, 2 when the file could not be written.
+int ExportExit(ExportStatus status, const std::string& error);
 
 // Set by PdfExportCommand.cpp when it is linked in.
 extern int (*g_PdfExport)(const std::vector<std::string>& args);

@@ -2,11 +2,12 @@
 // without a display.
 #include "ConferenceDB.h"
 #include "PdfExport.h"
+#include "PdfExporter.h"
+#include "ProgrammePdf.h"
 #include "ToolCommand.h"
-#include "print/ProgrammePdf.h"
+#include "exports/Exporter.h"
 
 #include <QGuiApplication>
-#include <QLocale>
 
 #include <cstdio>
 
@@ -17,15 +18,22 @@ int ExportPdf(const std::vector<std::string>& args)
     tool::Options opt;
     if (!tool::ParseOptions(args, {"--format", "--layout", "--paper"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
-    PdfOptions options;
-    options.paper = PaperForLocale(QLocale::system());
-    if (const std::string* l = opt.Get("--layout"); l && !ParsePdfLayout(*l, options.layout)) {
-        std::fprintf(stderr, "unknown layout: %s (use grid, booklet or both)\n", l->c_str());
-        return tool::kExitUsage;
+    // Settings are checked before the database is read, so a wrong one costs no load.
+    PdfOptions checked;
+    ExportOptions options;
+    if (const std::string* l = opt.Get("--layout")) {
+        if (!ParsePdfLayout(*l, checked.layout)) {
+            std::fprintf(stderr, "unknown layout: %s (use grid, booklet or both)\n", l->c_str());
+            return tool::kExitUsage;
+        }
+        options.settings["layout"] = *l;
     }
-    if (const std::string* p = opt.Get("--paper"); p && !ParsePdfPaper(*p, options.paper)) {
-        std::fprintf(stderr, "unknown paper: %s (use a4 or letter)\n", p->c_str());
-        return tool::kExitUsage;
+    if (const std::string* p = opt.Get("--paper")) {
+        if (!ParsePdfPaper(*p, checked.paper)) {
+            std::fprintf(stderr, "unknown paper: %s (use a4 or letter)\n", p->c_str());
+            return tool::kExitUsage;
+        }
+        options.settings["paper"] = *p;
     }
     auto db = tool::Load(opt.positional[0]);
     if (!db)
@@ -40,12 +48,10 @@ int ExportPdf(const std::vector<std::string>& args)
     QGuiApplication app(argc, argv);
 
     const std::string& out = opt.positional[1];
-    PdfResult result;
+    ExportResult result;
     std::string error;
-    if (!WriteProgrammePdf(*db, out, options, result, error)) {
-        std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
-        return tool::kExitSave;
-    }
+    if (const int code = tool::ExportExit(FindExporter("pdf")->Write(*db, out, options, result, error), error))
+        return code;
     if (result.unscheduledSessions)
         std::fprintf(stderr, "warning: %zu %s on no day, listed under \"Not scheduled\".\n", result.unscheduledSessions,
                      result.unscheduledSessions == 1 ? "session is" : "sessions are");
@@ -53,6 +59,6 @@ int ExportPdf(const std::vector<std::string>& args)
     return 0;
 }
 
-const bool registered = (tool::g_PdfExport = &ExportPdf, true);
+const bool registered = (tool::g_PdfExport = &ExportPdf, RegisterPdfExporter(), true);
 
 } // namespace

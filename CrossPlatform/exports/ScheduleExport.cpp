@@ -1,8 +1,8 @@
 #include "exports/ScheduleExport.h"
 
 #include "AtomicFile.h"
-#include "exports/ExportZone.h"
-#include "exports/Programme.h"
+#include "PlenaraAssert.h"
+#include "exports/Exporter.h"
 
 #include <cstdio>
 
@@ -28,16 +28,8 @@ bool ParseFormatName(const std::string& name, ScheduleFormat& format)
 
 bool FormatFromPath(const std::string& path, ScheduleFormat& format)
 {
-    const size_t slash = path.find_last_of('/');
-    const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    std::string ext;
-    for (char c : path.substr(dot + 1))
-        ext += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (ext == "ical")
-        ext = "ics";
-    return ParseFormatName(ext, format);
+    const Exporter* exporter = ExporterForPath(path);
+    return exporter && ParseFormatName(exporter->Name(), format);
 }
 
 std::string DayChangeText(int minutes)
@@ -72,34 +64,9 @@ bool ParseDayChange(const std::string& text, int& minutes)
 bool ExportSchedule(const ConferenceDB& db, ScheduleFormat format, const ScheduleExportOptions& options,
                     ScheduleExportResult& result, std::string& error)
 {
-    if (options.dayChange < 0 || options.dayChange >= 1440) {
-        error = "the day change must be a time of day from 00:00 to 23:59";
-        return false;
-    }
-    ZoneScope zone;
-    if (!zone.Install(options.timeZone, error))
-        return false;
-    const Programme prog = BuildProgramme(db);
-    // The XML format requires at least one day; a file without one would be refused by every reader.
-    if (format == ScheduleFormat::Xml && prog.days.empty()) {
-        error = "the schedule XML needs at least one day with a valid date, and the conference has none (JSON and "
-                "iCalendar can be exported without)";
-        return false;
-    }
-    result = ScheduleExportResult();
-    for (const ProgrammeDay& day : prog.days)
-        result.events += day.events.size();
-    result.unscheduledSessions = prog.unscheduledSessions;
-    result.unscheduledTalks = prog.unscheduledTalks;
-    result.invalidDays = prog.invalidDays;
-    switch (format) {
-    case ScheduleFormat::Xml: result.text = ScheduleXmlText(prog, options); break;
-    case ScheduleFormat::Json: result.text = ScheduleJsonText(prog, options); break;
-    case ScheduleFormat::ICalendar:
-        result.text = ICalendarText(prog, options.timeZone, options.now ? options.now : std::time(nullptr));
-        break;
-    }
-    return true;
+    const auto* exporter = dynamic_cast<const ProgrammeExporter*>(FindExporter(FormatName(format)));
+    PLENARA_ASSERT(exporter);
+    return exporter->Render(db, options, result, error);
 }
 
 std::string UnscheduledWarning(const ScheduleExportResult& result)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Exports of the programme in the formats that conference viewer apps, recording teams and calendars read:
-// schedule XML, schedule JSON and iCalendar. Shared by the editor and the agendarium tool.
+// schedule XML, schedule JSON and iCalendar. Shared by the editor and the agendarium tool; each format is an
+// exporter of the registry (exports/Exporter.h), and the functions here name them by ScheduleFormat.
 
 #include <cstdint>
 #include <ctime>
@@ -54,7 +55,7 @@ std::string UnscheduledWarning(const ScheduleExportResult& result);
 // Writes `text` atomically (an old file stays untouched on failure). False with an errno value in `error`.
 bool WriteScheduleExport(const std::string& path, const std::string& text, int* error = nullptr);
 
-// Writers of the three formats over the prepared programme (exports/Programme.h), for ExportSchedule.
+// Writers of the three formats over the prepared programme (exports/Programme.h), for their exporters.
 struct Programme;
 std::string ScheduleXmlText(const Programme& prog, const ScheduleExportOptions& options);
 std::string ScheduleJsonText(const Programme& prog, const ScheduleExportOptions& options);

@@ -1,5 +1,6 @@
 #include "EditorContext.h"
 
+#include "PdfExporter.h"
 #include "QElemList.h"
 #include "Referrers.h"
 
@@ -8,7 +9,11 @@
 
 #include <algorithm>
 
-EditorContext::EditorContext(EditorHost& host, QWidget* window) : m_Host(host), m_pWindow(window) {}
+EditorContext::EditorContext(EditorHost& host, QWidget* window) : m_Host(host), m_pWindow(window)
+{
+    // The printed formats join the model's own before the window offers any export.
+    RegisterPdfExporter();
+}
 
 bool EditorContext::StartEditBlocker()
 {

@@ -2,7 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "EditorContext.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

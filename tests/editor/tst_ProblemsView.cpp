@@ -4,10 +4,10 @@
 #include "ConferenceDB.h"
 #include "MainWindow.h"
 #include "ProblemsView.h"
-#include "ScheduleProblems.h"
 #include "ScriptedPrompts.h"
 #include "UserInput.h"
 #include "model/ProblemConference.h"
+#include "schedule/ScheduleProblems.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // be painted.
 
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
+#include "schedule/ScheduleProblems.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

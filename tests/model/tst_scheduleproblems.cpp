@@ -2,7 +2,7 @@
 // of rooms and people table by table, and the sweeps checked against the pairwise definition on random
 // databases that hold dangling references.
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 #include "model/ProblemConference.h"
 #include "model/RandomConference.h"
 

@@ -1,9 +1,9 @@
 // The printed programme read back with poppler's tools: what the booklet and the grid pages hold, where the index
 // points, how the pages are cut, and that odd data still gives a sound file.
 #include "ExportConference.h"
+#include "ProgrammePdf.h"
 #include "exports/Programme.h"
 #include "print/PdfText.h"
-#include "print/ProgrammePdf.h"
 
 #include <QLocale>
 #include <QRegularExpression>

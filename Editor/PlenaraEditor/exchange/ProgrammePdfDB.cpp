@@ -4,11 +4,10 @@
 #include "EditorContext.h"
 #include "Prompts.h"
 #include "Utf8.h"
-#include "print/ProgrammePdf.h"
+#include "exports/Exporter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 
@@ -17,10 +16,9 @@ const QString kTitle = QStringLiteral("PDF");
 struct LayoutChoice
 {
     const char* label;
-    PdfLayout layout;
+    const char* layout; // the PDF exporter's setting "layout"
 };
-const LayoutChoice kLayouts[] = {
-    {"Day grids and booklet", PdfLayout::Both}, {"Day grids", PdfLayout::Grid}, {"Booklet", PdfLayout::Booklet}};
+const LayoutChoice kLayouts[] = {{"Day grids and booklet", "both"}, {"Day grids", "grid"}, {"Booklet", "booklet"}};
 
 } // namespace
 
@@ -48,12 +46,12 @@ void schedulePdfExport(EditorContext& ctx)
     if (!label || !labels.contains(*label))
         return;
 
-    PdfOptions options;
-    options.layout = kLayouts[labels.indexOf(*label)].layout;
-    options.paper = PaperForLocale(QLocale());
-    PdfResult result;
+    // The paper is the locale's.
+    ExportOptions options;
+    options.settings["layout"] = kLayouts[labels.indexOf(*label)].layout;
+    ExportResult result;
     std::string error;
-    if (!WriteProgrammePdf(*db, ToUtf8(path), options, result, error)) {
+    if (FindExporter("pdf")->Write(*db, ToUtf8(path), options, result, error) != ExportStatus::Written) {
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The PDF could not be written!"), kTitle,
                                 FromUtf8(error));
         return;

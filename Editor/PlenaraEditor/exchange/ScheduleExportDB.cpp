@@ -6,8 +6,8 @@
 #include "Prompts.h"
 #include "Utf8.h"
 #include "exports/DayChange.h"
+#include "exports/Exporter.h"
 #include "exports/Programme.h"
-#include "exports/ScheduleExport.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -16,15 +16,21 @@ namespace {
 
 const QString kTitle = QStringLiteral("Export");
 
-struct FormatChoice
+// The formats "Export..." offers: the registry's schedule formats, in its order.
+std::vector<const Exporter*> ScheduleExporters()
 {
-    const char* label;
-    const char* extension;
-    ScheduleFormat format;
-};
-const FormatChoice kFormats[] = {{"Schedule XML (*.xml)", ".xml", ScheduleFormat::Xml},
-                                 {"Schedule JSON (*.json)", ".json", ScheduleFormat::Json},
-                                 {"iCalendar (*.ics)", ".ics", ScheduleFormat::ICalendar}};
+    std::vector<const Exporter*> offered;
+    for (const Exporter* e : Exporters())
+        if (e->Kind() == ExportKind::Schedule)
+            offered.push_back(e);
+    return offered;
+}
+
+// "Schedule XML (*.xml)": the save dialog's filter of one format.
+QString FilterLabel(const Exporter& e)
+{
+    return FromUtf8(e.Label()) + QStringLiteral(" (*%1)").arg(FromUtf8(e.Extensions().front()));
+}
 
 // The choices of the last export of one database file, offered again by the next (nothing for a database that
 // was never saved).
@@ -52,15 +58,12 @@ public:
             EditorSettings::Store().setValue(EditorSettings::Keys::ScheduleExport(m_File, name), value);
     }
     // The database's own name with the extension of `format`, beside it: the file the save dialog proposes.
-    QString Proposal(ScheduleFormat format) const
+    QString Proposal(const Exporter& format) const
     {
         if (m_File.isEmpty())
             return QString();
         const QFileInfo info(m_File);
-        for (const FormatChoice& f : kFormats)
-            if (f.format == format)
-                return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String(f.extension);
-        return QString();
+        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + FromUtf8(format.Extensions().front());
     }
 
 private:
@@ -96,31 +99,33 @@ void scheduleExportDB(EditorContext& ctx)
     if (!db)
         return;
     const RememberedChoices remembered(ctx.GetFileName());
-    ScheduleFormat lastFormat = ScheduleFormat::Xml;
+    const std::vector<const Exporter*> formats = ScheduleExporters();
     const std::optional<QString> lastFormatName = remembered.Get(QStringLiteral("format"));
-    const bool hasLastFormat = lastFormatName && ParseFormatName(ToUtf8(*lastFormatName), lastFormat);
+    const Exporter* lastFormat = nullptr;
     QStringList labels;
     int lastLabel = 0;
-    for (const FormatChoice& f : kFormats) {
-        if (f.format == lastFormat)
+    for (const Exporter* f : formats) {
+        if (lastFormatName && ToUtf8(*lastFormatName) == f->Name()) {
+            lastFormat = f;
             lastLabel = int(labels.size());
-        labels << QLatin1String(f.label);
+        }
+        labels << FilterLabel(*f);
     }
+    const bool hasLastFormat = lastFormat != nullptr;
     QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Export the programme"),
-                                                  hasLastFormat ? remembered.Proposal(lastFormat) : QString(),
+                                                  hasLastFormat ? remembered.Proposal(*lastFormat) : QString(),
                                                   labels.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
-    ScheduleFormat format;
-    if (!FormatFromPath(ToUtf8(path), format)) {
+    const Exporter* format = ExporterForPath(ToUtf8(path));
+    if (!format || format->Kind() != ExportKind::Schedule) {
         // The save dialog hands back only the name: a name without a known extension gets the chosen one.
         const std::optional<QString> label = Prompts::Get().GetItem(
             ctx.GetWindow(), kTitle, QStringLiteral("Format of %1:").arg(path), labels, hasLastFormat ? lastLabel : 0);
-        if (!label)
+        if (!label || !labels.contains(*label))
             return;
-        const FormatChoice& f = kFormats[labels.indexOf(*label)];
-        format = f.format;
-        path += QLatin1String(f.extension);
+        format = formats[labels.indexOf(*label)];
+        path += FromUtf8(format->Extensions().front());
     }
     const std::optional<QString> zone = Prompts::Get().GetText(
         ctx.GetWindow(), kTitle,
@@ -129,10 +134,10 @@ void scheduleExportDB(EditorContext& ctx)
     if (!zone)
         return;
 
-    ScheduleExportOptions options;
+    ExportOptions options;
     options.timeZone = ToUtf8(zone->trimmed());
     std::optional<QString> dayChange;
-    const bool xml = format == ScheduleFormat::Xml;
+    const bool xml = format->UsesDayChange();
     const Programme prog = xml ? BuildProgramme(*db) : Programme();
     if (xml) {
         // Only the schedule XML tells its readers when a day begins; the earliest start is the latest day change
@@ -156,22 +161,23 @@ void scheduleExportDB(EditorContext& ctx)
             return;
         }
     }
-    ScheduleExportResult result;
+    if (xml && !ConfirmDayChange(ctx, prog, options.dayChange))
+        return;
+    ExportResult result;
     std::string error;
-    if (!ExportSchedule(*db, format, options, result, error)) {
+    switch (format->Write(*db, ToUtf8(path), options, result, error)) {
+    case ExportStatus::Written:
+        break;
+    case ExportStatus::Refused:
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("Nothing was exported: %1").arg(FromUtf8(error)),
                                 kTitle);
         return;
-    }
-    if (xml && !ConfirmDayChange(ctx, prog, options.dayChange))
-        return;
-    int cause = 0;
-    if (!WriteScheduleExport(ToUtf8(path), result.text, &cause)) {
+    case ExportStatus::NotWritten:
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The export could not be written!"), kTitle,
-                                qt_error_string(cause));
+                                qt_error_string(result.cause));
         return;
     }
-    remembered.Set(QStringLiteral("format"), QLatin1String(FormatName(format)));
+    remembered.Set(QStringLiteral("format"), FromUtf8(format->Name()));
     remembered.Set(QStringLiteral("timeZone"), zone->trimmed());
     if (dayChange)
         remembered.Set(QStringLiteral("dayChange"), FromUtf8(DayChangeText(options.dayChange)));

@@ -10,7 +10,7 @@
 // a double-click shows the session. Keys on the selected block: Up/Down move it by 5 minutes, Ctrl+Left/Right
 // to the previous or next day, Delete asks to delete it. Ctrl+wheel, Ctrl++ and Ctrl+- zoom.
 
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>

@@ -33,9 +33,6 @@ std::string TalkDisplayTitle(const Talk* t, const ConferenceDB* db);
 // The question of "Add New Entry": the kind of the new session, as the position of its button ("Paper Session",
 // "Poster Session", "Keynote/Capstone", "Tutorial", "Panel", "Organized", "Other"); -1 when aborted.
 int AskNewSessionKind();
-// Adds a session of that kind titled "New" at 00:00 to 00:00, its chair accepting mail as the database's general
-// flag says; its index, or 0 when the table can take no more.
-index_t AddNewSession(ConferenceDB& db, int kind);
 
 class SessionsTab : public EntityTab
 {

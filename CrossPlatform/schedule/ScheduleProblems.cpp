@@ -1,4 +1,4 @@
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 
 #include "ConferenceDB.h"
 

@@ -1,4 +1,4 @@
-#include "print/PrintText.h"
+#include "PrintText.h"
 
 #include "ConferenceDB.h"
 #include "exports/Programme.h"

@@ -1,7 +1,7 @@
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
 
 #include "ConferenceDB.h"
-#include "ScheduleProblems.h"
+#include "schedule/ScheduleProblems.h"
 
 #include <QDate>
 #include <QFont>

@@ -1,12 +1,12 @@
-#include "print/ProgrammePdf.h"
+#include "ProgrammePdf.h"
 
 #include "AtomicFile.h"
 #include "ConferenceDB.h"
+#include "PdfPageFrame.h"
+#include "PrintText.h"
+#include "ProgrammeBooklet.h"
+#include "ProgrammeGridPages.h"
 #include "exports/Programme.h"
-#include "print/PdfPageFrame.h"
-#include "print/PrintText.h"
-#include "print/ProgrammeBooklet.h"
-#include "print/ProgrammeGridPages.h"
 
 #include <QBuffer>
 #include <QLocale>

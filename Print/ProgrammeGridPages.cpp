@@ -1,9 +1,9 @@
-#include "print/ProgrammeGridPages.h"
+#include "ProgrammeGridPages.h"
 
 #include "ConferenceDB.h"
-#include "print/PdfPageFrame.h"
-#include "print/PrintText.h"
-#include "schedule/DayGridPainter.h"
+#include "DayGridPainter.h"
+#include "PdfPageFrame.h"
+#include "PrintText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

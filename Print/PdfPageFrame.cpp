@@ -1,4 +1,4 @@
-#include "print/PdfPageFrame.h"
+#include "PdfPageFrame.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "print/ProgrammeBooklet.h"
+#include "ProgrammeBooklet.h"
 
 #include "ConferenceDB.h"
+#include "DayGridPainter.h"
+#include "PdfPageFrame.h"
+#include "PrintText.h"
 #include "exports/Programme.h"
-#include "print/PdfPageFrame.h"
-#include "print/PrintText.h"
-#include "schedule/DayGridPainter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCollator>
