@@ -68,6 +68,21 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(ui.m_UnscheduledFilter, &QLineEdit::textChanged, list, &UnscheduledList::SetFilterText);
     connect(list, &UnscheduledList::countChanged, this, &ScheduleTab::UpdateCount);
     connect(ui.m_TransferPapersButton, &QPushButton::clicked, this, &ScheduleTab::TransferPapers);
+    // Wider window, wider columns; the grid is rebuilt once the resizing pauses.
+    connect(ui.m_ScheduleView, &ScheduleView::widthChanged, this, [this] {
+        const DayGridLayout& layout = m_ui->m_ScheduleView->Scene()->Layout();
+        if (m_ui->m_ScheduleView->FittedColumnWidth(layout.columns.size(), layout.metrics) !=
+            layout.metrics.columnWidth)
+            m_RefitTimer.start();
+    });
+    m_RefitTimer.setSingleShot(true);
+    m_RefitTimer.setInterval(50);
+    connect(&m_RefitTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            RebuildDay();
+        else
+            m_bDirty = true;
+    });
     // As in the element lists: Ctrl+F goes to the filter of the page in view, Escape empties it.
     auto* find =
         new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
@@ -217,6 +232,7 @@ void ScheduleTab::RebuildDay(index_t selectSession, index_t selectRoom)
     const int h = view->horizontalScrollBar()->value(), v = view->verticalScrollBar()->value();
     const ConferenceDB* db = m_Ctx.GetDB();
     DayGridLayout layout = db ? BuildDayGridLayout(*db, CurrentDay()) : DayGridLayout();
+    layout.metrics.columnWidth = view->FittedColumnWidth(layout.columns.size(), layout.metrics);
     MarkDayGridProblems(layout, m_Problems);
     scene->SetLayout(std::move(layout));
     if (selectSession != 0)

@@ -13,6 +13,7 @@
 
 #include "Indexable.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<Ui::ScheduleTab> m_ui;
     std::vector<ScheduleProblem> m_Problems;
     bool m_bDirty = true;
+    QTimer m_RefitTimer; // refits the columns to the view's width
     bool m_bOwnChange = false;
     bool m_bFillingBar = false;
 };

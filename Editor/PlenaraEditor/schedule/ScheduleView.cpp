@@ -1,5 +1,6 @@
 #include "schedule/ScheduleView.h"
 
+#include <QResizeEvent>
 #include <QApplication>
 #include <QGraphicsRectItem>
 #include <QKeyEvent>
@@ -277,6 +278,24 @@ void ScheduleView::ZoomBy(double factor)
     m_Zoom = zoom;
     setTransform(QTransform::fromScale(m_Zoom, m_Zoom));
     viewport()->update();
+}
+
+double ScheduleView::FittedColumnWidth(size_t columns, const DayGridMetrics& metrics) const
+{
+    constexpr double kLegible = 150;
+    if (columns == 0)
+        return kLegible;
+    // One pixel spare, so that a fitted grid never needs the horizontal scroll bar.
+    const double room = viewport()->width() - metrics.rulerWidth - 1;
+    return std::max(kLegible, std::floor(room / static_cast<double>(columns)));
+}
+
+void ScheduleView::resizeEvent(QResizeEvent* event)
+{
+    const int before = event->oldSize().width();
+    QGraphicsView::resizeEvent(event);
+    if (event->size().width() != before)
+        emit widthChanged();
 }
 
 void ScheduleView::drawForeground(QPainter* painter, const QRectF&)

@@ -110,6 +110,9 @@ public:
     double Zoom() const { return m_Zoom; }
     // The scene point under a viewport point (for tests and the benchmark: where to press).
     QPoint ViewportPointOf(const QPointF& scenePoint) const;
+    // The width of each of `columns` room columns so that together they fill the view at zoom 1, but not less
+    // than the width that keeps a block legible (then the view scrolls sideways).
+    double FittedColumnWidth(size_t columns, const DayGridMetrics& metrics) const;
 
 signals:
     void blockMoved(index_t session, index_t fromRoom, index_t toRoom, int newStart);
@@ -121,10 +124,13 @@ signals:
     void blockActivated(index_t session);
     void areaDragged(index_t room, int start, int end);
     void entriesDropped(index_t session, const std::vector<index_t>& talks, const std::vector<index_t>& posters);
+    // The viewport changed its width: the columns may be refitted.
+    void widthChanged();
 
 protected:
     void drawForeground(QPainter* painter, const QRectF& rect) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
