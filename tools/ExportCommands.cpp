@@ -2,6 +2,7 @@
 #include "ConferenceDB.h"
 #include "PdfExport.h"
 #include "ToolCommand.h"
+#include "exports/ExportZone.h"
 #include "exports/ScheduleExport.h"
 
 #include <cstdio>
@@ -35,14 +36,22 @@ int Export(const std::vector<std::string>& args)
         return tool::kExitUsage;
     }
 
+    std::string error;
+    // A zone the system does not know is wrong usage; whatever else stops the export lies in the database.
+    if (ZoneScope probe; !probe.Install(options.timeZone, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return tool::kExitUsage;
+    }
+    if (!tool::OutputIsNotInput(out, {opt.positional[0]}))
+        return tool::kExitUsage;
+
     auto db = tool::Load(opt.positional[0]);
     if (!db)
         return tool::kExitLoad;
     ScheduleExportResult result;
-    std::string error;
     if (!ExportSchedule(*db, format, options, result, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return tool::kExitUsage;
+        std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
+        return tool::kExitSave;
     }
     int cause = 0;
     if (!WriteScheduleExport(out, result.text, &cause)) {
@@ -71,8 +80,9 @@ AGENDARIUM_COMMAND(
     "    repeated one is its first occurrence; an event ends its minutes later in absolute time. The\n"
     "    schedule XML tells viewer apps that days begin at HH:MM (--day-change, default 00:00; events\n"
     "    before it show under the day before). Entries on no day are left out with a warning. Exits 1\n"
-    "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was), 64 for an\n"
-    "    unknown format, zone or day change.\n"
+    "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was) or the format\n"
+    "    cannot hold the programme (XML needs a day), 64 for an unknown format, zone or day change.\n"
     "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"
-    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n",
+    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n"
+    "    The PDF prints the database's own times: --tz and --day-change are ignored for it, with a warning.\n",
     80, Export)

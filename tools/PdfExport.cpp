@@ -11,7 +11,7 @@ int (*g_PdfExport)(const std::vector<std::string>& args) = nullptr;
 bool WantsPdf(const std::vector<std::string>& args)
 {
     Options opt;
-    if (!ParseOptions(args, {"--format", "--tz", "--layout", "--paper"}, {}, opt))
+    if (!ParseOptions(args, {"--format", "--tz", "--day-change", "--layout", "--paper"}, {}, opt))
         return false;
     if (const std::string* f = opt.Get("--format"))
         return *f == "pdf";

@@ -8,8 +8,9 @@ namespace {
 
 constexpr int kExitNothingToRecover = 3;
 
-int Recover(const std::vector<std::string>& args)
+int Recover(const std::vector<std::string>& given)
 {
+    const std::vector<std::string> args = tool::Operands(given);
     if (args.size() != 1)
         return tool::kExitUsage;
     const std::string& path = args[0];

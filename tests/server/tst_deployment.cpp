@@ -132,6 +132,7 @@ private slots:
     void unwritableMetaAsOrdinaryUser();
     void failedMetaRenamePutsArchiveBack_data();
     void failedMetaRenamePutsArchiveBack();
+    void leftoversOfKilledDeploymentsRemoved_data();
     void leftoversOfKilledDeploymentsRemoved();
 
 private:
@@ -733,21 +734,29 @@ void TestDeployment::failedMetaRenamePutsArchiveBack()
     }
 }
 
-// What killed deployments leave is removed by the next one, under its lock: temporary files of this version and
-// of earlier ones, and a kept previous archive, which is put back first when Meta.db still describes it. Files
-// that only look similar stay.
+// What killed deployments leave is removed by the next one, or by verify, under the lock: temporary files of this
+// version and of earlier ones, and a kept previous archive, which is put back first when Meta.db still describes
+// it. Files that only look similar stay.
+void TestDeployment::leftoversOfKilledDeploymentsRemoved_data()
+{
+    QTest::addColumn<bool>("byVerify");
+    QTest::newRow("the next deployment") << false;
+    QTest::newRow("verify") << true;
+}
+
 void TestDeployment::leftoversOfKilledDeploymentsRemoved()
 {
+    QFETCH(bool, byVerify);
     QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(5000, 15)));
     QVERIFY(WriteConference(Db("a.db"), "A", {"plan.jpg"}));
     QVERIFY(WriteConference(Db("b.db"), "B", {}));
     QVERIFY(DeployFile(Db("a.db"), Server()).Succeeded());
     // A deployment of A killed between its two renames: a new a.zip in place, the old one kept beside it.
     const QString a = Server() + "/a.zip", kept = Server() + "/.a.zip.prev.tmpK3pt00";
+    const QByteArray deployed = ReadBytes(a);
     QVERIFY(::link(a.toUtf8().constData(), kept.toUtf8().constData()) == 0);
     QVERIFY(QFile::remove(a));
     QVERIFY(WriteBytes(a, "the archive of a deployment that did not finish"));
-    QVERIFY(!VerifyServer(Server()).AllOK());
     const QStringList leftovers{".a.zip.tmpAb12Cd", ".Meta.db.tmpQw3rTy", "a.zip.tmpXyZ789"};
     const QStringList lookalikes{"notes.tmpABCDEF", ".a.zip.tmpToolong1", "a.zip.tmp"};
     for (const QString& f : leftovers + lookalikes) {
@@ -755,9 +764,15 @@ void TestDeployment::leftoversOfKilledDeploymentsRemoved()
         QVERIFY(MakeOld(Server() + "/" + f));
     }
 
-    QVERIFY(DeployFile(Db("b.db"), Server()).Succeeded());
-    QVERIFY(VerifyServer(Server()).AllOK());
-    QStringList expected = QStringList{".Meta.db.lock", "Meta.db", "a.zip", "b.zip"} + lookalikes;
+    if (!byVerify)
+        QVERIFY(DeployFile(Db("b.db"), Server()).Succeeded());
+    const VerifyReport report = VerifyServer(Server());
+    QVERIFY(report.AllOK());
+    QCOMPARE(report.entries.size(), size_t(byVerify ? 1 : 2));
+    QCOMPARE(ReadBytes(a), deployed);
+    QStringList expected = QStringList{".Meta.db.lock", "Meta.db", "a.zip"} + lookalikes;
+    if (!byVerify)
+        expected << "b.zip";
     expected.sort();
     QCOMPARE(Listing(Server()), expected);
 }
