@@ -237,31 +237,40 @@ bool IsHexDigest(const std::string& s)
            });
 }
 
-// How many records Meta.db says it holds and how many it holds (read one by one, as far as they read).
+// How many records Meta.db says it holds and how many records of five values it holds; `held` the records
+// among them that read as conferences, up to the first that does not.
 struct MetaCount
 {
-    bool read = false; // the format version and the count were read
     unsigned long stated = 0;
+    size_t records = 0;
     std::vector<ServerConferenceFileMD> held;
-    bool Matches() const { return !read || stated == held.size(); }
+    bool Matches() const { return stated == records; }
 };
+
+// Reads records one by one until one does not read; each stream ends there, so a hostile count costs nothing.
+template <typename Record> size_t ReadRecords(const std::string& data, unsigned long& stated, std::vector<Record>* into)
+{
+    MemoryInStream is(data);
+    int version = 0;
+    if (!Serializable::DeserializeValue(is, version) || version != ServerMetaDB::kFormatVersion ||
+        !Serializable::DeserializeValue(is, stated))
+        return 0;
+    size_t n = 0;
+    for (;; ++n) {
+        Record r(is);
+        if (!r.m_bOK)
+            return n;
+        if (into)
+            into->push_back(std::move(r));
+    }
+}
 
 MetaCount CountMetaRecords(const std::string& data)
 {
     MetaCount count;
-    MemoryInStream is(data);
-    int version = 0;
-    if (!Serializable::DeserializeValue(is, version) || version != ServerMetaDB::kFormatVersion ||
-        !Serializable::DeserializeValue(is, count.stated))
-        return count;
-    count.read = true;
-    // Never more than the file could hold: a hostile count must not make this loop long.
-    while (count.held.size() <= data.size()) {
-        ServerConferenceFileMD r(is);
-        if (!r.m_bOK)
-            break;
-        count.held.push_back(std::move(r));
-    }
+    count.records = ReadRecords<RawServerRecord>(data, count.stated, nullptr);
+    if (!count.Matches())
+        ReadRecords<ServerConferenceFileMD>(data, count.stated, &count.held);
     return count;
 }
 

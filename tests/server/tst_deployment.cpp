@@ -2,6 +2,7 @@
 // leaving the server as it was, the Meta.db records across deployments, and the check of a server; what a public
 // server must never get (files that are not the conference's own, colliding names, half a change).
 
+#include "AtomicFile.h"
 #include "RunAs.h"
 #include "Server/ServerDeployment.h"
 #include "Server/ServerDirectory.h"
@@ -132,6 +133,13 @@ private slots:
     void unwritableMetaAsOrdinaryUser();
     void failedMetaRenamePutsArchiveBack_data();
     void failedMetaRenamePutsArchiveBack();
+    void verifyNamesAWrongCount_data();
+    void verifyNamesAWrongCount();
+    void outputsThatAreInputs_data();
+    void outputsThatAreInputs();
+    void deployDuringInPlaceSave_data();
+    void deployDuringInPlaceSave();
+    void longBaseNameDeploys();
     void leftoversOfKilledDeploymentsRemoved_data();
     void leftoversOfKilledDeploymentsRemoved();
 
@@ -429,6 +437,9 @@ void TestDeployment::unreadableMetaIsNeverReplaced_data()
     QTest::newRow("digest not hexadecimal")
         << QByteArray("<\"1\" \"1\" <\"Other\" \"O\" \"0\" \"other.zip\" \"00112233445566778899AABBCCDDEEGZ\">>");
     QTest::newRow("a directory") << QByteArray();
+    const QByteArray record = "<\"Other\" \"O\" \"0\" \"other.zip\" \"00112233445566778899AABBCCDDEEFF\">";
+    QTest::newRow("a record beyond the count") << "<\"1\" \"1\" " + record + " " + record + ">";
+    QTest::newRow("fewer records than the count") << "<\"1\" \"2\" " + record + ">";
 }
 
 void TestDeployment::unreadableMetaIsNeverReplaced()
@@ -574,16 +585,23 @@ void TestDeployment::entryNamesMustBeUnique_data()
     QTest::newRow("named as the database entry") << "Conference.db";
     QTest::newRow("named as the logo") << "logo.png";
     QTest::newRow("the logo's name in capitals") << "LOGO.PNG";
+    QTest::newRow("two floorplans apart only in case") << "plan.png|PLAN.png";
 }
 
 void TestDeployment::entryNamesMustBeUnique()
 {
     QFETCH(QString, image);
-    QVERIFY(WriteBytes(Db(image), NoiseBytes(1000, 10)));
-    QVERIFY(WriteConference(Db("conf.db"), "Conf", {image.toStdString()}));
+    std::vector<std::string> plans;
+    for (const QString& name : image.split(QLatin1Char('|'))) {
+        QVERIFY(WriteBytes(Db(name), NoiseBytes(1000, 10 + static_cast<uint32_t>(plans.size()))));
+        plans.push_back(name.toStdString());
+    }
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", plans));
     DeployResult r = DeployFile(Db("conf.db"), Server());
     QCOMPARE(r.status, DeployStatus::SourceRefused);
-    QVERIFY2(r.Detail().contains(QStringLiteral("\"%1\"").arg(image)), qPrintable(r.Detail()));
+    for (const std::string& name : plans)
+        QVERIFY2(r.Detail().contains(QStringLiteral("\"%1\"").arg(QString::fromStdString(name))),
+                 qPrintable(r.Detail()));
     QVERIFY(Listing(Server()).isEmpty());
 }
 
@@ -732,6 +750,141 @@ void TestDeployment::failedMetaRenamePutsArchiveBack()
     } else {
         QCOMPARE(Listing(Server()), QStringList{".Meta.db.lock"});
     }
+}
+
+// A count in Meta.db that disagrees with its records is named by verify, which still checks the records that read;
+// nothing is OK then.
+void TestDeployment::verifyNamesAWrongCount_data()
+{
+    QTest::addColumn<char>("count");
+    QTest::addColumn<int>("held");
+    QTest::newRow("a record beyond the count") << '1' << 2;
+    QTest::newRow("fewer records than the count") << '3' << 2;
+}
+
+void TestDeployment::verifyNamesAWrongCount()
+{
+    QFETCH(char, count);
+    QFETCH(int, held);
+    for (const char* name : {"A", "B"}) {
+        QVERIFY(WriteConference(Db(QString(name) + ".db"), name, {}));
+        QVERIFY(DeployFile(Db(QString(name) + ".db"), Server()).Succeeded());
+    }
+    QByteArray meta = ReadBytes(Server() + "/Meta.db");
+    QVERIFY2(meta.startsWith("<\"1\" \"2\""), meta.constData());
+    meta[6] = count;
+    QVERIFY(WriteBytes(Server() + "/Meta.db", meta));
+
+    const VerifyReport report = VerifyServer(Server());
+    QVERIFY(!report.AllOK());
+    QCOMPARE(report.entries.size(), size_t(held + 1));
+    QCOMPARE(report.entries[0].line, QStringLiteral("DAMAGED %1/Meta.db states %2 conferences but holds %3 records")
+                                         .arg(Server(), QString(QLatin1Char(count)), QString::number(held)));
+    QCOMPARE(report.entries[1].line, QStringLiteral("OK A.zip version 0"));
+    QCOMPARE(report.entries[2].line, QStringLiteral("OK B.zip version 0"));
+    // Deploying refuses to rewrite it.
+    QCOMPARE(DeployFile(Db("A.db"), Server()).status, DeployStatus::MetaUnreadable);
+    QCOMPARE(ReadBytes(Server() + "/Meta.db"), meta);
+}
+
+// Neither the archive nor Meta.db may be written over the database or the logo being deployed.
+void TestDeployment::outputsThatAreInputs_data()
+{
+    QTest::addColumn<QString>("dbName"); // in the server directory
+    QTest::addColumn<bool>("logoIsArchive");
+    QTest::newRow("database with the archive's name") << "conf.zip" << false;
+    QTest::newRow("database named Meta.db") << "Meta.db" << false;
+    QTest::newRow("logo is the archive") << "conf.db" << true;
+}
+
+void TestDeployment::outputsThatAreInputs()
+{
+    QFETCH(QString, dbName);
+    QFETCH(bool, logoIsArchive);
+    const QString dbFile = Server() + "/" + dbName;
+    QVERIFY(WriteConference(dbFile, "Conf", {}));
+    const QByteArray bytes = ReadBytes(dbFile);
+    const QString logo = Server() + "/conf.zip";
+    if (logoIsArchive)
+        QVERIFY(WriteBytes(logo, NoiseBytes(500, 3)));
+    QStringList before = Listing(Server());
+    ConferenceDB db(dbFile.toStdString());
+    QVERIFY(db.m_bOK);
+    const DeployResult r = Deploy(db, dbFile, logoIsArchive ? logo : QString(), Server());
+    QCOMPARE(r.status, DeployStatus::SourceRefused);
+    QVERIFY2(r.Detail().contains(QStringLiteral("which is deployed")), qPrintable(r.Detail()));
+    QCOMPARE(ReadBytes(dbFile), bytes);
+    QCOMPARE(Listing(Server()), before);
+}
+
+// A deployment while the database is being saved in place (it has a second name) packs the whole new content
+// once that save is over, never half of it; when the save outlasts the wait, nothing is written.
+void TestDeployment::deployDuringInPlaceSave_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("the save ends in time") << 5000;
+    QTest::newRow("the save outlasts the wait") << 100;
+}
+
+void TestDeployment::deployDuringInPlaceSave()
+{
+    QFETCH(int, waitMs);
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {}));
+    QVERIFY(::link(Db("conf.db").toUtf8().constData(), Db("second.db").toUtf8().constData()) == 0);
+    ConferenceDB db(Db("conf.db").toStdString());
+    QVERIFY(WriteConference(Db("next.db"), "Conf", {"a.png", "b.png", "c.png"}));
+    const std::string next = ReadBytes(Db("next.db")).toStdString();
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        AtomicFileWriter w(Db("conf.db").toStdString());
+        w.Write(next.substr(0, next.size() / 2));
+        const char c = 'r';
+        (void)!::write(ready[1], &c, 1);
+        ::usleep(400000);
+        w.Write(next.substr(next.size() / 2));
+        ::_exit(w.Commit() ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool started = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    SetAtomicFileLockWaitForTesting(waitMs);
+    const DeployResult r = Deploy(db, Db("conf.db"), QString(), Server());
+    SetAtomicFileLockWaitForTesting(5000);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(started && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (waitMs < 1000) {
+        QCOMPARE(r.status, DeployStatus::SourceRefused);
+        QCOMPARE(r.Detail(), Db("conf.db") + " is being saved; try again. Nothing was written.");
+        QVERIFY(Listing(Server()).isEmpty());
+        return;
+    }
+    QVERIFY2(r.Succeeded(), qPrintable(r.Detail()));
+    QString comment;
+    QList<Entry> entries;
+    QVERIFY(ReadArchive(Server() + "/conf.zip", comment, entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].name, QStringLiteral("Conference.db"));
+    QCOMPARE(entries[0].data.toStdString(), next);
+    QCOMPARE(r.skipped.size(), 3); // the new content's floorplans were looked for
+}
+
+// A database whose name leaves no room for ".tmp" and six letters after its archive's name deploys all the same,
+// again and again, and leaves no temporary file.
+void TestDeployment::longBaseNameDeploys()
+{
+    const QString base(245, QLatin1Char('c'));
+    QVERIFY(WriteConference(Db(base + ".db"), "Conf", {}));
+    for (int version = 0; version < 2; ++version) {
+        const DeployResult r = DeployFile(Db(base + ".db"), Server());
+        QVERIFY2(r.Succeeded(), qPrintable(r.Detail()));
+        QCOMPARE(r.version, version);
+    }
+    QCOMPARE(Listing(Server()), (QStringList{".Meta.db.lock", "Meta.db", base + ".zip"}));
+    QVERIFY(VerifyServer(Server()).AllOK());
 }
 
 // What killed deployments leave is removed by the next one, or by verify, under the lock: temporary files of this
