@@ -37,6 +37,7 @@ int Recover(const std::vector<std::string>& given)
 AGENDARIUM_COMMAND(
     "recover", "recover DB",
     "    Puts back the content from before a save of DB that did not finish (killed while it wrote in\n"
-    "    place), kept beside it as .DB.~bak...; the newest copy that loads is used, atomically. Exits 3\n"
+    "    place), kept beside it as .DB.~bak... or, when its folder is not writable, in the state folder\n"
+    "    ($XDG_STATE_HOME/agendarium/backups/); the newest copy that loads is used, atomically. Exits 3\n"
     "    when DB loads or no such copy exists, 2 when DB cannot be written.\n",
     45, Recover)
