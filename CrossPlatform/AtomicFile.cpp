@@ -307,8 +307,9 @@ std::vector<std::string> MarkedNames(DIR* d, const std::string& prefix)
     return names;
 }
 
-// Removes the files in `dir` that are `prefix` and six letters and that no save holds locked.
-void RemoveMarked(const std::string& dir, const std::string& prefix)
+// Calls `use` for each regular file in `dir` that is `prefix` and six letters and that no save holds locked (the
+// lock `operation` could be taken without waiting).
+template <typename Use> void ForEachUnlocked(const std::string& dir, const std::string& prefix, int operation, Use use)
 {
     DIR* d = ::opendir(dir.c_str());
     if (!d)
@@ -319,11 +320,18 @@ void RemoveMarked(const std::string& dir, const std::string& prefix)
         if (fd < 0)
             continue;
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dfd, name.c_str(), 0);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, operation | LOCK_NB) == 0)
+            use(dfd, name, st);
         ::close(fd);
     }
     ::closedir(d);
+}
+
+// Removes the files in `dir` that are `prefix` and six letters and that no save holds locked.
+void RemoveMarked(const std::string& dir, const std::string& prefix)
+{
+    ForEachUnlocked(dir, prefix, LOCK_EX,
+                    [](int dfd, const std::string& name, const struct stat&) { ::unlinkat(dfd, name.c_str(), 0); });
 }
 
 // Removes the temporary files and backups that killed saves of this file left behind, beside it and in the state
@@ -853,20 +861,9 @@ namespace {
 void CollectBackups(const std::string& dir, const std::string& prefix,
                     std::vector<std::pair<struct timespec, std::string>>& found)
 {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return;
-    const int dfd = ::dirfd(d);
-    for (const std::string& name : MarkedNames(d, prefix)) {
-        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0)
-            found.emplace_back(st.st_mtim, Join(dir, name));
-        ::close(fd);
-    }
-    ::closedir(d);
+    ForEachUnlocked(dir, prefix, LOCK_SH, [&](int, const std::string& name, const struct stat& st) {
+        found.emplace_back(st.st_mtim, Join(dir, name));
+    });
 }
 
 } // namespace

@@ -451,30 +451,15 @@ private slots:
         const std::string path = P("conf.db");
         WriteAll(path, "old");
         QVERIFY(::link(path.c_str(), P("link.db").c_str()) == 0);
-        int ready[2];
-        QVERIFY(::pipe(ready) == 0);
         const std::string first = std::string(100000, 'f') + "end";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            AtomicFileWriter w(path);
-            w.Write(first.substr(0, 100000));
-            const char c = 'r';
-            (void)!::write(ready[1], &c, 1);
-            ::usleep(300000);
-            w.Write("end");
-            ::_exit(w.Commit() ? 0 : 1);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        const bool started = ::read(ready[0], &c, 1) == 1;
-        ::close(ready[0]);
+        const pid_t pid = SaveInBackground(path, first, 300);
+        QVERIFY(pid > 0);
         SetAtomicFileLockWaitForTesting(waitMs);
         std::string why;
-        const bool saved = started && Save(path, "second", &why);
+        const bool saved = Save(path, "second", &why);
         SetAtomicFileLockWaitForTesting(5000);
         int status = 0;
         QCOMPARE(::waitpid(pid, &status, 0), pid);
-        QVERIFY(started);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const bool waits = waitMs > 1000;
         QCOMPARE(saved, waits);

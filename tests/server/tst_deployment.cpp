@@ -3,6 +3,7 @@
 // server must never get (files that are not the conference's own, colliding names, half a change).
 
 #include "AtomicFile.h"
+#include "KilledSave.h"
 #include "RunAs.h"
 #include "Server/ServerDeployment.h"
 #include "Server/ServerDirectory.h"
@@ -834,28 +835,14 @@ void TestDeployment::deployDuringInPlaceSave()
     ConferenceDB db(Db("conf.db").toStdString());
     QVERIFY(WriteConference(Db("next.db"), "Conf", {"a.png", "b.png", "c.png"}));
     const std::string next = ReadBytes(Db("next.db")).toStdString();
-    int ready[2];
-    QVERIFY(::pipe(ready) == 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        AtomicFileWriter w(Db("conf.db").toStdString());
-        w.Write(next.substr(0, next.size() / 2));
-        const char c = 'r';
-        (void)!::write(ready[1], &c, 1);
-        ::usleep(400000);
-        w.Write(next.substr(next.size() / 2));
-        ::_exit(w.Commit() ? 0 : 1);
-    }
-    ::close(ready[1]);
-    char c = 0;
-    const bool started = ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
+    const pid_t pid = SaveInBackground(Db("conf.db").toStdString(), next, 400);
+    QVERIFY(pid > 0);
     SetAtomicFileLockWaitForTesting(waitMs);
     const DeployResult r = Deploy(db, Db("conf.db"), QString(), Server());
     SetAtomicFileLockWaitForTesting(5000);
     int status = 0;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
-    QVERIFY(started && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (waitMs < 1000) {
         QCOMPARE(r.status, DeployStatus::SourceRefused);
         QCOMPARE(r.Detail(), Db("conf.db") + " is being saved; try again. Nothing was written.");
