@@ -273,15 +273,17 @@ class DirectoryLock
 {
 public:
     explicit DirectoryLock(const std::string& dir) { m_Fd = LockDirectory(dir, m_Err); }
-    ~DirectoryLock()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
+    ~DirectoryLock() { Release(); }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
     bool Failed() const { return m_Fd == -2; }
     int Error() const { return m_Err; }
+    void Release()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+        m_Fd = -1;
+    }
 
 private:
     int m_Fd = -1;
@@ -550,14 +552,13 @@ bool AtomicFileWriter::OpenTemporary(bool& inPlace)
     return true;
 }
 
-// From the copy of the old content until the new one is synced, the writer holds its folder's lock and an
-// exclusive lock on the file itself: a second in-place save of the file (also through another hard link) and a
-// deployment reading it wait for the end, and no other save removes this one's copy.
+// From the copy of the old content until the new one is synced, the writer holds an exclusive lock on the file
+// itself: a second in-place save of the file (also through another hard link) and a deployment reading it wait
+// for the end. The folder's lock is held only while the copy is made and locked, and while leftovers are
+// removed, so that no other save removes this one's copy. (Whoever holds a folder's lock waits for no file.)
 bool AtomicFileWriter::OpenInPlace()
 {
     m_Method = Method::InPlace;
-    if (!LockFolder())
-        return false;
     m_Fd = ::open(m_Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (m_Fd < 0)
         return FailErrno("cannot save", errno);
@@ -577,6 +578,11 @@ bool AtomicFileWriter::MakeBackup()
     int out = -1;
     int err = 0;
     std::string name;
+    DirectoryLock folder(DirectoryOf(m_Target));
+    if (folder.Failed()) {
+        ::close(in);
+        return FailErrno("cannot keep a copy of the old content of", folder.Error());
+    }
     const std::string besidePrefix = Join(DirectoryOf(m_Target), BackupPrefix(m_Target));
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
         name = besidePrefix + RandomLetters();
@@ -606,6 +612,7 @@ bool AtomicFileWriter::MakeBackup()
     }
     // Held until the save ends, so that another save's clean-up never takes this copy for a leftover.
     ::flock(out, LOCK_EX | LOCK_NB);
+    folder.Release();
     unsigned long long copied = 0;
     bool ok = CopyContent(in, out, copied, err) && (::fsync(out) == 0 || ((err = errno), false));
     ::close(in);
@@ -652,10 +659,10 @@ bool AtomicFileWriter::Commit()
             return FailErrno("cannot save", errno);
         RemoveBackup();
         m_State = State::Committed;
-        RemoveLeftovers(m_Target, m_Dev, m_Ino);
+        if (DirectoryLock folder(DirectoryOf(m_Target)); !folder.Failed())
+            RemoveLeftovers(m_Target, m_Dev, m_Ino);
         ::close(m_Fd); // the content is synced; a late close error changes nothing
         m_Fd = -1;
-        UnlockFolder();
         return true;
     }
 
