@@ -14,8 +14,8 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -220,7 +220,9 @@ bool MakeDirectories(const std::string& dir, int& err)
             return false;
         }
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         err = ENOTDIR;
         return false;
@@ -321,7 +323,9 @@ template <typename Use> void ForEachUnlocked(const std::string& dir, const std::
         int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, operation | LOCK_NB) == 0)
             use(dfd, name, st);
         ::close(fd);
@@ -347,7 +351,9 @@ void RemoveLeftovers(const std::string& target, dev_t dev, ino_t ino)
     const std::string state = StateBackupDirectory();
     if (state.empty())
         return;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (ino != 0)
         RemoveMarked(state, StateBackupPrefix(dev, ino));
     if (::stat(target.c_str(), &st) == 0 && (st.st_dev != dev || st.st_ino != ino))
@@ -883,7 +889,9 @@ std::vector<std::string> FindSaveBackups(const std::string& path)
         return {};
     std::vector<std::pair<struct timespec, std::string>> found;
     CollectBackups(DirectoryOf(target), BackupPrefix(target), found);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (const std::string state = StateBackupDirectory(); !state.empty() && ::stat(target.c_str(), &st) == 0)
         CollectBackups(state, StateBackupPrefix(st.st_dev, st.st_ino), found);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

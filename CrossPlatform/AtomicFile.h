@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>

@@ -581,8 +581,8 @@ bool PrecheckServer(const QString& serverDir, DeployResult& failure)
     return CheckMeta(serverDir, meta, load, failure);
 }
 
-DeployResult Deploy([[maybe_unused]] const ConferenceDB& db, const QString& dbFile, const QString& logoFile, const QString& serverDir,
-                    const DeployProgress& progress, const QString& archiveName)
+DeployResult Deploy([[maybe_unused]] const ConferenceDB& db, const QString& dbFile, const QString& logoFile,
+                    const QString& serverDir, const DeployProgress& progress, const QString& archiveName)
 {
     DeployResult result;
     result.serverDir = serverDir;

@@ -67,7 +67,9 @@ int KeepBackup(const std::string& path, std::string& backup)
     backup = path + ".bak";
     // A new file, never written through whatever DB.bak is now: someone who may write the folder could have made
     // it a link to a file of ours.
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (!ReadWholeFile(path, old, why) || (::stat(path.c_str(), &st) != 0 && ((why = std::strerror(errno)), true)) ||
         !ReplaceWithNewFile(backup, old, st.st_mode & 0777, why)) {
         std::fprintf(stderr, "The database failed to save!\ncannot keep the previous file as %s: %s\n", backup.c_str(),

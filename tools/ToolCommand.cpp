@@ -86,16 +86,21 @@ std::vector<std::string> Operands(const std::vector<std::string>& args)
 
 bool OutputIsNotInput(const std::string& out, const std::vector<std::string>& inputs)
 {
-    struct stat o {};
+    struct stat o
+    {
+    };
     const bool outExists = ::stat(out.c_str(), &o) == 0;
     const std::string outPath = CanonicalPath(out);
     for (const std::string& in : inputs) {
-        struct stat i {};
+        struct stat i
+        {
+        };
         const bool same = (outExists && ::stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino) ||
                           (!outPath.empty() && CanonicalPath(in) == outPath);
         if (same) {
-            std::fprintf(stderr, "%s is the input file %s; writing it would destroy what is read. Choose another "
-                                 "output file.\n",
+            std::fprintf(stderr,
+                         "%s is the input file %s; writing it would destroy what is read. Choose another "
+                         "output file.\n",
                          out.c_str(), in.c_str());
             return false;
         }

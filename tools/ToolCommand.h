@@ -42,7 +42,8 @@ std::vector<std::string> Operands(const std::vector<std::string>& args);
 bool OutputIsNotInput(const std::string& out, const std::vector<std::string>& inputs);
 
 // Splits "--name value" pairs after `first` positional arguments. Returns false on an unknown option or a
-// missing value. Everything after "--" is positional. `allowed` lists the accepted option names; flags (options without a value) go in `flags`.
+// missing value. Everything after "--" is positional. `allowed` lists the accepted option names; flags (options without
+// a value) go in `flags`.
 struct Options {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> values;

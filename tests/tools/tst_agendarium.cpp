@@ -235,14 +235,16 @@ private slots:
         QVERIFY(Write(path, Fixture("cleanup-cascade.db")));
         QVERIFY(Write(victim, "not to be overwritten"));
         const QByteArray bak = (path + ".bak").toLocal8Bit(), target = victim.toLocal8Bit();
-        QVERIFY((symbolic ? ::symlink(target.constData(), bak.constData()) : ::link(target.constData(), bak.constData())) ==
-                0);
+        QVERIFY((symbolic ? ::symlink(target.constData(), bak.constData())
+                          : ::link(target.constData(), bak.constData())) == 0);
         const Run r = Agendarium({"cleanup", path, "--in-place"});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QCOMPARE(ReadAll(victim), QByteArray("not to be overwritten"));
         QCOMPARE(ReadAll(path + ".bak"), Fixture("cleanup-cascade.db"));
-        struct stat st {};
+        struct stat st
+        {
+        };
         QVERIFY(::lstat(bak.constData(), &st) == 0);
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_nlink, nlink_t(1));
@@ -257,13 +259,15 @@ private slots:
         QTest::addColumn<QStringList>("args"); // %1 stands for the temporary directory
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("in");
-        QTest::newRow("normalize") << QStringList{"normalize", "%1/conf.db", "%1/conf.db"} << "conf.db" << "conf.db";
-        QTest::newRow("normalize, another path") << QStringList{"normalize", "%1/conf.db", "%1/./sub/../conf.db"}
-                                                 << "./sub/../conf.db" << "conf.db";
-        QTest::newRow("normalize to a symbolic link")
-            << QStringList{"normalize", "%1/conf.db", "%1/sym.db"} << "sym.db" << "conf.db";
-        QTest::newRow("normalize to a hard link")
-            << QStringList{"normalize", "%1/conf.db", "%1/hard.db"} << "hard.db" << "conf.db";
+        QTest::newRow("normalize") << QStringList{"normalize", "%1/conf.db", "%1/conf.db"} << "conf.db"
+                                   << "conf.db";
+        QTest::newRow("normalize, another path")
+            << QStringList{"normalize", "%1/conf.db", "%1/./sub/../conf.db"} << "./sub/../conf.db"
+            << "conf.db";
+        QTest::newRow("normalize to a symbolic link") << QStringList{"normalize", "%1/conf.db", "%1/sym.db"} << "sym.db"
+                                                      << "conf.db";
+        QTest::newRow("normalize to a hard link") << QStringList{"normalize", "%1/conf.db", "%1/hard.db"} << "hard.db"
+                                                  << "conf.db";
         QTest::newRow("cleanup -o") << QStringList{"cleanup", "%1/conf.db", "-o", "%1/conf.db"} << "conf.db"
                                     << "conf.db";
         QTest::newRow("dedupe -o") << QStringList{"dedupe", "%1/conf.db", "--apply", "-o", "%1/hard.db"} << "hard.db"
@@ -271,12 +275,14 @@ private slots:
         QTest::newRow("mail-script") << QStringList{"mail-script", "%1/conf.db", "%1/conf.db"} << "conf.db"
                                      << "conf.db";
         QTest::newRow("export JSON") << QStringList{"export", "%1/conf.db", "%1/conf.db", "--format", "json"}
-                                     << "conf.db" << "conf.db";
+                                     << "conf.db"
+                                     << "conf.db";
         QTest::newRow("export PDF") << QStringList{"export", "%1/conf.db", "%1/sym.db", "--format", "pdf"} << "sym.db"
                                     << "conf.db";
         QTest::newRow("import-special over its list")
             << QStringList{"import-special", "%1/conf.db", "--authors", "%1/list.csv", "-o", "%1/list.csv"}
-            << "list.csv" << "list.csv";
+            << "list.csv"
+            << "list.csv";
         QTest::newRow("import over its export")
             << QStringList{"import", "%1/conf.db", "--cmt", "%1/list.csv", "-o", "%1/list.csv"} << "list.csv"
             << "list.csv";

@@ -527,8 +527,9 @@ private slots:
                                     << "not a time zone name";
         QTest::newRow("unknown zone") << QStringList{"%1/demo.db", "%1/old.xml", "--tz", "Mars/Olympus_Mons"} << 64
                                       << "unknown time zone";
-        QTest::newRow("XML without a day") << QStringList{"%1/empty.db", "%1/old.xml"} << 2
-                                           << "The export could not be written!\nthe schedule XML needs at least one day";
+        QTest::newRow("XML without a day")
+            << QStringList{"%1/empty.db", "%1/old.xml"} << 2
+            << "The export could not be written!\nthe schedule XML needs at least one day";
         QTest::newRow("output is the database")
             << QStringList{"%1/demo.db", "%1/demo.db", "--format", "json"} << 64
             << "%1/demo.db is the input file %1/demo.db; writing it would destroy what is read.";
