@@ -208,6 +208,16 @@ std::string StateBackupDirectory()
     return Join(base, "agendarium/backups");
 }
 
+// A folder of this user that no one else may write: copies there are not changed or planted by others.
+bool IsPrivateFolder(const std::string& dir)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 022) == 0;
+}
+
 // Creates the folder and the ones above it, private to the user.
 bool MakeDirectories(const std::string& dir, int& err)
 {
@@ -220,11 +230,8 @@ bool MakeDirectories(const std::string& dir, int& err)
             return false;
         }
     }
-    struct stat st
-    {
-    };
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        err = ENOTDIR;
+    if (!IsPrivateFolder(dir)) {
+        err = EPERM;
         return false;
     }
     return true;
@@ -892,7 +899,8 @@ std::vector<std::string> FindSaveBackups(const std::string& path)
     struct stat st
     {
     };
-    if (const std::string state = StateBackupDirectory(); !state.empty() && ::stat(target.c_str(), &st) == 0)
+    if (const std::string state = StateBackupDirectory();
+        !state.empty() && IsPrivateFolder(state) && ::stat(target.c_str(), &st) == 0)
         CollectBackups(state, StateBackupPrefix(st.st_dev, st.st_ino), found);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         if (a.first.tv_sec != b.first.tv_sec)
