@@ -141,6 +141,20 @@ std::string RandomLetters()
     return s;
 }
 
+// Creates a new file of mode 0600 named `prefix` and six letters, never through a link; `name` is its name.
+// -1 with `err` when none can be created.
+int CreateMarked(const std::string& prefix, int access, std::string& name, int& err)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + RandomLetters();
+        const int fd = ::open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        err = fd < 0 ? errno : 0;
+        if (fd >= 0 || err != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool IsTempLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -596,28 +610,13 @@ bool AtomicFileWriter::MakeBackup()
         ::close(in);
         return FailErrno("cannot keep a copy of the old content of", folder.Error());
     }
-    const std::string besidePrefix = Join(DirectoryOf(m_Target), BackupPrefix(m_Target));
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        name = besidePrefix + RandomLetters();
-        out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        err = out < 0 ? errno : 0;
-        if (out < 0 && err != EEXIST)
-            break;
-    }
+    out = CreateMarked(Join(DirectoryOf(m_Target), BackupPrefix(m_Target)), O_RDWR, name, err);
     if (out < 0 && (err == EACCES || err == EPERM || err == EROFS)) {
         const std::string state = StateBackupDirectory();
         if (state.empty())
             err = ENOENT;
-        else if (MakeDirectories(state, err)) {
-            const std::string prefix = Join(state, StateBackupPrefix(m_Dev, m_Ino));
-            for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-                name = prefix + RandomLetters();
-                out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-                err = out < 0 ? errno : 0;
-                if (out < 0 && err != EEXIST)
-                    break;
-            }
-        }
+        else if (MakeDirectories(state, err))
+            out = CreateMarked(Join(state, StateBackupPrefix(m_Dev, m_Ino)), O_RDWR, name, err);
     }
     if (out < 0) {
         ::close(in);
@@ -933,13 +932,7 @@ bool ReplaceWithNewFile(const std::string& path, std::string_view data, unsigned
     int err = 0;
     {
         DirectoryLock folder(dir);
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = prefix + RandomLetters();
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            err = fd < 0 ? errno : 0;
-            if (fd < 0 && err != EEXIST)
-                break;
-        }
+        fd = CreateMarked(prefix, O_WRONLY, temp, err);
         if (fd >= 0)
             ::flock(fd, LOCK_EX | LOCK_NB);
     }
