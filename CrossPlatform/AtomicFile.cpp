@@ -228,8 +228,7 @@ bool IsPrivateFolder(const std::string& dir)
     struct stat st
     {
     };
-    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 022) == 0;
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
 }
 
 // Creates the folder and the ones above it, private to the user.
