@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -9,15 +10,19 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 bool g_NamedTemporaries = false;
+// How long a save or a reader waits for a save or a deployment of the same file to end.
+std::chrono::milliseconds g_LockWait{5000};
 
 // Temporary files are "." + the file's name + this + six letters; the next good save of the file removes them.
 constexpr const char* kTempMark = ".~sav";
@@ -136,6 +141,20 @@ std::string RandomLetters()
     return s;
 }
 
+// Creates a new file of mode 0600 named `prefix` and six letters, never through a link; `name` is its name.
+// -1 with `err` when none can be created.
+int CreateMarked(const std::string& prefix, int access, std::string& name, int& err)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + RandomLetters();
+        const int fd = ::open(name.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        err = fd < 0 ? errno : 0;
+        if (fd >= 0 || err != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 bool IsTempLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -144,11 +163,156 @@ bool IsTempLetter(char c)
 // The hidden copy of the old content that an in-place save keeps beside the file: "." + name + this + six letters.
 constexpr const char* kBackupMark = ".~bak";
 
+size_t NameMax(const std::string& dir)
+{
+    const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    return nameMax > 0 ? static_cast<size_t>(nameMax) : 255;
+}
+
+} // namespace
+
+std::string NameDigest(const std::string& name)
+{
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : name)
+        h = (h ^ c) * 1099511628211ull;
+    static const char hex[] = "0123456789abcdef";
+    std::string s;
+    for (int shift = 60; shift >= 0; shift -= 4)
+        s.push_back(hex[(h >> shift) & 0xF]);
+    return s;
+}
+
+namespace {
+
+// A name too long for the mark and the letters keeps its start and gets a digest of the whole in place of the
+// rest, so that its copy still lies beside it where recover and the editor look.
 std::string BackupPrefix(const std::string& target)
 {
+    const std::string name = NameOf(target);
+    const size_t nameMax = NameMax(DirectoryOf(target));
+    const size_t extra = 1 + std::strlen(kBackupMark) + kTempRandom;
     std::string prefix(1, '.');
-    return prefix.append(NameOf(target)).append(kBackupMark);
+    if (name.size() + extra <= nameMax)
+        return prefix.append(name).append(kBackupMark);
+    const std::string digest = NameDigest(name);
+    size_t keep = nameMax > extra + digest.size() + 1 ? nameMax - extra - digest.size() - 1 : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep; // never cut a UTF-8 character in two
+    return prefix.append(name, 0, keep).append("~").append(digest).append(kBackupMark);
 }
+
+// The per-user folder for the copies of files whose own folder is not writable ($XDG_STATE_HOME, by default
+// ~/.local/state, + agendarium/backups). Unlike the temporary directory it survives a restart.
+std::string StateBackupDirectory()
+{
+    std::string base;
+    if (const char* s = std::getenv("XDG_STATE_HOME"); s && s[0] == '/')
+        base = s;
+    else {
+        std::string home;
+        if (const char* h = std::getenv("HOME"); h && h[0] == '/')
+            home = h;
+        else if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            home = pw->pw_dir;
+        if (home.empty())
+            return {};
+        base = Join(home, ".local/state");
+    }
+    return Join(base, "agendarium/backups");
+}
+
+// A folder of this user that no one else may write: copies there are not changed or planted by others.
+bool IsPrivateFolder(const std::string& dir)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+// Creates the folder and the ones above it, private to the user.
+bool MakeDirectories(const std::string& dir, int& err)
+{
+    for (size_t slash = 1; slash <= dir.size(); ++slash) {
+        if (slash != dir.size() && dir[slash] != '/')
+            continue;
+        const std::string part = dir.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            err = errno;
+            return false;
+        }
+    }
+    if (!IsPrivateFolder(dir)) {
+        err = EPERM;
+        return false;
+    }
+    return true;
+}
+
+// The copies in the state folder are named by the file's device and inode, which an in-place save keeps.
+std::string StateBackupPrefix(dev_t dev, ino_t ino)
+{
+    return std::to_string(static_cast<unsigned long long>(dev)) + "-" +
+           std::to_string(static_cast<unsigned long long>(ino)) + kBackupMark;
+}
+
+// Takes an flock, waiting up to g_LockWait for a save or a reader that holds it (they hold it briefly).
+bool WaitForLock(int fd, int operation, int& err)
+{
+    const auto deadline = std::chrono::steady_clock::now() + g_LockWait;
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            err = errno;
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            err = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// Held while a save creates or removes the copies and temporary files in a folder, so that one save never
+// takes another's new file for a leftover. A folder that cannot be opened cannot be listed either, and so needs
+// no lock: -1 then.
+int LockDirectory(const std::string& dir, int& err)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!WaitForLock(fd, LOCK_EX, err)) {
+        ::close(fd);
+        return -2;
+    }
+    return fd;
+}
+
+class DirectoryLock
+{
+public:
+    explicit DirectoryLock(const std::string& dir) { m_Fd = LockDirectory(dir, m_Err); }
+    ~DirectoryLock() { Release(); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool Failed() const { return m_Fd == -2; }
+    int Error() const { return m_Err; }
+    void Release()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+        m_Fd = -1;
+    }
+
+private:
+    int m_Fd = -1;
+    int m_Err = 0;
+};
+
+constexpr const char* kBusy = "another save or a deployment of it is still running; try again";
 
 // The names in `dir` that are `prefix` and six temporary letters.
 std::vector<std::string> MarkedNames(DIR* d, const std::string& prefix)
@@ -167,27 +331,53 @@ std::vector<std::string> MarkedNames(DIR* d, const std::string& prefix)
     return names;
 }
 
-// Removes the temporary files and backups that killed saves of this file left behind. A save in progress holds
-// a lock on its temporary file and its backup, so only dead ones are removed.
-void RemoveLeftovers(const std::string& target)
+// Calls `use` for each regular file in `dir` that is `prefix` and six letters and that no save holds locked (the
+// lock `operation` could be taken without waiting).
+template <typename Use> void ForEachUnlocked(const std::string& dir, const std::string& prefix, int operation, Use use)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const int dfd = ::dirfd(d);
+    for (const std::string& name : MarkedNames(d, prefix)) {
+        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, operation | LOCK_NB) == 0)
+            use(dfd, name, st);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Removes the files in `dir` that are `prefix` and six letters and that no save holds locked.
+void RemoveMarked(const std::string& dir, const std::string& prefix)
+{
+    ForEachUnlocked(dir, prefix, LOCK_EX,
+                    [](int dfd, const std::string& name, const struct stat&) { ::unlinkat(dfd, name.c_str(), 0); });
+}
+
+// Removes the temporary files and backups that killed saves of this file left behind, beside it and in the state
+// folder (for the file as it was, `dev` and `ino`, and as it is). A save in progress holds a lock on its temporary
+// file and its backup, so only dead ones are removed; the caller holds the folder's lock.
+void RemoveLeftovers(const std::string& target, dev_t dev, ino_t ino)
 {
     const std::string dir = DirectoryOf(target);
-    for (const std::string& prefix : {TempPrefix(target), BackupPrefix(target)}) {
-        DIR* d = ::opendir(dir.c_str());
-        if (!d)
-            return;
-        const int dfd = ::dirfd(d);
-        for (const std::string& name : MarkedNames(d, prefix)) {
-            int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-                ::unlinkat(dfd, name.c_str(), 0);
-            ::close(fd);
-        }
-        ::closedir(d);
-    }
+    RemoveMarked(dir, TempPrefix(target));
+    RemoveMarked(dir, BackupPrefix(target));
+    const std::string state = StateBackupDirectory();
+    if (state.empty())
+        return;
+    struct stat st
+    {
+    };
+    if (ino != 0)
+        RemoveMarked(state, StateBackupPrefix(dev, ino));
+    if (::stat(target.c_str(), &st) == 0 && (st.st_dev != dev || st.st_ino != ino))
+        RemoveMarked(state, StateBackupPrefix(st.st_dev, st.st_ino));
 }
 
 // Copies everything from `in` (from its start) to `out` (from its start); `out` is cut to the copied size.
@@ -220,17 +410,16 @@ bool CopyContent(int in, int out, unsigned long long& copied, int& err)
     return true;
 }
 
-std::string TempDirectory()
-{
-    const char* t = std::getenv("TMPDIR");
-    return t && *t ? t : "/tmp";
-}
-
 } // namespace
 
 void SetAtomicFileNamedTemporariesForTesting(bool named)
 {
     g_NamedTemporaries = named;
+}
+
+void SetAtomicFileLockWaitForTesting(int milliseconds)
+{
+    g_LockWait = std::chrono::milliseconds(milliseconds);
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_Path(path)
@@ -252,14 +441,18 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : m_Path(path)
     struct stat st {};
     if (::stat(m_Target.c_str(), &st) == 0) {
         m_bExists = true;
+        m_Dev = st.st_dev;
+        m_Ino = st.st_ino;
         if (!S_ISREG(st.st_mode)) {
             m_Errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
             Fail(S_ISDIR(st.st_mode) ? m_Path + " is a directory"
                                      : m_Path + " is not a regular file (" + DescribeFileType(st.st_mode) + ")");
             return;
         }
-        if (::faccessat(AT_FDCWD, m_Target.c_str(), W_OK, AT_EACCESS) != 0) {
-            if (errno == EACCES) {
+        // access() grants root everything; a file nobody may write is read-only for root too.
+        const bool noWriteBits = (st.st_mode & 0222) == 0;
+        if (noWriteBits || ::faccessat(AT_FDCWD, m_Target.c_str(), W_OK, AT_EACCESS) != 0) {
+            if (noWriteBits || errno == EACCES) {
                 m_Errno = EACCES;
                 Fail(m_Path + " is read-only");
             } else
@@ -293,7 +486,27 @@ bool AtomicFileWriter::FailErrno(const char* what, int err)
 {
     if (m_State == State::Open)
         m_Errno = err;
+    if (err == EWOULDBLOCK)
+        return Fail(std::string(what) + " " + m_Path + ": " + kBusy);
     return Fail(std::string(what) + " " + m_Path + ": " + std::strerror(err));
+}
+
+bool AtomicFileWriter::LockFolder()
+{
+    int err = 0;
+    m_DirLockFd = LockDirectory(DirectoryOf(m_Target), err);
+    if (m_DirLockFd == -2) {
+        m_DirLockFd = -1;
+        return FailErrno("cannot save", err);
+    }
+    return true;
+}
+
+void AtomicFileWriter::UnlockFolder()
+{
+    if (m_DirLockFd >= 0)
+        ::close(m_DirLockFd);
+    m_DirLockFd = -1;
 }
 
 // Creates the temporary file with the old file's mode, owner and group. Sets `inPlace` instead of failing when
@@ -317,6 +530,10 @@ bool AtomicFileWriter::OpenTemporary(bool& inPlace)
     }
     if (m_Fd < 0 && (!anonymous || err == EOPNOTSUPP || err == EISDIR || err == EINVAL)) {
         m_Method = Method::NamedTemp;
+        // Named and locked in one step under the folder's lock: another save's clean-up never sees it unlocked.
+        DirectoryLock folder(dir);
+        if (folder.Failed())
+            return FailErrno("cannot save", folder.Error());
         const std::string prefix = Join(dir, TempPrefix(m_Target));
         for (int attempt = 0; attempt < 100 && m_Fd < 0; ++attempt) {
             m_TempName = prefix + RandomLetters();
@@ -327,6 +544,8 @@ bool AtomicFileWriter::OpenTemporary(bool& inPlace)
         }
         if (m_Fd < 0)
             m_TempName.clear();
+        else
+            ::flock(m_Fd, LOCK_EX | LOCK_NB);
     }
     if (m_Fd < 0) {
         if (err == EACCES && m_bExists) {
@@ -359,48 +578,53 @@ bool AtomicFileWriter::OpenTemporary(bool& inPlace)
     return true;
 }
 
+// From the copy of the old content until the new one is synced, the writer holds an exclusive lock on the file
+// itself: a second in-place save of the file (also through another hard link) and a deployment reading it wait
+// for the end. The folder's lock is held only while the copy is made and locked, and while leftovers are
+// removed, so that no other save removes this one's copy. (Whoever holds a folder's lock waits for no file.)
 bool AtomicFileWriter::OpenInPlace()
 {
     m_Method = Method::InPlace;
     m_Fd = ::open(m_Target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (m_Fd < 0)
         return FailErrno("cannot save", errno);
+    int err = 0;
+    if (!WaitForLock(m_Fd, LOCK_EX, err))
+        return FailErrno("cannot save", err);
     return MakeBackup();
 }
 
 // A complete, synced copy of the old content, beside the file or, when its directory is not writable, in the
-// temporary directory. Private to the user: it may hold what others could not read.
+// user's state folder. Private to the user: it may hold what others could not read.
 bool AtomicFileWriter::MakeBackup()
 {
     int in = ::open(m_Target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0)
         return FailErrno("cannot keep a copy of the old content of", errno);
     int out = -1;
+    int err = 0;
     std::string name;
-    std::string local(1, '.');
-    local = BackupPrefix(m_Target);
-    for (int attempt = 0; attempt < 100 && out < 0 && local.size() + kTempRandom <= NAME_MAX; ++attempt) {
-        name = Join(DirectoryOf(m_Target), local + RandomLetters());
-        out = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
+    DirectoryLock folder(DirectoryOf(m_Target));
+    if (folder.Failed()) {
+        ::close(in);
+        return FailErrno("cannot keep a copy of the old content of", folder.Error());
+    }
+    out = CreateMarked(Join(DirectoryOf(m_Target), BackupPrefix(m_Target)), O_RDWR, name, err);
+    if (out < 0 && (err == EACCES || err == EPERM || err == EROFS)) {
+        const std::string state = StateBackupDirectory();
+        if (state.empty())
+            err = ENOENT;
+        else if (MakeDirectories(state, err))
+            out = CreateMarked(Join(state, StateBackupPrefix(m_Dev, m_Ino)), O_RDWR, name, err);
     }
     if (out < 0) {
-        std::string tmpl = TempDirectory() + "/agendarium-backup-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        out = ::mkostemp(buf.data(), O_CLOEXEC);
-        name = buf.data();
-    }
-    if (out < 0) {
-        int err = errno;
         ::close(in);
         return FailErrno("cannot keep a copy of the old content of", err);
     }
     // Held until the save ends, so that another save's clean-up never takes this copy for a leftover.
     ::flock(out, LOCK_EX | LOCK_NB);
+    folder.Release();
     unsigned long long copied = 0;
-    int err = 0;
     bool ok = CopyContent(in, out, copied, err) && (::fsync(out) == 0 || ((err = errno), false));
     ::close(in);
     if (!ok) {
@@ -444,17 +668,20 @@ bool AtomicFileWriter::Commit()
         m_bTouched = true;
         if (::ftruncate(m_Fd, static_cast<off_t>(m_Written)) != 0 || ::fsync(m_Fd) != 0)
             return FailErrno("cannot save", errno);
-        ::close(m_Fd); // the content is synced; a late close error changes nothing
-        m_Fd = -1;
         RemoveBackup();
         m_State = State::Committed;
-        RemoveLeftovers(m_Target);
+        if (DirectoryLock folder(DirectoryOf(m_Target)); !folder.Failed())
+            RemoveLeftovers(m_Target, m_Dev, m_Ino);
+        ::close(m_Fd); // the content is synced; a late close error changes nothing
+        m_Fd = -1;
         return true;
     }
 
     if (::fsync(m_Fd) != 0)
         return FailErrno("cannot save", errno);
     const std::string dir = DirectoryOf(m_Target);
+    if (!LockFolder())
+        return false;
     if (m_Method == Method::AnonymousTemp) {
         // Give the file a name only now, complete and synced; the rename then replaces the old one.
         const std::string prefix = Join(dir, TempPrefix(m_Target));
@@ -487,13 +714,15 @@ bool AtomicFileWriter::Commit()
     if (dfd >= 0)
         ::close(dfd);
     if (err != 0) {
+        UnlockFolder();
         // The new content is in place but may not survive a crash: that is no successful save.
         m_Error = "cannot save " + m_Path + ": the directory could not be synced: " + std::strerror(err);
         m_State = State::Failed;
         return false;
     }
     m_State = State::Committed;
-    RemoveLeftovers(m_Target);
+    RemoveLeftovers(m_Target, m_Dev, m_Ino);
+    UnlockFolder();
     return true;
 }
 
@@ -535,6 +764,7 @@ void AtomicFileWriter::Discard()
         ::unlink(m_TempName.c_str());
         m_TempName.clear();
     }
+    UnlockFolder();
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -643,28 +873,33 @@ bool AtomicReplacement::Commit()
     return true;
 }
 
+namespace {
+
+// The unlocked copies in `dir` that are `prefix` and six letters, with their modification times.
+void CollectBackups(const std::string& dir, const std::string& prefix,
+                    std::vector<std::pair<struct timespec, std::string>>& found)
+{
+    ForEachUnlocked(dir, prefix, LOCK_SH, [&](int, const std::string& name, const struct stat& st) {
+        found.emplace_back(st.st_mtim, Join(dir, name));
+    });
+}
+
+} // namespace
+
 std::vector<std::string> FindSaveBackups(const std::string& path)
 {
     std::string target;
     int err = 0;
     if (path.empty() || !ResolveLinks(path, target, err))
         return {};
-    const std::string dir = DirectoryOf(target);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return {};
-    const int dfd = ::dirfd(d);
     std::vector<std::pair<struct timespec, std::string>> found;
-    for (const std::string& name : MarkedNames(d, BackupPrefix(target))) {
-        int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) == 0)
-            found.emplace_back(st.st_mtim, Join(dir, name));
-        ::close(fd);
-    }
-    ::closedir(d);
+    CollectBackups(DirectoryOf(target), BackupPrefix(target), found);
+    struct stat st
+    {
+    };
+    if (const std::string state = StateBackupDirectory();
+        !state.empty() && IsPrivateFolder(state) && ::stat(target.c_str(), &st) == 0)
+        CollectBackups(state, StateBackupPrefix(st.st_dev, st.st_ino), found);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         if (a.first.tv_sec != b.first.tv_sec)
             return a.first.tv_sec > b.first.tv_sec;
@@ -676,4 +911,53 @@ std::vector<std::string> FindSaveBackups(const std::string& path)
     for (auto& f : found)
         names.push_back(std::move(f.second));
     return names;
+}
+
+bool LockForReading(int fd, const std::string& path, std::string& why)
+{
+    int err = 0;
+    if (WaitForLock(fd, LOCK_SH, err))
+        return true;
+    why = err == EWOULDBLOCK ? path + " is being saved; try again" : path + " cannot be locked: " + std::strerror(err);
+    return false;
+}
+
+bool ReplaceWithNewFile(const std::string& path, std::string_view data, unsigned int mode, std::string& why)
+{
+    const std::string dir = DirectoryOf(path);
+    const std::string prefix = Join(dir, TempPrefix(path));
+    std::string temp;
+    int fd = -1;
+    int err = 0;
+    {
+        DirectoryLock folder(dir);
+        fd = CreateMarked(prefix, O_WRONLY, temp, err);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    if (fd < 0) {
+        why = "cannot write " + path + ": " + std::strerror(err);
+        return false;
+    }
+    bool ok = WriteAll(fd, data.data(), data.size(), err);
+    if (ok && (::fchmod(fd, mode & 07777) != 0 || ::fsync(fd) != 0)) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        ok = false;
+    }
+    ::close(fd);
+    if (!ok) {
+        ::unlink(temp.c_str());
+        why = "cannot write " + path + ": " + std::strerror(err);
+        return false;
+    }
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
 }

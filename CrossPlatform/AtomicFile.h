@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 // Replaces the file at `path` with `data` so that a reader sees either the old or the new content, never a
@@ -23,9 +24,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, int* er
 //    and the directory is synced after the rename;
 //  - where a rename cannot keep those promises (the file has several hard links, its owner or group cannot be
 //    given to a new file, its directory is not writable) the file is rewritten in place instead, after a
-//    complete copy of the old content has been synced beside it as ".NAME.~bak" and six letters (or in the
-//    temporary directory); the copy is removed after the new content is synced, and on any failure the old
-//    content is put back. The copies that killed saves left beside the file are removed by its next good save.
+//    complete copy of the old content has been synced beside it as ".NAME.~bak" and six letters (a long NAME
+//    cut and followed by a digest of the whole), or, when its folder is not writable, in the user's state folder
+//    ($XDG_STATE_HOME/agendarium/backups/, by default ~/.local/state/...) as "DEVICE-INODE.~bak" and six letters;
+//    the copy is removed after the new content is synced, and on any failure the old content is put back. The
+//    copies that killed saves left are removed by the file's next good save;
+//  - an in-place save holds an exclusive lock on the file from the copy until the new content is synced, so a
+//    second save of it, or a deployment reading it (LockForReading), waits a few seconds and otherwise fails
+//    with "another save or a deployment of it is still running"; no save ever removes another's copy.
 // Nothing is changed until Commit; a writer destroyed without a successful Commit leaves the old file as it was.
 class AtomicFileWriter
 {
@@ -50,6 +56,8 @@ private:
     enum class Method { AnonymousTemp, NamedTemp, InPlace };
 
     bool Fail(const std::string& why);
+    bool LockFolder();
+    void UnlockFolder();
     bool FailErrno(const char* what, int err);
     bool OpenTemporary(bool& inPlace);
     bool OpenInPlace();
@@ -67,6 +75,9 @@ private:
     Method m_Method = Method::AnonymousTemp;
     int m_Fd = -1;
     int m_BackupFd = -1; // open and locked while the save runs
+    int m_DirLockFd = -1; // the folder's lock while copies and temporary files are made or removed
+    dev_t m_Dev = 0;      // the file as it was
+    ino_t m_Ino = 0;
     int m_Errno = 0;
     bool m_bExists = false;
     bool m_bTouched = false; // in place: the target has been written to
@@ -74,11 +85,24 @@ private:
 };
 
 // The copies of the old content that in-place saves of `path` which never finished (killed, crashed) left beside
-// the file it names (links followed), newest first. A save still running holds its copy locked and is skipped.
+// the file it names (links followed) or in the state folder, newest first. A save still running holds its copy
+// locked and is skipped.
 std::vector<std::string> FindSaveBackups(const std::string& path);
+
+// Takes the shared lock on the open file `fd` that in-place saves exclude, waiting a few seconds for one to end,
+// so that what is read is never the middle of a save. Released when `fd` is closed. False with `why` naming
+// `path` when a save holds it on.
+bool LockForReading(int fd, const std::string& path, std::string& why);
+
+// Writes `data` into a new file of `mode` that is renamed over `path`: a symbolic link or a hard link of that name
+// is replaced itself, never written through (a copy kept beside a file, where someone else who may write the
+// folder could have planted a link). False with `why` when it cannot be written; `path` is then untouched.
+bool ReplaceWithNewFile(const std::string& path, std::string_view data, unsigned int mode, std::string& why);
 
 // Tests only: use named temporary files as on a file system without anonymous ones.
 void SetAtomicFileNamedTemporariesForTesting(bool named);
+// Tests only: how long a save waits for another save of the same file (default five seconds).
+void SetAtomicFileLockWaitForTesting(int milliseconds);
 
 // A new content for the file at `path`, written under a temporary name in the same directory and renamed over
 // `path` only by Commit(). Until then `path` is untouched; destroyed without a successful Commit(), it removes the
@@ -153,6 +177,10 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string& why);
 // Renames the file at `path` to `path` + `suffix`, or, when that name is taken, to `path` + `suffix` + ".2",
 // ".3" ... (an earlier one is never replaced); `movedTo` is the new name. False with `why` when it cannot be moved.
 bool MoveFileAside(const std::string& path, const std::string& suffix, std::string& movedTo, std::string& why);
+
+// 16 hexadecimal digits (FNV-1a, 64 bits) that tell long file names apart in the shorter names of temporary files
+// and copies; no secret is at stake.
+std::string NameDigest(const std::string& name);
 
 // "a directory", "a FIFO", ... for the file type bits of a stat mode.
 const char* DescribeFileType(unsigned int mode);

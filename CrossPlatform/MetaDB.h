@@ -121,7 +121,13 @@ public:
         if (!DeserializeValue(is, version) || version != kFormatVersion)
             return false;
         m_Version = version;
-        return DeserializeClassVector(is, m_Records);
+        if (!DeserializeClassVector(is, m_Records))
+            return false;
+        // A record beyond the stated count would be dropped by the next write: the file is damaged.
+        for (int c; (c = is.get()) != std::char_traits<char>::eof();)
+            if (c == '"' || c == '<')
+                return false;
+        return true;
     }
 
     // Writes the file atomically. Refuses (false, the old file untouched) when a record could not be read back,

@@ -46,6 +46,11 @@ struct OpenedSource
 {
     SourceFile file;
     QString entry;
+    // The database entry is packed from the bytes that were read once and checked to load, not from the file,
+    // which a save may be rewriting by now.
+    const std::string* bytes = nullptr;
+
+    qint64 Size() const { return bytes ? static_cast<qint64>(bytes->size()) : file.Size(); }
 };
 
 // Opens every source before anything is written, so that one that is not a regular file stops the deployment
@@ -137,7 +142,7 @@ bool PackArchive(std::vector<OpenedSource>& sources, int fd, const DeployProgres
     }
     qint64 total = 0;
     for (const OpenedSource& s : sources)
-        total += s.file.Size();
+        total += s.Size();
     qint64 done = 0;
     auto advanced = [&](qint64 n) {
         done += n;
@@ -171,7 +176,20 @@ bool PackArchive(std::vector<OpenedSource>& sources, int fd, const DeployProgres
             why = ZipFailure(QStringLiteral("the entry %1 cannot be added").arg(s.entry), entry.getZipError(), device);
             return false;
         }
-        if (!CopyInto(s.file, s.entry, entry, device, buf.get(), advanced, why))
+        if (s.bytes) {
+            for (qint64 at = 0; at < s.Size(); at += kCopyBlock) {
+                const qint64 n = std::min(kCopyBlock, s.Size() - at);
+                if (entry.write(s.bytes->data() + at, n) != n) {
+                    why = ZipFailure(QStringLiteral("the entry %1 cannot be written").arg(s.entry), entry.getZipError(),
+                                     device);
+                    return false;
+                }
+                if (!advanced(n)) {
+                    why = QStringLiteral("cancelled");
+                    return false;
+                }
+            }
+        } else if (!CopyInto(s.file, s.entry, entry, device, buf.get(), advanced, why))
             return false;
         if (entry.getZipError() != ZIP_OK) {
             why =
@@ -219,9 +237,49 @@ bool IsHexDigest(const std::string& s)
            });
 }
 
+// How many records Meta.db says it holds and how many records of five values it holds; `held` the records
+// among them that read as conferences, up to the first that does not.
+struct MetaCount
+{
+    unsigned long stated = 0;
+    size_t records = 0;
+    std::vector<ServerConferenceFileMD> held;
+    bool Matches() const { return stated == records; }
+};
+
+// Reads records one by one until one does not read; each stream ends there, so a hostile count costs nothing.
+template <typename Record> size_t ReadRecords(const std::string& data, unsigned long& stated, std::vector<Record>* into)
+{
+    MemoryInStream is(data);
+    int version = 0;
+    if (!Serializable::DeserializeValue(is, version) || version != ServerMetaDB::kFormatVersion ||
+        !Serializable::DeserializeValue(is, stated))
+        return 0;
+    size_t n = 0;
+    for (;; ++n) {
+        Record r(is);
+        if (!r.m_bOK)
+            return n;
+        if (into)
+            into->push_back(std::move(r));
+    }
+}
+
+MetaCount CountMetaRecords(const std::string& data)
+{
+    MetaCount count;
+    count.records = ReadRecords<RawServerRecord>(data, count.stated, nullptr);
+    if (!count.Matches())
+        ReadRecords<ServerConferenceFileMD>(data, count.stated, &count.held);
+    return count;
+}
+
 // Reads Meta.db; unless it loads (or is missing), `why` says what is wrong with it. A digest that is not written
-// as 32 hexadecimal digits would be rewritten as something else, so such a file counts as damaged.
-MetaLoadResult LoadServerMeta(const QString& serverDir, ServerMetaDB& meta, QString& why)
+// as 32 hexadecimal digits would be rewritten as something else, so such a file counts as damaged, and so does a
+// count that disagrees with the records (the next write would drop those beyond it); `held` (when given) then
+// receives the records that do read.
+MetaLoadResult LoadServerMeta(const QString& serverDir, ServerMetaDB& meta, QString& why,
+                              std::vector<ServerConferenceFileMD>* held = nullptr)
 {
     const QString metaPath = MetaPathFor(serverDir);
     std::string data, cause;
@@ -233,6 +291,13 @@ MetaLoadResult LoadServerMeta(const QString& serverDir, ServerMetaDB& meta, QStr
         return MetaLoadResult::Unreadable;
     case FileReadResult::Read:
         break;
+    }
+    if (MetaCount count = CountMetaRecords(data); !count.Matches()) {
+        why = QStringLiteral("%1 states %2 conferences but holds %3 records")
+                  .arg(metaPath, QString::number(count.stated), QString::number(count.held.size()));
+        if (held)
+            *held = std::move(count.held);
+        return MetaLoadResult::Damaged;
     }
     MemoryInStream is(data);
     if (!meta.DeserializeValues(is)) {
@@ -320,6 +385,75 @@ bool CheckRecords(const QString& serverDir, ServerMetaDB& meta, const std::strin
 {
     auto record = meta.m_Records.end();
     return CheckRecords(serverDir, meta, name, archive, record, result);
+}
+
+bool IsSameFile(const QString& a, const QString& b)
+{
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    if (::stat(ToModelPath(a).c_str(), &sa) == 0 && ::stat(ToModelPath(b).c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Reads the database file whole through one checked descriptor, under the lock that in-place saves exclude, and
+// loads those bytes into `db`. False with `why` when it is no regular file, cannot be read or does not load.
+bool ReadDatabaseOnce(const QString& dbFile, std::string& bytes, ConferenceDB& db, QString& why)
+{
+    SourceFile source;
+    if (!source.Open(dbFile, why))
+        return false;
+    std::string cause;
+    if (!LockForReading(source.Fd(), ToModelPath(dbFile), cause)) {
+        why = QString::fromUtf8(cause);
+        return false;
+    }
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(source.Fd(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = QStringLiteral("%1 cannot be read: %2").arg(dbFile, Cause(errno));
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    MemoryInStream is(bytes);
+    if (!db.DeserializeValues(is)) {
+        why = QStringLiteral("%1 does not load as a database (a save may have changed it since it was opened)")
+                  .arg(dbFile);
+        return false;
+    }
+    return true;
+}
+
+// Unpackers write entries of one name over each other: a floorplan must not replace the database, the logo or
+// another floorplan. Case is ignored: the viewer may unpack onto a file system that ignores it. Empty when the
+// names of `files` from `firstPlan` on are apart, else what clashes.
+QString EntryNameClash(const DeployFileList& files, size_t firstPlan)
+{
+    for (size_t i = firstPlan; i < files.size(); ++i) {
+        const QString& entry = files[i].second;
+        if (entry.compare(kDatabaseEntry, Qt::CaseInsensitive) == 0 ||
+            entry.compare(kLogoEntry, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The floorplan image \"%1\" has the name of an entry the archive holds "
+                                  "already; rename the image.")
+                .arg(entry);
+        for (size_t k = firstPlan; k < i; ++k)
+            if (files[k].second.compare(entry, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("The floorplan images \"%1\" and \"%2\" differ only in case; unpacked where "
+                                      "case is ignored, one would replace the other. Rename one of them.")
+                    .arg(files[k].second, entry);
+    }
+    return QString();
 }
 
 bool WriteAllTo(int fd, const std::string& data)
@@ -447,8 +581,8 @@ bool PrecheckServer(const QString& serverDir, DeployResult& failure)
     return CheckMeta(serverDir, meta, load, failure);
 }
 
-DeployResult Deploy(const ConferenceDB& db, const QString& dbFile, const QString& logoFile, const QString& serverDir,
-                    const DeployProgress& progress, const QString& archiveName)
+DeployResult Deploy([[maybe_unused]] const ConferenceDB& db, const QString& dbFile, const QString& logoFile,
+                    const QString& serverDir, const DeployProgress& progress, const QString& archiveName)
 {
     DeployResult result;
     result.serverDir = serverDir;
@@ -467,32 +601,44 @@ DeployResult Deploy(const ConferenceDB& db, const QString& dbFile, const QString
     const std::string metaPath = ToModelPath(MetaPathFor(serverDir));
     const std::string archivePath = ToModelPath(result.archivePath);
 
-    // Everything needed from the database is taken now: the progress callback may run the event loop, and the
-    // window could replace its database meanwhile.
-    const std::string name = db.m_Name;
-    const std::string shortName = db.m_ShortName;
-    const DeployFileList files = DeploymentFiles(db, dbFile, logoFile, &result.skipped);
+    // Neither file the deployment writes may be one it reads: the archive would replace the database.
+    for (const QString& input : {dbFile, logoFile})
+        for (const QString& output : {result.archivePath, MetaPathFor(serverDir)})
+            if (!input.isEmpty() && IsSameFile(input, output)) {
+                result.status = DeployStatus::SourceRefused;
+                result.detail = QStringLiteral("%1 would be written over %2, which is deployed; choose another "
+                                               "archive name or server directory. Nothing was written.")
+                                    .arg(output, input);
+                return result;
+            }
 
-    // Unpackers write entries of one name over each other: a floorplan must not replace the database or the logo.
-    // Case is ignored: the viewer may unpack onto a file system that ignores it.
-    for (size_t i = logoFile.isEmpty() ? 1 : 2; i < files.size(); ++i) {
-        const QString& entry = files[i].second;
-        if (entry.compare(kDatabaseEntry, Qt::CaseInsensitive) == 0 ||
-            entry.compare(kLogoEntry, Qt::CaseInsensitive) == 0) {
-            result.status = DeployStatus::SourceRefused;
-            result.detail = QStringLiteral("The floorplan image \"%1\" has the name of an entry the archive holds "
-                                           "already; rename the image. Nothing was written.")
-                                .arg(entry);
-            return result;
-        }
+    // The database is read once, and what is packed is what was checked to load: a save of it that runs meanwhile
+    // (in place, when the file has several names) holds it locked until it is complete. Its name, short name and
+    // floorplans come from those bytes too. `db` is the window's copy and may be older than the file.
+    QString why;
+    std::string dbBytes;
+    ConferenceDB packed;
+    if (!ReadDatabaseOnce(dbFile, dbBytes, packed, why)) {
+        result.status = DeployStatus::SourceRefused;
+        result.detail = why + QStringLiteral(". Nothing was written.");
+        return result;
+    }
+    const std::string name = packed.m_Name;
+    const std::string shortName = packed.m_ShortName;
+    const DeployFileList files = DeploymentFiles(packed, dbFile, logoFile, &result.skipped);
+    const size_t firstPlan = logoFile.isEmpty() ? 1 : 2;
+    if (QString clash = EntryNameClash(files, firstPlan); !clash.isEmpty()) {
+        result.status = DeployStatus::SourceRefused;
+        result.detail = clash + QStringLiteral(" Nothing was written.");
+        return result;
     }
     std::vector<OpenedSource> sources;
-    QString why;
     if (!OpenSources(files, sources, why)) {
         result.status = DeployStatus::SourceRefused;
         result.detail = why + QStringLiteral(". Nothing was written.");
         return result;
     }
+    sources[firstPlan - 1].bytes = &dbBytes;
 
     // Read before the lock file is made: a Meta.db that cannot be read stops the deployment with nothing written.
     ServerMetaDB meta;
@@ -600,14 +746,27 @@ VerifyReport VerifyServer(const QString& serverDir)
 {
     VerifyReport report;
     // Shared with other checks, exclusive against a deployment: never the Meta.db of one beside the archive of
-    // another.
+    // another. What a deployment killed midway left is first repaired under the exclusive lock, as the next
+    // deployment would: the previous archive put back when it died between its two renames.
     ServerLock lock;
-    lock.LockShared(serverDir);
+    const std::string dir = ToModelPath(serverDir);
+    QString ignored;
+    if (HasStaleFiles(dir) && lock.LockExclusive(serverDir, ignored)) {
+        ServerMetaDB current;
+        if (LoadServerMeta(serverDir, current, ignored) == MetaLoadResult::Loaded)
+            RemoveStaleFiles(dir, current.m_Records, lock.Since());
+    } else
+        lock.LockShared(serverDir);
     ServerMetaDB meta;
-    report.load = LoadServerMeta(serverDir, meta, report.why);
+    std::vector<ServerConferenceFileMD> held;
+    report.load = LoadServerMeta(serverDir, meta, report.why, &held);
     if (report.load == MetaLoadResult::Missing)
         report.why = QStringLiteral("%1 does not exist").arg(MetaPathFor(serverDir));
-    if (report.load != MetaLoadResult::Loaded)
+    if (report.load == MetaLoadResult::Damaged && !held.empty()) {
+        // A wrong count is damage, but the records that read can still be checked.
+        report.entries.push_back({false, QStringLiteral("DAMAGED %1").arg(report.why)});
+        meta.m_Records = std::move(held);
+    } else if (report.load != MetaLoadResult::Loaded)
         return report;
     // Each line is built in one step: names and versions are data and may hold "%1" themselves.
     for (const ServerConferenceFileMD& r : meta.m_Records) {

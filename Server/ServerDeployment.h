@@ -9,7 +9,8 @@
 //
 // What a public server can rely on:
 //  - only regular files are packed (never what a symbolic link, FIFO or device stands for), each read through the
-//    descriptor that was checked, and stored as a plain file entry of mode 0644 under a name no other entry has;
+//    descriptor that was checked, and stored as a plain file entry of mode 0644 under a name no other entry has,
+//    also when case is ignored;
 //  - one deployment at a time per directory (see Server/ServerDirectory.h), which re-reads Meta.db under its lock;
 //  - all or nothing: the archive and Meta.db are written under temporary names, checked to be replaceable, and
 //    renamed into place one after the other; when the second rename fails the previous archive is put back.
@@ -95,11 +96,15 @@ struct DeployResult
 // `failure` filled (MetaUnreadable or ServerDirInvalid) when a deployment into `serverDir` cannot succeed.
 bool PrecheckServer(const QString& serverDir, DeployResult& failure);
 
-// Deploys the database file `dbFile` (whose loaded content is `db`) into `serverDir`: packs DeploymentFiles() into
-// the archive, then adds or updates the conference's record in Meta.db, matched by the exact conference name.
-// The record of a redeployed conference names the archive just written, with its digest, even when the database
-// file was renamed since the last deployment. `archiveName` (a plain name, ".zip" added when missing) replaces the
-// one derived from the database file. `db` is read only before packing begins (the progress may run the event loop).
+// Deploys the database file `dbFile` into `serverDir`: packs DeploymentFiles() into the archive, then adds or
+// updates the conference's record in Meta.db, matched by the exact conference name. The file is read once, under
+// the lock that in-place saves of it hold (waiting a few seconds for one to end), and those bytes must load: they
+// are what is packed as "Conference.db", and the name, short name and floorplans come from them, not from `db`
+// (the caller's loaded copy, which a save may have overtaken). The record of a redeployed conference names the
+// archive just written, with its digest, even when the database file was renamed since the last deployment.
+// `archiveName` (a plain name, ".zip" added when missing) replaces the one derived from the database file.
+// Refused with nothing written: an archive or Meta.db that would be the database or the logo, floorplans whose
+// names differ only in case, a Meta.db whose count disagrees with its records.
 DeployResult Deploy(const ConferenceDB& db, const QString& dbFile, const QString& logoFile, const QString& serverDir,
                     const DeployProgress& progress = {}, const QString& archiveName = QString());
 

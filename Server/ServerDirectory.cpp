@@ -3,7 +3,9 @@
 #include "AtomicFile.h"
 #include "MD5.h"
 #include "MetaDB.h"
+#include "PlainFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -84,6 +86,20 @@ bool Before(const timespec& a, const timespec& b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
+// What stands for a target in the names of its leftovers: its own name, or, for a name too long to carry the
+// marks within the usual limit of 255 bytes, "~" and a digest of it.
+std::string Stem(const std::string& target)
+{
+    const size_t longest = 1 + target.size() + std::strlen(kPrevMark) + std::strlen(kTempMark) + kRandomLetters;
+    return longest <= 255 ? target : "~" + NameDigest(target);
+}
+
+bool IsDigestStem(const std::string& s)
+{
+    return s.size() == 17 && s[0] == '~' &&
+           std::all_of(s.begin() + 1, s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 // A leftover of a deployment: what it was for (an archive name or "Meta.db") and whether it is a kept previous
 // archive. Also the visible "<archive>.tmpXXXXXX" that earlier versions left.
 bool ParseLeftover(const std::string& name, std::string& target, bool& previous)
@@ -104,7 +120,7 @@ bool ParseLeftover(const std::string& name, std::string& target, bool& previous)
         rest.resize(rest.size() - std::strlen(kPrevMark));
     target = rest;
     if (hidden)
-        return EndsWith(target, ".zip") || target == "Meta.db";
+        return EndsWith(target, ".zip") || target == "Meta.db" || IsDigestStem(target);
     return EndsWith(target, ".zip");
 }
 
@@ -172,7 +188,7 @@ ServerTempFile::~ServerTempFile()
 bool ServerTempFile::Create(const std::string& targetPath, QString& why)
 {
     m_Target = targetPath;
-    const std::string prefix = DirOf(targetPath) + "/." + NameOf(targetPath) + kTempMark;
+    const std::string prefix = DirOf(targetPath) + "/." + Stem(NameOf(targetPath)) + kTempMark;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = prefix + RandomLetters();
         // 0666 before the umask: a new archive is as readable as any new file of this user.
@@ -251,7 +267,7 @@ bool CommitDeployment(ServerTempFile& archiveTemp, const std::string& archivePat
     {
     };
     if (::lstat(archivePath.c_str(), &st) == 0) {
-        const std::string prefix = dir + "/." + NameOf(archivePath) + kPrevMark + kTempMark;
+        const std::string prefix = dir + "/." + Stem(NameOf(archivePath)) + kPrevMark + kTempMark;
         for (int attempt = 0; attempt < 100 && previous.empty(); ++attempt) {
             std::string candidate = prefix + RandomLetters();
             if (::link(archivePath.c_str(), candidate.c_str()) == 0)
@@ -295,6 +311,22 @@ bool CommitDeployment(ServerTempFile& archiveTemp, const std::string& archivePat
     return true;
 }
 
+bool HasStaleFiles(const std::string& serverDir)
+{
+    DIR* d = ::opendir(serverDir.c_str());
+    if (!d)
+        return false;
+    bool found = false;
+    while (const dirent* e = ::readdir(d)) {
+        std::string target;
+        bool previous = false;
+        if ((found = ParseLeftover(e->d_name, target, previous)))
+            break;
+    }
+    ::closedir(d);
+    return found;
+}
+
 void RemoveStaleFiles(const std::string& serverDir, const std::vector<ServerConferenceFileMD>& records,
                       const timespec& before)
 {
@@ -321,20 +353,20 @@ void RemoveStaleFiles(const std::string& serverDir, const std::vector<ServerConf
         if (previous) {
             // Died between the renames: the archive in place is new, Meta.db still the old one, which describes
             // the kept archive. Putting it back restores the old pair.
-            const std::string archive = serverDir + "/" + target;
-            struct stat cur
-            {
-            };
-            const bool inPlace = ::lstat(archive.c_str(), &cur) == 0;
-            if (!inPlace || !SameFile(st, cur)) {
-                for (const ServerConferenceFileMD& r : records) {
-                    if (r.m_FileName != target)
-                        continue;
+            for (const ServerConferenceFileMD& r : records) {
+                if (Stem(r.m_FileName) != target || !IsPlainFileName(r.m_FileName))
+                    continue;
+                const std::string archive = serverDir + "/" + r.m_FileName;
+                struct stat cur
+                {
+                };
+                const bool inPlace = ::lstat(archive.c_str(), &cur) == 0;
+                if (!inPlace || !SameFile(st, cur)) {
                     if (MD5::ComputeMD5(path, 0) == r.m_MD5 && (!inPlace || MD5::ComputeMD5(archive, 0) != r.m_MD5) &&
                         ::rename(path.c_str(), archive.c_str()) == 0)
                         changed = true;
-                    break;
                 }
+                break;
             }
         }
         if (::unlink(path.c_str()) == 0)

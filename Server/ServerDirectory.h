@@ -6,7 +6,8 @@
 // (verify) takes the same lock shared, so it never sees the archive of one deployment beside the Meta.db of another.
 //
 // Temporary names: ".<target>.tmpXXXXXX" for new files, ".<archive>.prev.tmpXXXXXX" for the previous archive kept
-// as a hard link until the commit is over. A deployment killed midway leaves them; the next one removes them.
+// as a hard link until the commit is over (a target name too long for them is replaced by "~" and a digest of
+// it). A deployment killed midway leaves them; the next one, or verify, removes them.
 
 #include <QString>
 
@@ -76,6 +77,9 @@ bool CommitDeployment(ServerTempFile& archiveTemp, const std::string& archivePat
 // i.e. when the deployment died between its two renames.
 void RemoveStaleFiles(const std::string& serverDir, const std::vector<ServerConferenceFileMD>& records,
                       const timespec& before);
+
+// Whether `serverDir` holds anything RemoveStaleFiles might remove (of a dead deployment or a running one).
+bool HasStaleFiles(const std::string& serverDir);
 
 // Tests only: called between the two renames of a commit.
 void SetBetweenRenamesHookForTesting(std::function<void()> hook);

@@ -4,14 +4,18 @@
 #include "DemoDBGenerator.h"
 #include "ToolCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 namespace {
 
-int Check(const std::vector<std::string>& args)
+int Check(const std::vector<std::string>& given)
 {
+    const std::vector<std::string> args = tool::Operands(given);
     if (args.size() != 1)
         return tool::kExitUsage;
     auto db = tool::Load(args[0]);
@@ -25,9 +29,12 @@ int Check(const std::vector<std::string>& args)
     return 0;
 }
 
-int Normalize(const std::vector<std::string>& args)
+int Normalize(const std::vector<std::string>& given)
 {
+    const std::vector<std::string> args = tool::Operands(given);
     if (args.size() != 2)
+        return tool::kExitUsage;
+    if (!tool::OutputIsNotInput(args[1], {args[0]}))
         return tool::kExitUsage;
     auto db = tool::Load(args[0]);
     if (!db)
@@ -58,7 +65,13 @@ int KeepBackup(const std::string& path, std::string& backup)
     }
     std::string old, why;
     backup = path + ".bak";
-    if (!ReadWholeFile(path, old, why) || !WriteFileAtomically(backup, old, why)) {
+    // A new file, never written through whatever DB.bak is now: someone who may write the folder could have made
+    // it a link to a file of ours.
+    struct stat st
+    {
+    };
+    if (!ReadWholeFile(path, old, why) || (::stat(path.c_str(), &st) != 0 && ((why = std::strerror(errno)), true)) ||
+        !ReplaceWithNewFile(backup, old, st.st_mode & 0777, why)) {
         std::fprintf(stderr, "The database failed to save!\ncannot keep the previous file as %s: %s\n", backup.c_str(),
                      why.c_str());
         return tool::kExitSave;
@@ -75,6 +88,8 @@ int Cleanup(const std::vector<std::string>& args)
     const std::string* out = opt.Get("-o");
     const bool inPlace = opt.Has("--in-place");
     if (out && inPlace)
+        return tool::kExitUsage;
+    if (out && !tool::OutputIsNotInput(*out, {path}))
         return tool::kExitUsage;
     auto db = tool::Load(path);
     if (!db)

@@ -61,6 +61,8 @@ int Dedupe(const std::vector<std::string>& args)
     if (out && !apply)
         return tool::kExitUsage;
     const std::string& path = opt.positional[0];
+    if (out && !tool::OutputIsNotInput(*out, {path}))
+        return tool::kExitUsage;
     auto db = tool::Load(path);
     if (!db)
         return tool::kExitLoad;

@@ -58,13 +58,14 @@ int DeployCmd(const std::vector<std::string>& args)
     return r.status == DeployStatus::MetaUnreadable ? kExitMetaUnreadable : tool::kExitSave;
 }
 
-int VerifyCmd(const std::vector<std::string>& args)
+int VerifyCmd(const std::vector<std::string>& given)
 {
+    const std::vector<std::string> args = tool::Operands(given);
     if (args.size() != 1)
         return tool::kExitUsage;
     const QString serverDir = FromArg(args[0]);
     VerifyReport report = VerifyServer(serverDir);
-    if (report.load != MetaLoadResult::Loaded) {
+    if (report.load != MetaLoadResult::Loaded && report.entries.empty()) {
         std::fprintf(stderr, "Unable to read server metadata!\n%s\n", report.why.toUtf8().constData());
         return kExitMetaUnreadable;
     }
@@ -81,12 +82,17 @@ AGENDARIUM_COMMAND("deploy", "deploy DB SERVERDIR [--logo PNG] [--archive NAME]"
                    "    logo.png beside DB when there is one. --archive NAME packs into NAME.zip instead, which\n"
                    "    Meta.db then records. Only regular files are packed; a missing floorplan image is skipped and\n"
                    "    named on standard error. One deployment at a time per SERVERDIR (SERVERDIR/.Meta.db.lock);\n"
-                   "    the archive and Meta.db change together or not at all. Exits 1 when DB does not load, 2 when\n"
-                   "    a file cannot be packed, read or written, or the archive name belongs to another conference,\n"
-                   "    3 when Meta.db exists but cannot be read (nothing is written then).\n",
+                   "    the archive and Meta.db change together or not at all: what a deployment killed between them\n"
+                   "    left is put right by the next deploy or verify, under that lock. DB is read once, waiting\n"
+                   "    for a save of it to end, and those bytes are checked and packed. Exits 1 when DB does not\n"
+                   "    load, 2 when a file cannot be packed, read or written, or the archive name belongs to another\n"
+                   "    conference, 3 when Meta.db exists but cannot be read or its count disagrees with its records\n"
+                   "    (nothing is written then).\n",
                    50, DeployCmd)
 AGENDARIUM_COMMAND("verify", "verify SERVERDIR",
                    "    Checks every conference in SERVERDIR/Meta.db: its archive exists and has the recorded MD5\n"
-                   "    digest. One line per conference (\"OK <archive> version <n>\" or what is wrong). Exits 0 when\n"
-                   "    all match, 1 when any does not, 3 when Meta.db cannot be read.\n",
+                   "    digest. One line per conference (\"OK <archive> version <n>\" or what is wrong), after a\n"
+                   "    \"DAMAGED\" line when Meta.db's count disagrees with its records. First repairs, under the\n"
+                   "    deployment lock, what a deployment killed between its two renames left. Exits 0 when all\n"
+                   "    match, 1 when any does not, 3 when Meta.db cannot be read.\n",
                    60, VerifyCmd)

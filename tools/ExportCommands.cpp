@@ -3,6 +3,7 @@
 #include "PdfExport.h"
 #include "ToolCommand.h"
 #include "exports/DayChange.h"
+#include "exports/ExportZone.h"
 #include "exports/Exporter.h"
 #include "exports/Programme.h"
 
@@ -38,6 +39,15 @@ int Export(const std::vector<std::string>& args)
         std::fprintf(stderr, "not a time of day: %s (give --day-change as HH:MM, 00:00 to 23:59)\n", dc->c_str());
         return tool::kExitUsage;
     }
+
+    std::string error;
+    // A zone the system does not know is wrong usage; whatever else stops the export lies in the database.
+    if (ZoneScope probe; !probe.Install(options.timeZone, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return tool::kExitUsage;
+    }
+    if (!tool::OutputIsNotInput(out, {opt.positional[0]}))
+        return tool::kExitUsage;
 
     auto db = tool::Load(opt.positional[0]);
     if (!db)
@@ -79,8 +89,9 @@ AGENDARIUM_COMMAND(
     "    \"Room, Building\". The schedule XML tells viewer apps that days begin at HH:MM (--day-change,\n"
     "    default 00:00; events before it show under the day before, and each such event is named in a\n"
     "    warning). Entries on no day are left out with a warning. Exits 1\n"
-    "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was), 64 for an\n"
-    "    unknown format, zone or day change.\n"
+    "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was) or the format\n"
+    "    cannot hold the programme (XML needs a day), 64 for an unknown format, zone or day change.\n"
     "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"
-    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n",
+    "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n"
+    "    The PDF prints the database's own times: --tz and --day-change are ignored for it, with a warning.\n",
     80, Export)

@@ -16,6 +16,14 @@ int ImportSpecial(const std::vector<std::string>& args)
     if (!tool::ParseOptions(args, {"--authors", "--papers", "--posters", "-o"}, {}, opt) || opt.positional.size() != 1)
         return tool::kExitUsage;
     const std::string& path = opt.positional[0];
+    if (const std::string* out = opt.Get("-o")) {
+        std::vector<std::string> inputs{path};
+        for (const char* option : {"--authors", "--papers", "--posters"})
+            if (const std::string* file = opt.Get(option))
+                inputs.push_back(*file);
+        if (!tool::OutputIsNotInput(*out, inputs))
+            return tool::kExitUsage;
+    }
     auto db = tool::Load(path);
     if (!db)
         return tool::kExitLoad;

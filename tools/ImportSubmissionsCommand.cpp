@@ -15,9 +15,19 @@ int Import(const std::vector<std::string>& args)
     std::string db, out, system;
     std::vector<std::string> inputs; // the system's files, in the order of the usage line
     std::string abstracts;
-    bool hasOut = false, hasAbstracts = false;
+    bool hasOut = false, hasAbstracts = false, optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        if (optionsEnd) {
+            if (!db.empty())
+                return tool::kExitUsage;
+            db = a;
+            continue;
+        }
         auto take = [&](size_t count, std::vector<std::string>& into) {
             if (args.size() - 1 - i < count)
                 return false;
@@ -48,6 +58,14 @@ int Import(const std::vector<std::string>& args)
     }
     if (db.empty() || system.empty() || (hasAbstracts && system != "--hotcrp"))
         return tool::kExitUsage;
+    if (hasOut) {
+        std::vector<std::string> read = inputs;
+        read.push_back(db);
+        if (hasAbstracts)
+            read.push_back(abstracts);
+        if (!tool::OutputIsNotInput(out, read))
+            return tool::kExitUsage;
+    }
 
     auto conf = tool::Load(db);
     if (!conf)

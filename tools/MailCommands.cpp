@@ -22,10 +22,12 @@ int MailScript(const std::vector<std::string>& args)
         if (const std::string* v = opt.Get(name))
             *field = *v;
 
+    const std::string& out = opt.positional[1];
+    if (!tool::OutputIsNotInput(out, {opt.positional[0]}))
+        return tool::kExitUsage;
     auto db = tool::Load(opt.positional[0]);
     if (!db)
         return tool::kExitLoad;
-    const std::string& out = opt.positional[1];
     int error = 0;
     if (!WriteMailScript(out, MailScriptText(*db, params), true, &error)) {
         std::fprintf(stderr, "The mail script could not be written!\ncannot write %s: %s\n", out.c_str(),

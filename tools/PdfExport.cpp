@@ -12,7 +12,7 @@ int (*g_PdfExport)(const std::vector<std::string>& args) = nullptr;
 bool WantsPdf(const std::vector<std::string>& args)
 {
     Options opt;
-    if (!ParseOptions(args, {"--format", "--tz", "--layout", "--paper"}, {}, opt))
+    if (!ParseOptions(args, {"--format", "--tz", "--day-change", "--layout", "--paper"}, {}, opt))
         return false;
     if (const std::string* f = opt.Get("--format"))
         return *f == "pdf";
@@ -33,10 +33,8 @@ int ExportExit(ExportStatus status, const std::string& error)
     switch (status) {
     case ExportStatus::Written:
         return 0;
-    case ExportStatus::Refused:
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return kExitUsage;
-    case ExportStatus::NotWritten:
+    case ExportStatus::Refused:    // the format cannot hold this programme (XML needs a day)
+    case ExportStatus::NotWritten: // the target could not be written
         std::fprintf(stderr, "The export could not be written!\n%s\n", error.c_str());
     }
     return kExitSave;

@@ -16,7 +16,15 @@ namespace {
 int ExportPdf(const std::vector<std::string>& args)
 {
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"--format", "--layout", "--paper"}, {}, opt) || opt.positional.size() != 2)
+    if (!tool::ParseOptions(args, {"--format", "--layout", "--paper", "--tz", "--day-change"}, {}, opt) ||
+        opt.positional.size() != 2)
+        return tool::kExitUsage;
+    // Accepted so that one command line serves every format; the printed programme shows the times as entered.
+    for (const char* option : {"--tz", "--day-change"})
+        if (opt.Get(option))
+            std::fprintf(stderr, "warning: %s does not apply to PDF (it prints the database's own times); ignored.\n",
+                         option);
+    if (!tool::OutputIsNotInput(opt.positional[1], {opt.positional[0]}))
         return tool::kExitUsage;
     // Settings are checked before the database is read, so a wrong one costs no load.
     PdfOptions checked;

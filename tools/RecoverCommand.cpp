@@ -8,8 +8,9 @@ namespace {
 
 constexpr int kExitNothingToRecover = 3;
 
-int Recover(const std::vector<std::string>& args)
+int Recover(const std::vector<std::string>& given)
 {
+    const std::vector<std::string> args = tool::Operands(given);
     if (args.size() != 1)
         return tool::kExitUsage;
     const std::string& path = args[0];
@@ -36,6 +37,7 @@ int Recover(const std::vector<std::string>& args)
 AGENDARIUM_COMMAND(
     "recover", "recover DB",
     "    Puts back the content from before a save of DB that did not finish (killed while it wrote in\n"
-    "    place), kept beside it as .DB.~bak...; the newest copy that loads is used, atomically. Exits 3\n"
+    "    place), kept beside it as .DB.~bak... or, when its folder is not writable, in the state folder\n"
+    "    ($XDG_STATE_HOME/agendarium/backups/); the newest copy that loads is used, atomically. Exits 3\n"
     "    when DB loads or no such copy exists, 2 when DB cannot be written.\n",
     45, Recover)

@@ -5,7 +5,10 @@
 #include "DatabaseDiagnosis.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 
 namespace tool {
 
@@ -56,6 +59,55 @@ int Save(const ConferenceDB& db, const std::string& path)
     return kExitSave;
 }
 
+namespace {
+
+// The canonical path of `path`, or of its folder joined with its name when the file does not exist yet.
+std::string CanonicalPath(const std::string& path)
+{
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf))
+        return buf;
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (!::realpath(dir.c_str(), buf))
+        return {};
+    return std::string(buf) + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace
+
+std::vector<std::string> Operands(const std::vector<std::string>& args)
+{
+    std::vector<std::string> operands = args;
+    if (auto dashes = std::find(operands.begin(), operands.end(), "--"); dashes != operands.end())
+        operands.erase(dashes);
+    return operands;
+}
+
+bool OutputIsNotInput(const std::string& out, const std::vector<std::string>& inputs)
+{
+    struct stat o
+    {
+    };
+    const bool outExists = ::stat(out.c_str(), &o) == 0;
+    const std::string outPath = CanonicalPath(out);
+    for (const std::string& in : inputs) {
+        struct stat i
+        {
+        };
+        const bool same = (outExists && ::stat(in.c_str(), &i) == 0 && i.st_dev == o.st_dev && i.st_ino == o.st_ino) ||
+                          (!outPath.empty() && CanonicalPath(in) == outPath);
+        if (same) {
+            std::fprintf(stderr,
+                         "%s is the input file %s; writing it would destroy what is read. Choose another "
+                         "output file.\n",
+                         out.c_str(), in.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 const std::string* Options::Get(const std::string& name) const
 {
     for (auto it = values.rbegin(); it != values.rend(); ++it)
@@ -75,9 +127,12 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::s
     auto in = [](const std::vector<std::string>& v, const std::string& s) {
         return std::find(v.begin(), v.end(), s) != v.end();
     };
+    bool optionsEnd = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
+        if (!optionsEnd && a == "--") {
+            optionsEnd = true; // file names may begin with a dash after it
+        } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
             if (in(flagOptions, a)) {
                 out.flags.push_back(a);
             } else if (in(valueOptions, a) && i + 1 < args.size()) {

@@ -34,8 +34,16 @@ std::unique_ptr<ConferenceDB> Load(const std::string& path);
 // Saves atomically; on failure reports it and returns kExitSave, else 0.
 int Save(const ConferenceDB& db, const std::string& path);
 
+// The arguments of a command without options, a "--" before them left out.
+std::vector<std::string> Operands(const std::vector<std::string>& args);
+
+// False, after saying so on standard error, when `out` is one of `inputs` (the same file, by device and inode or
+// by canonical path, links followed): writing it would destroy what is being read.
+bool OutputIsNotInput(const std::string& out, const std::vector<std::string>& inputs);
+
 // Splits "--name value" pairs after `first` positional arguments. Returns false on an unknown option or a
-// missing value. `allowed` lists the accepted option names; flags (options without a value) go in `flags`.
+// missing value. Everything after "--" is positional. `allowed` lists the accepted option names; flags (options without
+// a value) go in `flags`.
 struct Options {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> values;

@@ -31,8 +31,11 @@ void Help()
     text += "\nExit codes: 0 success, 1 a database that does not load, 2 a file that cannot be written, 64 wrong "
             "usage;\nsome commands add their own (see above).\n"
             "Files are always replaced atomically: a failed save never leaves a half-written file. A save killed\n"
-            "while it wrote in place (a file with several hard links or of another owner) keeps the old content\n"
-            "beside the file; \"agendarium recover\" puts it back.\n";
+            "while it wrote in place (a file with several hard links, of another owner or in a folder that is not\n"
+            "writable) keeps the old content beside the file, or in $XDG_STATE_HOME/agendarium/backups/ (by default\n"
+            "~/.local/state/...) when its folder is not writable; \"agendarium recover\" puts it back. Such a save\n"
+            "locks the file: a second one waits a few seconds, then fails. No output may be one of the inputs.\n"
+            "\"--\" ends the options.\n";
     std::fputs(text.c_str(), stdout);
 }
 

@@ -505,17 +505,21 @@ void TestMainWindow::openFailure()
 
 // A save onto a hard-linked database killed halfway: after the load failure the window offers the copy of the
 // content from before; opened, it shows as the file with unsaved changes, and saving puts it back in both names.
+// A name too long for the copy's marks has its copy beside it too, under a shorter name.
 void TestMainWindow::openOffersTheBackupOfAnUnfinishedSave_data()
 {
     QTest::addColumn<bool>("open");
-    QTest::newRow("open the copy") << true;
-    QTest::newRow("decline") << false;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("open the copy") << true << "conf.db";
+    QTest::newRow("decline") << false << "conf.db";
+    QTest::newRow("open the copy of a file named with 250 bytes") << true << QString(247, 'c') + ".db";
 }
 
 void TestMainWindow::openOffersTheBackupOfAnUnfinishedSave()
 {
     QFETCH(bool, open);
-    const QString path = m_pDir->filePath(QStringLiteral("conf.db"));
+    QFETCH(QString, name);
+    const QString path = m_pDir->filePath(name);
     const QString second = m_pDir->filePath(QStringLiteral("second.db"));
     ConferenceDB before;
     before.m_Name = "Before the save";
@@ -552,7 +556,7 @@ void TestMainWindow::openOffersTheBackupOfAnUnfinishedSave()
     QVERIFY(!Window().isWindowModified());
     QCOMPARE(ReadFile(path), old);
     QCOMPARE(ReadFile(second), old);
-    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"conf.db", "second.db"}));
+    QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Files | QDir::Hidden), (QStringList{name, "second.db"}));
 }
 
 void TestMainWindow::openLoadsAndShowsTheDatabase()

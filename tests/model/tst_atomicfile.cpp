@@ -1,6 +1,7 @@
 // Saving as a careful desktop editor does, on real files: links, permissions, owners, hard links, long names,
 // leftovers of killed saves, and the real cause of every failure.
 #include "AtomicFile.h"
+#include "DatabaseBackup.h"
 #include "KilledSave.h"
 #include "RunAs.h"
 #include "TestFiles.h"
@@ -229,21 +230,30 @@ private slots:
         QCOMPARE(Entries(), QStringList{"shared.db"});
     }
 
-    // A read-only file is refused even though its directory would allow a replacement.
+    // A read-only file is refused even though its directory would allow a replacement; also by root, whom access()
+    // would let write anything.
+    void readOnlyFileRefused_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::newRow("its owner") << false;
+        QTest::newRow("root") << true;
+    }
     void readOnlyFileRefused()
     {
+        QFETCH(bool, asRoot);
         if (!CanRunAsNobody())
             QSKIP("needs root to act as an ordinary user");
         const std::string path = P("ro.db");
         WriteAll(path, "old");
         QVERIFY(::chown(path.c_str(), kNobody, kNogroup) == 0);
         QVERIFY(::chmod(path.c_str(), 0444) == 0);
-        const int rc = RunAsNobody([&] {
+        const auto attempt = [&] {
             std::string why;
             if (Save(path, "new", &why))
                 return 1;
             return why == path + " is read-only" ? 0 : 2;
-        });
+        };
+        const int rc = asRoot ? attempt() : RunAsNobody(attempt);
         QCOMPARE(rc, 0);
         QCOMPARE(ReadAll(path), std::string("old"));
         QCOMPARE(Stat(path).st_mode & 07777, mode_t(0444));
@@ -251,7 +261,8 @@ private slots:
     }
 
     // A writable file in a directory that is not writable is written in place, its copy kept meanwhile in the
-    // temporary directory and removed afterwards. A new file there cannot be created and says so.
+    // user's state folder (never the temporary directory) and removed afterwards. A new file there cannot be
+    // created and says so.
     void writableFileInReadOnlyDirectory()
     {
         if (!CanRunAsNobody())
@@ -265,6 +276,8 @@ private slots:
         QVERIFY(::chown(path.c_str(), kNobody, kNogroup) == 0);
         QVERIFY(::chmod(dir.c_str(), 0555) == 0);
         qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        const QString state = tmp.filePath("state");
+        qputenv("XDG_STATE_HOME", state.toLocal8Bit());
         const int rc = RunAsNobody([&] {
             std::string why;
             if (!Save(path, "new", &why))
@@ -274,10 +287,66 @@ private slots:
             return why == "cannot save " + dir + "/other.db: Permission denied" ? 0 : 3;
         });
         qunsetenv("TMPDIR");
+        qunsetenv("XDG_STATE_HOME");
         QCOMPARE(rc, 0);
         QCOMPARE(ReadAll(path), std::string("new"));
         QCOMPARE(QDir(QString::fromStdString(dir)).entryList(kAll), QStringList{"conf.db"});
-        QCOMPARE(QDir(tmp.path()).entryList(kAll), QStringList{});
+        QCOMPARE(QDir(tmp.path()).entryList(kAll), QStringList{"state"});
+        QCOMPARE(QDir(state + "/agendarium/backups").entryList(kAll), QStringList{});
+    }
+
+    // The copy of a killed in-place save lies where the next load looks for it: beside a file whose name leaves
+    // no room for the marks (under a shorter name with a digest), in the state folder by device and inode when the
+    // folder is not writable; never in the temporary directory. Recovery puts it back and removes it.
+    void killedSaveBackupIsFound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lockedFolder");
+        QTest::newRow("name of 244 bytes") << QString(240, 'n') + ".db" + "x" << false;
+        QTest::newRow("name of 255 bytes") << QString(252, 'n') + ".db" << false;
+        QTest::newRow("folder not writable") << QString("conf.db") << true;
+    }
+    void killedSaveBackupIsFound()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, lockedFolder);
+        if (lockedFolder && !CanRunAsNobody())
+            QSKIP("needs root to act as an ordinary user");
+        QTemporaryDir tmp;
+        QVERIFY(::chmod(tmp.path().toLocal8Bit().constData(), 0777) == 0);
+        QVERIFY(QDir(m_Dir->path()).mkdir("d"));
+        const std::string dir = P("d");
+        const std::string path = dir + "/" + name.toStdString();
+        const std::string old = ReadAll(std::string(PLENARA_FIXTURES "/db/small-valid.db"));
+        WriteAll(path, old);
+        QVERIFY(::link(path.c_str(), (dir + "/second").c_str()) == 0);
+        QVERIFY(::chown(path.c_str(), kNobody, kNogroup) == 0 || !lockedFolder);
+        if (lockedFolder)
+            QVERIFY(::chmod(dir.c_str(), 0555) == 0);
+        const QString state = tmp.filePath("state");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+        const auto killAndRecover = [&] {
+            if (!KillSaveWhileWriting(path, std::string(5000, 'k')))
+                return 1;
+            const std::vector<std::string> backups = FindSaveBackups(path);
+            if (backups.size() != 1 || ReadAll(backups[0]) != old)
+                return 2;
+            const std::string where = lockedFolder ? state.toStdString() + "/agendarium/backups/" : dir + "/.";
+            if (backups[0].rfind(where, 0) != 0 || FindDatabaseBackup(path) != backups[0])
+                return 3;
+            std::string used, why;
+            if (RecoverDatabaseBackup(path, used, why) != BackupRecovery::Recovered || used != backups[0])
+                return 4;
+            return FindSaveBackups(path).empty() ? 0 : 5;
+        };
+        const int rc = lockedFolder ? RunAsNobody(killAndRecover) : killAndRecover();
+        qunsetenv("TMPDIR");
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(rc, 0);
+        QCOMPARE(ReadAll(dir + "/second"), old);
+        QCOMPARE(QDir(QString::fromStdString(dir)).entryList(kAll), (QStringList{name, "second"}));
+        QCOMPARE(QDir(tmp.path()).entryList(kAll), lockedFolder ? QStringList{"state"} : QStringList{});
     }
 
     // A save killed in the middle leaves no full-size temporary file behind, or one that the next good save of
@@ -347,15 +416,57 @@ private slots:
         QCOMPARE(backups[1], first);
         QCOMPARE(ReadAll(backups[0]).substr(0, 3), std::string("kkk"));
 
-        AtomicFileWriter inProgress(path);
-        QVERIFY(inProgress.Write("still being written"));
-        QCOMPARE(FindSaveBackups(path), backups);
+        {
+            // A second save waits for the first; one that cannot wait longer fails and says why.
+            AtomicFileWriter inProgress(path);
+            QVERIFY(inProgress.Write("still being written"));
+            QCOMPARE(FindSaveBackups(path), backups);
+            SetAtomicFileLockWaitForTesting(0);
+            std::string why;
+            QVERIFY(!Save(path, "good", &why));
+            SetAtomicFileLockWaitForTesting(5000);
+            QCOMPARE(why, "cannot save " + path + ": another save or a deployment of it is still running; try again");
+            QCOMPARE(Entries().size(), 7); // the copy of the save in progress is there too
+            QVERIFY(inProgress.Commit());
+        }
+        QCOMPARE(ReadAll(P("link.db")), std::string("still being written"));
+        QVERIFY(FindSaveBackups(path).empty());
+        QCOMPARE(Entries(), (QStringList{".other.db.~bakAAAAAA", "conf.db", "link.db", "sym.db"}));
         QVERIFY(Save(path, "good"));
         QCOMPARE(ReadAll(P("link.db")), std::string("good"));
-        QVERIFY(FindSaveBackups(path).empty());
-        QCOMPARE(Entries().size(), 5); // the copy of the save in progress is still there
-        QVERIFY(inProgress.Commit());
-        QCOMPARE(Entries(), (QStringList{".other.db.~bakAAAAAA", "conf.db", "link.db", "sym.db"}));
+    }
+
+    // Two in-place saves of one file at once, from two processes: the second waits for the first to end and then
+    // writes its own content whole; one that may not wait that long fails, saying why, and changes nothing.
+    // Either way no copy is left.
+    void concurrentInPlaceSaves_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("the second waits") << 5000;
+        QTest::newRow("the second gives up") << 100;
+    }
+    void concurrentInPlaceSaves()
+    {
+        QFETCH(int, waitMs);
+        const std::string path = P("conf.db");
+        WriteAll(path, "old");
+        QVERIFY(::link(path.c_str(), P("link.db").c_str()) == 0);
+        const std::string first = std::string(100000, 'f') + "end";
+        const pid_t pid = SaveInBackground(path, first, 300);
+        QVERIFY(pid > 0);
+        SetAtomicFileLockWaitForTesting(waitMs);
+        std::string why;
+        const bool saved = Save(path, "second", &why);
+        SetAtomicFileLockWaitForTesting(5000);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const bool waits = waitMs > 1000;
+        QCOMPARE(saved, waits);
+        QCOMPARE(ReadAll(P("link.db")), waits ? std::string("second") : first);
+        if (!waits)
+            QCOMPARE(why, "cannot save " + path + ": another save or a deployment of it is still running; try again");
+        QCOMPARE(Entries(), (QStringList{"conf.db", "link.db"}));
     }
 
     // A writer abandoned without Commit changes nothing, whichever way it was writing.

@@ -2,6 +2,8 @@
 // leaving the server as it was, the Meta.db records across deployments, and the check of a server; what a public
 // server must never get (files that are not the conference's own, colliding names, half a change).
 
+#include "AtomicFile.h"
+#include "KilledSave.h"
 #include "RunAs.h"
 #include "Server/ServerDeployment.h"
 #include "Server/ServerDirectory.h"
@@ -132,6 +134,14 @@ private slots:
     void unwritableMetaAsOrdinaryUser();
     void failedMetaRenamePutsArchiveBack_data();
     void failedMetaRenamePutsArchiveBack();
+    void verifyNamesAWrongCount_data();
+    void verifyNamesAWrongCount();
+    void outputsThatAreInputs_data();
+    void outputsThatAreInputs();
+    void deployDuringInPlaceSave_data();
+    void deployDuringInPlaceSave();
+    void longBaseNameDeploys();
+    void leftoversOfKilledDeploymentsRemoved_data();
     void leftoversOfKilledDeploymentsRemoved();
 
 private:
@@ -428,6 +438,9 @@ void TestDeployment::unreadableMetaIsNeverReplaced_data()
     QTest::newRow("digest not hexadecimal")
         << QByteArray("<\"1\" \"1\" <\"Other\" \"O\" \"0\" \"other.zip\" \"00112233445566778899AABBCCDDEEGZ\">>");
     QTest::newRow("a directory") << QByteArray();
+    const QByteArray record = "<\"Other\" \"O\" \"0\" \"other.zip\" \"00112233445566778899AABBCCDDEEFF\">";
+    QTest::newRow("a record beyond the count") << "<\"1\" \"1\" " + record + " " + record + ">";
+    QTest::newRow("fewer records than the count") << "<\"1\" \"2\" " + record + ">";
 }
 
 void TestDeployment::unreadableMetaIsNeverReplaced()
@@ -573,16 +586,23 @@ void TestDeployment::entryNamesMustBeUnique_data()
     QTest::newRow("named as the database entry") << "Conference.db";
     QTest::newRow("named as the logo") << "logo.png";
     QTest::newRow("the logo's name in capitals") << "LOGO.PNG";
+    QTest::newRow("two floorplans apart only in case") << "plan.png|PLAN.png";
 }
 
 void TestDeployment::entryNamesMustBeUnique()
 {
     QFETCH(QString, image);
-    QVERIFY(WriteBytes(Db(image), NoiseBytes(1000, 10)));
-    QVERIFY(WriteConference(Db("conf.db"), "Conf", {image.toStdString()}));
+    std::vector<std::string> plans;
+    for (const QString& name : image.split(QLatin1Char('|'))) {
+        QVERIFY(WriteBytes(Db(name), NoiseBytes(1000, 10 + static_cast<uint32_t>(plans.size()))));
+        plans.push_back(name.toStdString());
+    }
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", plans));
     DeployResult r = DeployFile(Db("conf.db"), Server());
     QCOMPARE(r.status, DeployStatus::SourceRefused);
-    QVERIFY2(r.Detail().contains(QStringLiteral("\"%1\"").arg(image)), qPrintable(r.Detail()));
+    for (const std::string& name : plans)
+        QVERIFY2(r.Detail().contains(QStringLiteral("\"%1\"").arg(QString::fromStdString(name))),
+                 qPrintable(r.Detail()));
     QVERIFY(Listing(Server()).isEmpty());
 }
 
@@ -733,21 +753,150 @@ void TestDeployment::failedMetaRenamePutsArchiveBack()
     }
 }
 
-// What killed deployments leave is removed by the next one, under its lock: temporary files of this version and
-// of earlier ones, and a kept previous archive, which is put back first when Meta.db still describes it. Files
-// that only look similar stay.
+// A count in Meta.db that disagrees with its records is named by verify, which still checks the records that read;
+// nothing is OK then.
+void TestDeployment::verifyNamesAWrongCount_data()
+{
+    QTest::addColumn<char>("count");
+    QTest::addColumn<int>("held");
+    QTest::newRow("a record beyond the count") << '1' << 2;
+    QTest::newRow("fewer records than the count") << '3' << 2;
+}
+
+void TestDeployment::verifyNamesAWrongCount()
+{
+    QFETCH(char, count);
+    QFETCH(int, held);
+    for (const char* name : {"A", "B"}) {
+        QVERIFY(WriteConference(Db(QString(name) + ".db"), name, {}));
+        QVERIFY(DeployFile(Db(QString(name) + ".db"), Server()).Succeeded());
+    }
+    QByteArray meta = ReadBytes(Server() + "/Meta.db");
+    QVERIFY2(meta.startsWith("<\"1\" \"2\""), meta.constData());
+    meta[6] = count;
+    QVERIFY(WriteBytes(Server() + "/Meta.db", meta));
+
+    const VerifyReport report = VerifyServer(Server());
+    QVERIFY(!report.AllOK());
+    QCOMPARE(report.entries.size(), size_t(held + 1));
+    QCOMPARE(report.entries[0].line, QStringLiteral("DAMAGED %1/Meta.db states %2 conferences but holds %3 records")
+                                         .arg(Server(), QString(QLatin1Char(count)), QString::number(held)));
+    QCOMPARE(report.entries[1].line, QStringLiteral("OK A.zip version 0"));
+    QCOMPARE(report.entries[2].line, QStringLiteral("OK B.zip version 0"));
+    // Deploying refuses to rewrite it.
+    QCOMPARE(DeployFile(Db("A.db"), Server()).status, DeployStatus::MetaUnreadable);
+    QCOMPARE(ReadBytes(Server() + "/Meta.db"), meta);
+}
+
+// Neither the archive nor Meta.db may be written over the database or the logo being deployed.
+void TestDeployment::outputsThatAreInputs_data()
+{
+    QTest::addColumn<QString>("dbName"); // in the server directory
+    QTest::addColumn<bool>("logoIsArchive");
+    QTest::newRow("database with the archive's name") << "conf.zip" << false;
+    QTest::newRow("database named Meta.db") << "Meta.db" << false;
+    QTest::newRow("logo is the archive") << "conf.db" << true;
+}
+
+void TestDeployment::outputsThatAreInputs()
+{
+    QFETCH(QString, dbName);
+    QFETCH(bool, logoIsArchive);
+    const QString dbFile = Server() + "/" + dbName;
+    QVERIFY(WriteConference(dbFile, "Conf", {}));
+    const QByteArray bytes = ReadBytes(dbFile);
+    const QString logo = Server() + "/conf.zip";
+    if (logoIsArchive)
+        QVERIFY(WriteBytes(logo, NoiseBytes(500, 3)));
+    QStringList before = Listing(Server());
+    ConferenceDB db(dbFile.toStdString());
+    QVERIFY(db.m_bOK);
+    const DeployResult r = Deploy(db, dbFile, logoIsArchive ? logo : QString(), Server());
+    QCOMPARE(r.status, DeployStatus::SourceRefused);
+    QVERIFY2(r.Detail().contains(QStringLiteral("which is deployed")), qPrintable(r.Detail()));
+    QCOMPARE(ReadBytes(dbFile), bytes);
+    QCOMPARE(Listing(Server()), before);
+}
+
+// A deployment while the database is being saved in place (it has a second name) packs the whole new content
+// once that save is over, never half of it; when the save outlasts the wait, nothing is written.
+void TestDeployment::deployDuringInPlaceSave_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::newRow("the save ends in time") << 5000;
+    QTest::newRow("the save outlasts the wait") << 100;
+}
+
+void TestDeployment::deployDuringInPlaceSave()
+{
+    QFETCH(int, waitMs);
+    QVERIFY(WriteConference(Db("conf.db"), "Conf", {}));
+    QVERIFY(::link(Db("conf.db").toUtf8().constData(), Db("second.db").toUtf8().constData()) == 0);
+    ConferenceDB db(Db("conf.db").toStdString());
+    QVERIFY(WriteConference(Db("next.db"), "Conf", {"a.png", "b.png", "c.png"}));
+    const std::string next = ReadBytes(Db("next.db")).toStdString();
+    const pid_t pid = SaveInBackground(Db("conf.db").toStdString(), next, 400);
+    QVERIFY(pid > 0);
+    SetAtomicFileLockWaitForTesting(waitMs);
+    const DeployResult r = Deploy(db, Db("conf.db"), QString(), Server());
+    SetAtomicFileLockWaitForTesting(5000);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (waitMs < 1000) {
+        QCOMPARE(r.status, DeployStatus::SourceRefused);
+        QCOMPARE(r.Detail(), Db("conf.db") + " is being saved; try again. Nothing was written.");
+        QVERIFY(Listing(Server()).isEmpty());
+        return;
+    }
+    QVERIFY2(r.Succeeded(), qPrintable(r.Detail()));
+    QString comment;
+    QList<Entry> entries;
+    QVERIFY(ReadArchive(Server() + "/conf.zip", comment, entries));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].name, QStringLiteral("Conference.db"));
+    QCOMPARE(entries[0].data.toStdString(), next);
+    QCOMPARE(r.skipped.size(), 3); // the new content's floorplans were looked for
+}
+
+// A database whose name leaves no room for ".tmp" and six letters after its archive's name deploys all the same,
+// again and again, and leaves no temporary file.
+void TestDeployment::longBaseNameDeploys()
+{
+    const QString base(245, QLatin1Char('c'));
+    QVERIFY(WriteConference(Db(base + ".db"), "Conf", {}));
+    for (int version = 0; version < 2; ++version) {
+        const DeployResult r = DeployFile(Db(base + ".db"), Server());
+        QVERIFY2(r.Succeeded(), qPrintable(r.Detail()));
+        QCOMPARE(r.version, version);
+    }
+    QCOMPARE(Listing(Server()), (QStringList{".Meta.db.lock", "Meta.db", base + ".zip"}));
+    QVERIFY(VerifyServer(Server()).AllOK());
+}
+
+// What killed deployments leave is removed by the next one, or by verify, under the lock: temporary files of this
+// version and of earlier ones, and a kept previous archive, which is put back first when Meta.db still describes
+// it. Files that only look similar stay.
+void TestDeployment::leftoversOfKilledDeploymentsRemoved_data()
+{
+    QTest::addColumn<bool>("byVerify");
+    QTest::newRow("the next deployment") << false;
+    QTest::newRow("verify") << true;
+}
+
 void TestDeployment::leftoversOfKilledDeploymentsRemoved()
 {
+    QFETCH(bool, byVerify);
     QVERIFY(WriteBytes(Db("plan.jpg"), NoiseBytes(5000, 15)));
     QVERIFY(WriteConference(Db("a.db"), "A", {"plan.jpg"}));
     QVERIFY(WriteConference(Db("b.db"), "B", {}));
     QVERIFY(DeployFile(Db("a.db"), Server()).Succeeded());
     // A deployment of A killed between its two renames: a new a.zip in place, the old one kept beside it.
     const QString a = Server() + "/a.zip", kept = Server() + "/.a.zip.prev.tmpK3pt00";
+    const QByteArray deployed = ReadBytes(a);
     QVERIFY(::link(a.toUtf8().constData(), kept.toUtf8().constData()) == 0);
     QVERIFY(QFile::remove(a));
     QVERIFY(WriteBytes(a, "the archive of a deployment that did not finish"));
-    QVERIFY(!VerifyServer(Server()).AllOK());
     const QStringList leftovers{".a.zip.tmpAb12Cd", ".Meta.db.tmpQw3rTy", "a.zip.tmpXyZ789"};
     const QStringList lookalikes{"notes.tmpABCDEF", ".a.zip.tmpToolong1", "a.zip.tmp"};
     for (const QString& f : leftovers + lookalikes) {
@@ -755,9 +904,15 @@ void TestDeployment::leftoversOfKilledDeploymentsRemoved()
         QVERIFY(MakeOld(Server() + "/" + f));
     }
 
-    QVERIFY(DeployFile(Db("b.db"), Server()).Succeeded());
-    QVERIFY(VerifyServer(Server()).AllOK());
-    QStringList expected = QStringList{".Meta.db.lock", "Meta.db", "a.zip", "b.zip"} + lookalikes;
+    if (!byVerify)
+        QVERIFY(DeployFile(Db("b.db"), Server()).Succeeded());
+    const VerifyReport report = VerifyServer(Server());
+    QVERIFY(report.AllOK());
+    QCOMPARE(report.entries.size(), size_t(byVerify ? 1 : 2));
+    QCOMPARE(ReadBytes(a), deployed);
+    QStringList expected = QStringList{".Meta.db.lock", "Meta.db", "a.zip"} + lookalikes;
+    if (!byVerify)
+        expected << "b.zip";
     expected.sort();
     QCOMPARE(Listing(Server()), expected);
 }

@@ -219,6 +219,127 @@ private slots:
                  (QStringList{"hard.db", "link.db", "link.db.bak", "real.db"}));
     }
 
+    // The copy kept by cleanup --in-place is a new file: a link planted under its name (by someone who may write
+    // the folder) is replaced, and the file it led to stays as it was.
+    void cleanupBackupReplacesLinks_data()
+    {
+        QTest::addColumn<bool>("symbolic");
+        QTest::newRow("symbolic link") << true;
+        QTest::newRow("hard link") << false;
+    }
+    void cleanupBackupReplacesLinks()
+    {
+        QFETCH(bool, symbolic);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("conf.db"), victim = tmp.filePath("victim");
+        QVERIFY(Write(path, Fixture("cleanup-cascade.db")));
+        QVERIFY(Write(victim, "not to be overwritten"));
+        const QByteArray bak = (path + ".bak").toLocal8Bit(), target = victim.toLocal8Bit();
+        QVERIFY((symbolic ? ::symlink(target.constData(), bak.constData())
+                          : ::link(target.constData(), bak.constData())) == 0);
+        const Run r = Agendarium({"cleanup", path, "--in-place"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(ReadAll(victim), QByteArray("not to be overwritten"));
+        QCOMPARE(ReadAll(path + ".bak"), Fixture("cleanup-cascade.db"));
+        struct stat st
+        {
+        };
+        QVERIFY(::lstat(bak.constData(), &st) == 0);
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_nlink, nlink_t(1));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"conf.db", "conf.db.bak", "victim"}));
+    }
+
+    // No command writes its output over one of its inputs, reached by the same name, another path, a symbolic
+    // or a hard link: it says so and changes no file.
+    void outputThatIsAnInput_data()
+    {
+        QTest::addColumn<QStringList>("args"); // %1 stands for the temporary directory
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("in");
+        QTest::newRow("normalize") << QStringList{"normalize", "%1/conf.db", "%1/conf.db"} << "conf.db"
+                                   << "conf.db";
+        QTest::newRow("normalize, another path")
+            << QStringList{"normalize", "%1/conf.db", "%1/./sub/../conf.db"} << "./sub/../conf.db"
+            << "conf.db";
+        QTest::newRow("normalize to a symbolic link") << QStringList{"normalize", "%1/conf.db", "%1/sym.db"} << "sym.db"
+                                                      << "conf.db";
+        QTest::newRow("normalize to a hard link") << QStringList{"normalize", "%1/conf.db", "%1/hard.db"} << "hard.db"
+                                                  << "conf.db";
+        QTest::newRow("cleanup -o") << QStringList{"cleanup", "%1/conf.db", "-o", "%1/conf.db"} << "conf.db"
+                                    << "conf.db";
+        QTest::newRow("dedupe -o") << QStringList{"dedupe", "%1/conf.db", "--apply", "-o", "%1/hard.db"} << "hard.db"
+                                   << "conf.db";
+        QTest::newRow("mail-script") << QStringList{"mail-script", "%1/conf.db", "%1/conf.db"} << "conf.db"
+                                     << "conf.db";
+        QTest::newRow("export JSON") << QStringList{"export", "%1/conf.db", "%1/conf.db", "--format", "json"}
+                                     << "conf.db"
+                                     << "conf.db";
+        QTest::newRow("export PDF") << QStringList{"export", "%1/conf.db", "%1/sym.db", "--format", "pdf"} << "sym.db"
+                                    << "conf.db";
+        QTest::newRow("import-special over its list")
+            << QStringList{"import-special", "%1/conf.db", "--authors", "%1/list.csv", "-o", "%1/list.csv"}
+            << "list.csv"
+            << "list.csv";
+        QTest::newRow("import over its export")
+            << QStringList{"import", "%1/conf.db", "--cmt", "%1/list.csv", "-o", "%1/list.csv"} << "list.csv"
+            << "list.csv";
+    }
+    void outputThatIsAnInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        QFETCH(QString, in);
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        QVERIFY(QDir(dir).mkdir("sub"));
+        QVERIFY(Write(dir + "/conf.db", Fixture("small-valid.db")));
+        QVERIFY(Write(dir + "/list.csv", "1,Ada,Lovelace\n"));
+        QVERIFY(QFile::link("conf.db", dir + "/sym.db"));
+        QVERIFY(::link((dir + "/conf.db").toLocal8Bit().constData(), (dir + "/hard.db").toLocal8Bit().constData()) ==
+                0);
+        for (QString& a : args)
+            a.replace("%1", dir);
+        const Run r = Agendarium(args);
+        QCOMPARE(r.code, 64);
+        QVERIFY2(r.err.startsWith(QString("%1/%2 is the input file %1/%3; writing it would destroy what is read. "
+                                          "Choose another output file.\n")
+                                      .arg(dir, out, in)),
+                 qPrintable(r.err));
+        QCOMPARE(ReadAll(dir + "/conf.db"), Fixture("small-valid.db"));
+        QCOMPARE(ReadAll(dir + "/list.csv"), QByteArray("1,Ada,Lovelace\n"));
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 (QStringList{"conf.db", "hard.db", "list.csv", "sub", "sym.db"}));
+    }
+
+    // "--" ends the options: what follows is a file name, also one that begins with a dash.
+    void doubleDashBeforeFileNames_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("check") << QStringList{"check", "--", "-conf.db"} << 0;
+        QTest::newRow("normalize") << QStringList{"normalize", "--", "-conf.db", "-copy.db"} << 0;
+        QTest::newRow("cleanup") << QStringList{"cleanup", "-o", "-copy.db", "--", "-conf.db"} << 0;
+        QTest::newRow("lint") << QStringList{"lint", "--", "-conf.db"} << 0;
+        QTest::newRow("recover") << QStringList{"recover", "--", "-conf.db"} << 3;
+        QTest::newRow("export") << QStringList{"export", "--format", "json", "--", "-conf.db", "-copy.json"} << 0;
+        QTest::newRow("import") << QStringList{"import", "--cmt", "empty.csv", "-o", "-copy.db", "--", "-conf.db"}
+                                << 65;
+    }
+    void doubleDashBeforeFileNames()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir tmp;
+        QVERIFY(Write(tmp.filePath("-conf.db"), Fixture("small-valid.db")));
+        QVERIFY(Write(tmp.filePath("empty.csv"), ""));
+        const Run r = Agendarium(args, tmp.path());
+        QTEST(r.code, "code");
+        QVERIFY2(!r.err.contains("usage:"), qPrintable(r.err));
+        QCOMPARE(ReadAll(tmp.filePath("-conf.db")), Fixture("small-valid.db"));
+    }
+
     // Unreferenced entries go pass by pass until only what hangs off a day is left. Without -o or --in-place
     // nothing is written: the tool lists what each table would lose.
     void cleanupCascade()

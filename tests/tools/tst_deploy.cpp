@@ -124,6 +124,26 @@ void TestDeployCommands::deployAndVerify()
     QCOMPARE(lines[0], QStringLiteral("OK conf2011.zip version 1"));
     QVERIFY2(lines[1].startsWith(QStringLiteral("MISMATCH second.zip version 0")), qPrintable(lines[1]));
 
+    // A count that leaves out the second record: named, exit 1, and no deployment rewrites it.
+    QVERIFY(QFile::remove(Server() + "/second.zip"));
+    QVERIFY(Agendarium({"deploy", Db("second.db"), Server()}).code == 0);
+    QByteArray meta = ReadBytes(Server() + "/Meta.db");
+    QVERIFY(meta.startsWith("<\"1\" \"2\""));
+    meta[6] = '1';
+    QVERIFY(WriteBytes(Server() + "/Meta.db", meta));
+    r = Agendarium({"verify", Server()});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QStringLiteral("DAMAGED %1/Meta.db states 1 conferences but holds 2 records\n"
+                                   "OK conf2011.zip version 1\nOK second.zip version 1\n")
+                        .arg(Server()));
+    r = Agendarium({"deploy", Db("conf2011.db"), Server()});
+    QCOMPARE(r.code, 3);
+    QVERIFY2(r.err.startsWith(QStringLiteral("Unable to read server metadata!\n%1/Meta.db states 1 conferences but "
+                                             "holds 2 records")
+                                  .arg(Server())),
+             qPrintable(r.err));
+    QCOMPARE(ReadBytes(Server() + "/Meta.db"), meta);
+
     QVERIFY(WriteBytes(Server() + "/Meta.db", "<\"7\">"));
     r = Agendarium({"verify", Server()});
     QCOMPARE(r.code, 3);

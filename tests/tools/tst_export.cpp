@@ -609,8 +609,12 @@ private slots:
                                     << "not a time zone name";
         QTest::newRow("unknown zone") << QStringList{"%1/demo.db", "%1/old.xml", "--tz", "Mars/Olympus_Mons"} << 64
                                       << "unknown time zone";
-        QTest::newRow("XML without a day") << QStringList{"%1/empty.db", "%1/old.xml"} << 64
-                                           << "the schedule XML needs at least one day";
+        QTest::newRow("XML without a day")
+            << QStringList{"%1/empty.db", "%1/old.xml"} << 2
+            << "The export could not be written!\nthe schedule XML needs at least one day";
+        QTest::newRow("output is the database")
+            << QStringList{"%1/demo.db", "%1/demo.db", "--format", "json"} << 64
+            << "%1/demo.db is the input file %1/demo.db; writing it would destroy what is read.";
         QTest::newRow("day change past the day") << QStringList{"%1/demo.db", "%1/old.xml", "--day-change", "24:00"}
                                                  << 64 << "not a time of day: 24:00";
         QTest::newRow("day change without minutes") << QStringList{"%1/demo.db", "%1/old.xml", "--day-change", "4"}
@@ -627,11 +631,14 @@ private slots:
         QStringList full{QStringLiteral("export")};
         for (const QString& a : args)
             full << QString(a).replace(QStringLiteral("%1"), m_Dir.path());
+        const QByteArray demo = ReadAll(Path(QStringLiteral("demo.db")));
         const ToolRun r = RunAgendarium(full);
         QTEST(r.code, "code");
         QFETCH(QString, err);
+        err.replace(QStringLiteral("%1"), m_Dir.path());
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
         QCOMPARE(ReadAll(old), QByteArray("old content"));
+        QCOMPARE(ReadAll(Path(QStringLiteral("demo.db"))), demo);
         QCOMPARE(QDir(m_Dir.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
     }
 };

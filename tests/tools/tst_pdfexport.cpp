@@ -70,8 +70,10 @@ private slots:
                                         << "unknown layout: poster (use grid, booklet or both)";
         QTest::newRow("unknown paper") << QStringList{"--paper", "a5"} << "f.pdf" << 64
                                        << "unknown paper: a5 (use a4 or letter)";
-        QTest::newRow("time zone is no option of the PDF")
-            << QStringList{"--tz", "Europe/Berlin"} << "g.pdf" << 64 << "usage: agendarium";
+        QTest::newRow("time zone and day change are ignored for the PDF")
+            << QStringList{"--tz", "Europe/Berlin", "--day-change", "04:00"} << "g.pdf" << 0
+            << "warning: --tz does not apply to PDF (it prints the database's own times); ignored.\n"
+               "warning: --day-change does not apply to PDF (it prints the database's own times); ignored.\n";
         QTest::newRow("layout is no option of XML")
             << QStringList{"--layout", "grid"} << "h.xml" << 64 << "usage: agendarium";
         QTest::newRow("a directory in the way") << QStringList() << "." << 2 << "The export could not be written!";

@@ -26,39 +26,52 @@ class TestRecover : public QObject
 
 private slots:
     // The whole way: a save onto a hard-linked database killed halfway, the failed check naming the copy, the
-    // recovery putting the old content back into both names, and no copy left.
+    // recovery putting the old content back into both names, and no copy left. A name too long for the copy's
+    // marks gets a shorter copy beside it all the same.
+    void killedSaveIsRecovered_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short name") << "conf.db";
+        QTest::newRow("name of 250 bytes") << QString(247, 'c') + ".db";
+    }
     void killedSaveIsRecovered()
     {
+        QFETCH(QString, name);
         QTemporaryDir tmp;
+        QTemporaryDir tmpdir; // where copies used to be stranded
+        qputenv("TMPDIR", tmpdir.path().toLocal8Bit());
         const QString dir = tmp.path();
-        const std::string path = (dir + "/conf.db").toStdString();
+        const QString file = dir + "/" + name;
+        const std::string path = file.toStdString();
         const std::string old = Fixture("small-valid.db");
         WriteAll(path, old);
         QVERIFY(::link(path.c_str(), (dir + "/second.db").toLocal8Bit().constData()) == 0);
         const std::string next = Fixture("cleanup-cascade.db");
         QVERIFY(KillSaveWhileWriting(path, next.substr(0, next.size() / 2)));
         const QStringList entries = QDir(dir).entryList(kAll);
+        qunsetenv("TMPDIR");
+        QCOMPARE(QDir(tmpdir.path()).entryList(kAll), QStringList());
         QCOMPARE(entries.size(), 3);
         const QString backup = dir + "/" + entries[0];
-        QVERIFY2(entries[0].startsWith(".conf.db.~bak"), qPrintable(entries[0]));
+        QVERIFY2(entries[0].startsWith("." + name.left(200)) && entries[0].contains(".~bak"), qPrintable(entries[0]));
 
-        ToolRun r = RunAgendarium({"check", dir + "/conf.db"});
+        ToolRun r = RunAgendarium({"check", file});
         QCOMPARE(r.code, 1);
         const QStringList lines = r.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0], QString("The database failed to load!"));
         QCOMPARE(lines[2],
                  QString("A save of this file did not finish; the content from before it is kept in %1.").arg(backup));
-        QCOMPARE(lines[3], QString("\"agendarium recover %1/conf.db\" puts it back.").arg(dir));
+        QCOMPARE(lines[3], QString("\"agendarium recover %1\" puts it back.").arg(file));
 
-        r = RunAgendarium({"recover", dir + "/conf.db"});
+        r = RunAgendarium({"recover", file});
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QString("%1/conf.db was put back from %2.\n").arg(dir, backup));
+        QCOMPARE(r.out, QString("%1 was put back from %2.\n").arg(file, backup));
         QCOMPARE(r.code, 0);
         QCOMPARE(ReadAll(path), old);
         QCOMPARE(ReadFile(dir + "/second.db"), old); // still one file with two names
-        QCOMPARE(QDir(dir).entryList(kAll), (QStringList{"conf.db", "second.db"}));
-        QCOMPARE(RunAgendarium({"check", dir + "/conf.db"}).code, 0);
+        QCOMPARE(QDir(dir).entryList(kAll), (QStringList{name, "second.db"}));
+        QCOMPARE(RunAgendarium({"check", file}).code, 0);
     }
 
     // What recover refuses, or cannot do, leaves every file as it was.
