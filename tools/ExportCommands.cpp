@@ -53,7 +53,7 @@ int Export(const std::vector<std::string>& args)
     if (!db)
         return tool::kExitLoad;
     ExportResult result;
-    std::string error;
+    error.clear();
     if (const int code = tool::ExportExit(exporter->Write(*db, out, options, result, error), error))
         return code;
     // Only the schedule XML says when its days begin.
