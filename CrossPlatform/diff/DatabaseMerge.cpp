@@ -161,6 +161,7 @@ private:
     void MergeTable(TableId t);
     Slot MergeEntry(TableId t, const Slot& b, const Slot& o, const Slot& th);
     void RepairReferences();
+    void RepairFloors();
     std::string Serialize();
     void MergeGeneral(ConferenceDB& out);
 
@@ -440,6 +441,25 @@ std::string Merger::Serialize()
     return s;
 }
 
+// A room on a floor that the merged building no longer has (one side removed the floor, the other put a room on
+// it): the room goes to the building's top floor, where its pin can be moved.
+void Merger::RepairFloors()
+{
+    const Table& buildings = m_Result[static_cast<int>(TableId::Buildings)];
+    for (Slot& s : m_Result[static_cast<int>(TableId::Rooms)].slots) {
+        const auto& room = static_cast<const Room&>(s.Get());
+        const Slot* b = buildings.Find(room.m_Building);
+        if (!b)
+            continue;
+        const size_t floors = static_cast<const Building&>(b->Get()).m_Floorplans.size();
+        if (floors == 0 || room.m_Floor < floors)
+            continue;
+        m_Out.conflicts.push_back(Who(TableId::Rooms, s, m_OursDb) + ": floor " + std::to_string(room.m_Floor) +
+                                  " is gone from its building; moved to floor " + std::to_string(floors - 1));
+        static_cast<Room&>(s.Edit()).m_Floor = floors - 1;
+    }
+}
+
 MergeResult Merger::Run()
 {
     RenumberTheirs();
@@ -449,6 +469,7 @@ MergeResult Merger::Run()
         MergeTable(id);
     }
     RepairReferences();
+    RepairFloors();
     m_Out.merged = LoadSnapshot(Serialize());
     if (!m_Out.merged)
         m_Out.error = "the merged database does not validate";

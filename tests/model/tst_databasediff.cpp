@@ -266,6 +266,23 @@ private slots:
             << QStringList{kNoMoves, "Room 'Shed room, Shed, Floor' (#3) added"}
             << QStringList{"Room 'Shed room, Shed, Floor' (#3): building names Building #3, which theirs removed; "
                            "entry kept"};
+        QTest::newRow("room on a floor theirs removed")
+            << Edit()
+            << Edit([](ConferenceDB& db) {
+                   db.m_Rooms.GetEntryByIndex(2)->m_Building = 1;
+                   db.m_Rooms.GetEntryByIndex(2)->m_Floor = 1;
+               })
+            << Edit([](ConferenceDB& db) {
+                   db.m_Rooms.GetEntryByIndex(1)->m_Floor = 0;
+                   db.m_Buildings.GetEntryByIndex(1)->DelFloorplan(1, &db);
+               })
+            << false
+            << QStringList{kNoMoves, "Room 'Room A, Main Hall, Ground level' (#1): floor 1 → 0",
+                           "Room 'Raum B, Main Hall, Ground level' (#2): building 'Annex' → 'Main Hall'",
+                           "Building 'Main Hall' (#1): floorplans 'Ground level' (floor0.png), 'Erste Etage' "
+                           "(floor1.png) → 'Ground level' (floor0.png)"}
+            << QStringList{"Room 'Raum B, Main Hall, Erste Etage' (#2): floor 1 is gone from its building; moved to "
+                           "floor 0"};
         QTest::newRow("field conflict")
             << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 600; })
             << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 615; }) << false
