@@ -30,16 +30,6 @@ using bench::Clock;
 using bench::Median;
 using bench::MsSince;
 
-SyntheticSize Scaled(double f)
-{
-    SyntheticSize s = SyntheticSizeL();
-    s.name = "L scaled";
-    for (unsigned int* n : {&s.people, &s.publications, &s.talks, &s.sessions, &s.tracks, &s.days, &s.buildings,
-                            &s.rooms, &s.affiliations})
-        *n = std::max(1u, static_cast<unsigned int>(*n * f));
-    return s;
-}
-
 // One side's edits; `shift` tells the sides apart so that their edits touch different entries.
 void Edit(ConferenceDB& db, unsigned int shift, const char* who)
 {
@@ -90,7 +80,7 @@ int main(int argc, char** argv)
     const std::string tool = argc > 2 ? argv[2] : "";
 
     ConferenceDB generated;
-    GenerateSyntheticConference(generated, Scaled(0.64));
+    GenerateSyntheticConference(generated, SyntheticSizeLScaled(0.64));
     const std::string baseBytes = TakeSnapshot(generated);
     auto base = LoadSnapshot(baseBytes), ours = LoadSnapshot(baseBytes), theirs = LoadSnapshot(baseBytes);
     Edit(*ours, 0, "ours");

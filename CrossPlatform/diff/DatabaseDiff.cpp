@@ -348,7 +348,7 @@ std::string DiffJson(const DatabaseDiff& diff, const ConferenceDB& oldDb, const 
                       ",\"talksCancelled\":" + std::to_string(s.talksCancelled) +
                       ",\"talksMoved\":" + std::to_string(s.talksMoved) + "},\n\"general\":[";
     for (size_t i = 0; i < diff.general.size(); ++i)
-        out += (i ? ",\n" : "\n") + JsonField(diff.general[i], oldDb, newDb);
+        out.append(i ? ",\n" : "\n").append(JsonField(diff.general[i], oldDb, newDb));
     out += "],\n\"changes\":[";
     static const char* const kinds[] = {"added", "removed", "changed"};
     for (size_t i = 0; i < diff.entries.size(); ++i) {
@@ -358,7 +358,7 @@ std::string DiffJson(const DatabaseDiff& diff, const ConferenceDB& oldDb, const 
                "\",\"name\":" + JsonString(c.name) + ",\"class\":" +
                JsonString(c.tagAfter.empty() ? c.tagBefore : c.tagAfter) + ",\"fields\":[";
         for (size_t f = 0; f < c.fields.size(); ++f)
-            out += (f ? "," : "") + JsonField(c.fields[f], oldDb, newDb);
+            out.append(f ? "," : "").append(JsonField(c.fields[f], oldDb, newDb));
         out += "]}";
     }
     return out + "]}\n";

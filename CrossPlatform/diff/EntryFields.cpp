@@ -320,7 +320,7 @@ const Indexable* Lookup(const ConferenceDB& db, TableId t, index_t i)
 std::string EntryDisplayName(const ConferenceDB& db, TableId t, index_t i)
 {
     const Indexable* e = Lookup(db, t, i);
-    return e ? EntryDisplayName(db, t, *e) : "#" + std::to_string(i);
+    return e ? EntryDisplayName(db, t, *e) : std::string("#").append(std::to_string(i));
 }
 
 std::string TimeText(long long minutes)
