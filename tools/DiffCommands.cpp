@@ -55,7 +55,8 @@ int Merge(const std::vector<std::string>& args)
         if (!(dbs[i] = LoadSide(opt.positional[i], false)))
             return kNotLoaded;
     }
-    MergeResult r = MergeDatabases(*dbs[0], *dbs[1], *dbs[2], opt.Has("--theirs") ? MergePrefer::Theirs : MergePrefer::Ours);
+    MergeResult r =
+        MergeDatabases(*dbs[0], *dbs[1], *dbs[2], opt.Has("--theirs") ? MergePrefer::Theirs : MergePrefer::Ours);
     if (!r.merged) {
         std::fprintf(stderr, "The databases could not be merged!\n%s\n", r.error.c_str());
         return kNotLoaded;

@@ -17,8 +17,14 @@ index_t Find(const std::unordered_map<index_t, index_t>& m, index_t k)
 
 } // namespace
 
-index_t ProgrammePlaces::SessionOf(index_t talk) const { return Find(sessionOfTalk, talk); }
-index_t ProgrammePlaces::DayOf(index_t session) const { return Find(dayOfSession, session); }
+index_t ProgrammePlaces::SessionOf(index_t talk) const
+{
+    return Find(sessionOfTalk, talk);
+}
+index_t ProgrammePlaces::DayOf(index_t session) const
+{
+    return Find(dayOfSession, session);
+}
 
 ProgrammePlaces GetProgrammePlaces(const ConferenceDB& db)
 {
@@ -112,9 +118,9 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
     }
     const ProgrammePlaces oldPlaces = GetProgrammePlaces(oldDb), newPlaces = GetProgrammePlaces(newDb);
     // The programme first: what attendees see.
-    const TableId order[] = {TableId::Sessions, TableId::Talks,  TableId::Tracks,       TableId::Days,
-                             TableId::Publications, TableId::People, TableId::Affiliations, TableId::Rooms,
-                             TableId::Buildings};
+    const TableId order[] = {TableId::Sessions,     TableId::Talks,        TableId::Tracks,
+                             TableId::Days,         TableId::Publications, TableId::People,
+                             TableId::Affiliations, TableId::Rooms,        TableId::Buildings};
     for (TableId t : order) {
         const TableEntries a = GetTableEntries(oldDb, t), b = GetTableEntries(newDb, t);
         const auto posA = Positions(a);
@@ -234,7 +240,6 @@ std::string FieldText(const FieldChange& c, const ConferenceDB& oldDb, const Con
     return c.field + " " + ValueText(oldDb, c.before, c.target) + " → " + ValueText(newDb, c.after, c.target);
 }
 
-
 std::string JsonString(const std::string& s)
 {
     std::string out = "\"";
@@ -257,11 +262,14 @@ std::string JsonString(const std::string& s)
 std::string JsonValue(const FieldValue& v)
 {
     switch (v.kind) {
-    case FieldKind::Text: return JsonString(v.text);
-    case FieldKind::Flag: return v.number ? "true" : "false";
+    case FieldKind::Text:
+        return JsonString(v.text);
+    case FieldKind::Flag:
+        return v.number ? "true" : "false";
     case FieldKind::Number:
     case FieldKind::Time:
-    case FieldKind::Reference: return std::to_string(v.number);
+    case FieldKind::Reference:
+        return std::to_string(v.number);
     case FieldKind::Real: {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.17g", v.real);
@@ -289,18 +297,17 @@ std::string JsonValue(const FieldValue& v)
 
 std::string JsonField(const FieldChange& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
 {
-    return "{\"field\":" + JsonString(c.field) + ",\"old\":" + JsonValue(c.before) + ",\"new\":" +
-           JsonValue(c.after) + ",\"oldText\":" + JsonString(ValueText(oldDb, c.before, c.target)) +
+    return "{\"field\":" + JsonString(c.field) + ",\"old\":" + JsonValue(c.before) + ",\"new\":" + JsonValue(c.after) +
+           ",\"oldText\":" + JsonString(ValueText(oldDb, c.before, c.target)) +
            ",\"newText\":" + JsonString(ValueText(newDb, c.after, c.target)) + (c.derived ? ",\"derived\":true" : "") +
            "}";
 }
 
 std::string SummaryText(const ProgrammeSummary& s)
 {
-    return "Programme: sessions " + std::to_string(s.sessionsAdded) + " added, " +
-           std::to_string(s.sessionsCancelled) + " cancelled, " + std::to_string(s.sessionsMoved) +
-           " moved; talks " + std::to_string(s.talksAdded) + " added, " + std::to_string(s.talksCancelled) +
-           " cancelled, " + std::to_string(s.talksMoved) + " moved";
+    return "Programme: sessions " + std::to_string(s.sessionsAdded) + " added, " + std::to_string(s.sessionsCancelled) +
+           " cancelled, " + std::to_string(s.sessionsMoved) + " moved; talks " + std::to_string(s.talksAdded) +
+           " added, " + std::to_string(s.talksCancelled) + " cancelled, " + std::to_string(s.talksMoved) + " moved";
 }
 
 } // namespace
@@ -314,11 +321,13 @@ std::vector<std::string> DiffLines(const DatabaseDiff& diff, const ConferenceDB&
     for (const FieldChange& c : diff.general)
         lines.push_back("Conference: " + FieldText(c, oldDb, newDb));
     for (const EntryChange& c : diff.entries) {
-        const std::string who = std::string(EntryWord(c.table)) + " '" + c.name + "' (#" + std::to_string(c.index) + ")";
+        const std::string who =
+            std::string(EntryWord(c.table)) + " '" + c.name + "' (#" + std::to_string(c.index) + ")";
         if (c.kind == EntryChangeKind::Added) {
             lines.push_back(who + " added");
         } else if (c.kind == EntryChangeKind::Removed) {
-            lines.push_back(who + (c.table == TableId::Sessions || c.table == TableId::Talks ? " cancelled" : " removed"));
+            lines.push_back(who +
+                            (c.table == TableId::Sessions || c.table == TableId::Talks ? " cancelled" : " removed"));
         } else {
             std::string line = who + ":";
             for (size_t i = 0; i < c.fields.size(); ++i)
@@ -355,8 +364,8 @@ std::string DiffJson(const DatabaseDiff& diff, const ConferenceDB& oldDb, const 
         const EntryChange& c = diff.entries[i];
         out += std::string(i ? ",\n" : "\n") + "{\"table\":" + JsonString(TableName(c.table)) +
                ",\"index\":" + std::to_string(c.index) + ",\"change\":\"" + kinds[static_cast<int>(c.kind)] +
-               "\",\"name\":" + JsonString(c.name) + ",\"class\":" +
-               JsonString(c.tagAfter.empty() ? c.tagBefore : c.tagAfter) + ",\"fields\":[";
+               "\",\"name\":" + JsonString(c.name) +
+               ",\"class\":" + JsonString(c.tagAfter.empty() ? c.tagBefore : c.tagAfter) + ",\"fields\":[";
         for (size_t f = 0; f < c.fields.size(); ++f)
             out.append(f ? "," : "").append(JsonField(c.fields[f], oldDb, newDb));
         out += "]}";

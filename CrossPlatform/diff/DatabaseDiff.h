@@ -32,8 +32,8 @@ struct EntryChange
     TableId table = TableId::Days;
     index_t index = 0;
     EntryChangeKind kind = EntryChangeKind::Changed;
-    std::string name;        // display name in the new database (the old one for a removed entry)
-    std::string tagBefore;   // class tags; empty for an added (before) or removed (after) entry
+    std::string name;      // display name in the new database (the old one for a removed entry)
+    std::string tagBefore; // class tags; empty for an added (before) or removed (after) entry
     std::string tagAfter;
     std::vector<FieldChange> fields; // for Changed
 };

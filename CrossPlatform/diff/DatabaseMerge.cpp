@@ -61,7 +61,8 @@ Tables Load(const ConferenceDB& db)
         tab.entries = GetTableEntries(db, id);
         tab.slots.reserve(tab.entries.entries.size());
         for (size_t p = 0; p < tab.entries.entries.size(); ++p)
-            tab.slots.push_back(Slot{tab.entries.entries[p]->GetIndex(), tab.entries.entries[p], tab.entries.classes[p], {}});
+            tab.slots.push_back(
+                Slot{tab.entries.entries[p]->GetIndex(), tab.entries.entries[p], tab.entries.classes[p], {}});
         tab.Index();
     }
     return t;
@@ -77,7 +78,10 @@ bool SameEntry(const Slot& a, const Slot& b)
     return true;
 }
 
-bool Contains(const std::vector<index_t>& v, index_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<index_t>& v, index_t x)
+{
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
 
 bool HasDuplicates(std::vector<index_t> v)
 {
@@ -208,9 +212,9 @@ void Merger::MapReferences(Slot& s, const std::array<IndexMap, kTableCount>& map
 // whether two added entries are the same is judged after the entries they name were renumbered.
 void Merger::RenumberTheirs()
 {
-    const TableId order[] = {TableId::Buildings, TableId::Affiliations, TableId::Rooms,    TableId::People,
-                             TableId::Publications, TableId::Talks,     TableId::Sessions, TableId::Tracks,
-                             TableId::Days};
+    const TableId order[] = {TableId::Buildings, TableId::Affiliations, TableId::Rooms,
+                             TableId::People,    TableId::Publications, TableId::Talks,
+                             TableId::Sessions,  TableId::Tracks,       TableId::Days};
     std::array<IndexMap, kTableCount> maps;
     for (TableId id : order) {
         const int k = static_cast<int>(id);
@@ -240,10 +244,13 @@ Slot Merger::MergeEntry(TableId t, const Slot& b, const Slot& o, const Slot& th)
     if (SameEntry(b, o))
         return th;
     // The class: taken from the side that changed it.
-    const bool classFromTheirs = o.cls == th.cls ? false : o.cls == b.cls ? true : th.cls == b.cls ? false : m_PreferTheirs;
+    const bool classFromTheirs = o.cls == th.cls   ? false
+                                 : o.cls == b.cls  ? true
+                                 : th.cls == b.cls ? false
+                                                   : m_PreferTheirs;
     if (o.cls != th.cls && o.cls != b.cls && th.cls != b.cls)
-        m_Out.conflicts.push_back(Who(t, o, m_OursDb) + ": kind: ours " + o.cls->tag + ", theirs " + th.cls->tag + "; " +
-                                  Kept());
+        m_Out.conflicts.push_back(Who(t, o, m_OursDb) + ": kind: ours " + o.cls->tag + ", theirs " + th.cls->tag +
+                                  "; " + Kept());
     Slot r = classFromTheirs ? th : o;
     r.index = o.index;
     for (const FieldSpec& f : r.cls->fields) {
@@ -333,9 +340,8 @@ void Merger::RepairReferences()
                     const int tk = static_cast<int>(f.target);
                     Table& target = m_Result[tk];
                     FieldValue v = f.get(r.slots[p].Get());
-                    std::vector<index_t> refs = f.kind == FieldKind::Reference
-                                                    ? std::vector<index_t>{static_cast<index_t>(v.number)}
-                                                    : v.refs;
+                    std::vector<index_t> refs =
+                        f.kind == FieldKind::Reference ? std::vector<index_t>{static_cast<index_t>(v.number)} : v.refs;
                     std::vector<index_t> keep;
                     bool dropped = false;
                     for (index_t x : refs) {
@@ -346,9 +352,10 @@ void Merger::RepairReferences()
                         const Slot* fromOurs = m_Ours[tk].Find(x);
                         const Slot* fromTheirs = m_Theirs[tk].Find(x);
                         const bool keptSideRemoved = !(m_PreferTheirs ? fromTheirs : fromOurs);
-                        const bool mayDrop = f.kind == FieldKind::ReferenceList || ReferenceMayBeNone(r.slots[p].cls->tag, f);
-                        const Slot* restore = m_PreferTheirs ? (fromTheirs ? fromTheirs : fromOurs)
-                                                             : (fromOurs ? fromOurs : fromTheirs);
+                        const bool mayDrop =
+                            f.kind == FieldKind::ReferenceList || ReferenceMayBeNone(r.slots[p].cls->tag, f);
+                        const Slot* restore =
+                            m_PreferTheirs ? (fromTheirs ? fromTheirs : fromOurs) : (fromOurs ? fromOurs : fromTheirs);
                         if (!restore)
                             restore = m_Base[tk].Find(x);
                         const std::string what = Who(id, r.slots[p], m_OursDb) + ": " + f.name + " names " +

@@ -13,14 +13,14 @@ bool FieldValue::operator==(const FieldValue& o) const
 
 const char* TableName(TableId t)
 {
-    static const char* const names[] = {"days",   "tracks",       "talks",    "publications", "people",
+    static const char* const names[] = {"days",         "tracks",   "talks", "publications", "people",
                                         "affiliations", "sessions", "rooms", "buildings"};
     return names[static_cast<int>(t)];
 }
 
 const char* EntryWord(TableId t)
 {
-    static const char* const words[] = {"Day",    "Track",       "Talk",    "Publication", "Person",
+    static const char* const words[] = {"Day",         "Track",   "Talk", "Publication", "Person",
                                         "Affiliation", "Session", "Room", "Building"};
     return words[static_cast<int>(t)];
 }
@@ -42,25 +42,79 @@ template <class C, class M> struct MemberOf<M C::*>
     using Type = M;
 };
 
-void Store(FieldValue& v, const std::string& x) { v.text = x; }
-void Store(FieldValue& v, int x) { v.number = x; }
-void Store(FieldValue& v, bool x) { v.number = x ? 1 : 0; }
-void Store(FieldValue& v, unsigned int x) { v.number = x; }
-void Store(FieldValue& v, unsigned long x) { v.number = static_cast<long long>(x); }
-void Store(FieldValue& v, float x) { v.real = x; }
-void Store(FieldValue& v, double x) { v.real = x; }
-void Store(FieldValue& v, const std::vector<index_t>& x) { v.refs = x; }
-void Store(FieldValue& v, const std::vector<Floorplan>& x) { v.floorplans = x; }
+void Store(FieldValue& v, const std::string& x)
+{
+    v.text = x;
+}
+void Store(FieldValue& v, int x)
+{
+    v.number = x;
+}
+void Store(FieldValue& v, bool x)
+{
+    v.number = x ? 1 : 0;
+}
+void Store(FieldValue& v, unsigned int x)
+{
+    v.number = x;
+}
+void Store(FieldValue& v, unsigned long x)
+{
+    v.number = static_cast<long long>(x);
+}
+void Store(FieldValue& v, float x)
+{
+    v.real = x;
+}
+void Store(FieldValue& v, double x)
+{
+    v.real = x;
+}
+void Store(FieldValue& v, const std::vector<index_t>& x)
+{
+    v.refs = x;
+}
+void Store(FieldValue& v, const std::vector<Floorplan>& x)
+{
+    v.floorplans = x;
+}
 
-void Load(const FieldValue& v, std::string& x) { x = v.text; }
-void Load(const FieldValue& v, int& x) { x = static_cast<int>(v.number); }
-void Load(const FieldValue& v, bool& x) { x = v.number != 0; }
-void Load(const FieldValue& v, unsigned int& x) { x = static_cast<unsigned int>(v.number); }
-void Load(const FieldValue& v, unsigned long& x) { x = static_cast<unsigned long>(v.number); }
-void Load(const FieldValue& v, float& x) { x = static_cast<float>(v.real); }
-void Load(const FieldValue& v, double& x) { x = v.real; }
-void Load(const FieldValue& v, std::vector<index_t>& x) { x = v.refs; }
-void Load(const FieldValue& v, std::vector<Floorplan>& x) { x = v.floorplans; }
+void Load(const FieldValue& v, std::string& x)
+{
+    x = v.text;
+}
+void Load(const FieldValue& v, int& x)
+{
+    x = static_cast<int>(v.number);
+}
+void Load(const FieldValue& v, bool& x)
+{
+    x = v.number != 0;
+}
+void Load(const FieldValue& v, unsigned int& x)
+{
+    x = static_cast<unsigned int>(v.number);
+}
+void Load(const FieldValue& v, unsigned long& x)
+{
+    x = static_cast<unsigned long>(v.number);
+}
+void Load(const FieldValue& v, float& x)
+{
+    x = static_cast<float>(v.real);
+}
+void Load(const FieldValue& v, double& x)
+{
+    x = v.real;
+}
+void Load(const FieldValue& v, std::vector<index_t>& x)
+{
+    x = v.refs;
+}
+void Load(const FieldValue& v, std::vector<Floorplan>& x)
+{
+    x = v.floorplans;
+}
 
 template <auto P> const auto& Member(const Indexable& e)
 {
@@ -75,7 +129,10 @@ template <auto P, FieldKind K> FieldValue GetField(const Indexable& e)
     return v;
 }
 
-template <auto P> bool EqualField(const Indexable& a, const Indexable& b) { return Member<P>(a) == Member<P>(b); }
+template <auto P> bool EqualField(const Indexable& a, const Indexable& b)
+{
+    return Member<P>(a) == Member<P>(b);
+}
 
 template <auto P> void SetField(Indexable& e, const FieldValue& v)
 {
@@ -87,8 +144,14 @@ template <auto P, FieldKind K> FieldSpec Field(const char* name, TableId target 
     return FieldSpec{name, K, target, &GetField<P, K>, &EqualField<P>, &SetField<P>};
 }
 
-template <class C> Indexable* Clone(const Indexable& e) { return new C(static_cast<const C&>(e)); }
-template <class C, class Fac> void Write(std::string& s, const Indexable& e) { Fac::Serialize(s, static_cast<const C*>(&e)); }
+template <class C> Indexable* Clone(const Indexable& e)
+{
+    return new C(static_cast<const C&>(e));
+}
+template <class C, class Fac> void Write(std::string& s, const Indexable& e)
+{
+    Fac::Serialize(s, static_cast<const C*>(&e));
+}
 
 template <class C, class Fac> EntryClass Class(TableId t, std::vector<FieldSpec> fields)
 {
@@ -135,23 +198,25 @@ std::vector<EntryClass> MakeClasses()
         Field<&OrganizedSession::m_Organizers, K::ReferenceList>("organizers", TableId::People),
     };
     return {
-        Class<WorkDay, WorkDayFac>(TableId::Days, {Field<&WorkDay::m_Day, K::Number>("day of month"),
-                                                   Field<&WorkDay::m_Month, K::Number>("month"),
-                                                   Field<&WorkDay::m_Year, K::Number>("year"),
-                                                   Field<&WorkDay::m_Tracks, K::ReferenceList>("tracks", TableId::Tracks)}),
-        Class<Track, TrackFac>(TableId::Tracks, {Field<&Track::m_Name, K::Text>("name"),
-                                                 Field<&Track::m_Sessions, K::ReferenceList>("sessions", TableId::Sessions)}),
+        Class<WorkDay, WorkDayFac>(
+            TableId::Days, {Field<&WorkDay::m_Day, K::Number>("day of month"),
+                            Field<&WorkDay::m_Month, K::Number>("month"), Field<&WorkDay::m_Year, K::Number>("year"),
+                            Field<&WorkDay::m_Tracks, K::ReferenceList>("tracks", TableId::Tracks)}),
+        Class<Track, TrackFac>(TableId::Tracks,
+                               {Field<&Track::m_Name, K::Text>("name"),
+                                Field<&Track::m_Sessions, K::ReferenceList>("sessions", TableId::Sessions)}),
         Class<Talk, TalkFac>(TableId::Talks, talk),
-        Class<PaperTalk, TalkFac>(TableId::Talks,
-                                  talk + std::vector<FieldSpec>{Field<&PaperTalk::m_Paper, K::Reference>(
-                                             "paper", TableId::Publications)}),
-        Class<InvitedTalk, TalkFac>(TableId::Talks,
-                                    talk + std::vector<FieldSpec>{Field<&InvitedTalk::m_Abstract, K::Text>("abstract")}),
+        Class<PaperTalk, TalkFac>(
+            TableId::Talks,
+            talk + std::vector<FieldSpec>{Field<&PaperTalk::m_Paper, K::Reference>("paper", TableId::Publications)}),
+        Class<InvitedTalk, TalkFac>(
+            TableId::Talks, talk + std::vector<FieldSpec>{Field<&InvitedTalk::m_Abstract, K::Text>("abstract")}),
         Class<Paper, SciWorkFac>(TableId::Publications, work),
         Class<Poster, SciWorkFac>(TableId::Publications, work),
         Class<SciPerson, SciPersonFac>(
             TableId::People,
-            {Field<&SciPerson::m_FirstName, K::Text>("first name"), Field<&SciPerson::m_MiddleName, K::Text>("middle name"),
+            {Field<&SciPerson::m_FirstName, K::Text>("first name"),
+             Field<&SciPerson::m_MiddleName, K::Text>("middle name"),
              Field<&SciPerson::m_LastName, K::Text>("last name"), Field<&SciPerson::m_Email, K::Text>("e-mail"),
              Field<&SciPerson::m_TwitterID, K::Text>("Twitter ID"),
              Field<&SciPerson::m_PictureURL, K::Text>("picture URL"),
@@ -175,19 +240,18 @@ std::vector<EntryClass> MakeClasses()
             TableId::Sessions,
             session + organized +
                 std::vector<FieldSpec>{Field<&Tutorial::m_Talks, K::ReferenceList>("talks", TableId::Talks)}),
-        Class<Panel, SessionFac>(TableId::Sessions,
-                                 session + organized +
-                                     std::vector<FieldSpec>{Field<&Panel::m_Panelists, K::ReferenceList>(
-                                         "panelists", TableId::People)}),
+        Class<Panel, SessionFac>(
+            TableId::Sessions,
+            session + organized +
+                std::vector<FieldSpec>{Field<&Panel::m_Panelists, K::ReferenceList>("panelists", TableId::People)}),
         Class<Room, RoomFac>(TableId::Rooms,
                              {Field<&Room::m_Name, K::Text>("name"), Field<&Room::m_Floor, K::Number>("floor"),
                               Field<&Room::m_Building, K::Reference>("building", TableId::Buildings),
                               Field<&Room::m_MapX, K::Real>("map x"), Field<&Room::m_MapY, K::Real>("map y")}),
-        Class<Building, BuildingFac>(TableId::Buildings,
-                                     {Field<&Building::m_Name, K::Text>("name"),
-                                      Field<&Building::m_Latitude, K::Real>("latitude"),
-                                      Field<&Building::m_Longitude, K::Real>("longitude"),
-                                      Field<&Building::m_Floorplans, K::Floorplans>("floorplans")}),
+        Class<Building, BuildingFac>(TableId::Buildings, {Field<&Building::m_Name, K::Text>("name"),
+                                                          Field<&Building::m_Latitude, K::Real>("latitude"),
+                                                          Field<&Building::m_Longitude, K::Real>("longitude"),
+                                                          Field<&Building::m_Floorplans, K::Floorplans>("floorplans")}),
     };
 }
 
@@ -227,7 +291,10 @@ template <class Table> TableEntries Collect(const Table& table, TableId t)
     return out;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};
@@ -237,15 +304,24 @@ const char* const kMonths[] = {"January", "February", "March",     "April",   "M
 TableEntries GetTableEntries(const ConferenceDB& db, TableId t)
 {
     switch (t) {
-    case TableId::Days: return Collect(db.m_Days, t);
-    case TableId::Tracks: return Collect(db.m_Tracks, t);
-    case TableId::Talks: return Collect(db.m_Talks, t);
-    case TableId::Publications: return Collect(db.m_Publications, t);
-    case TableId::People: return Collect(db.m_People, t);
-    case TableId::Affiliations: return Collect(db.m_Affiliations, t);
-    case TableId::Sessions: return Collect(db.m_Sessions, t);
-    case TableId::Rooms: return Collect(db.m_Rooms, t);
-    case TableId::Buildings: return Collect(db.m_Buildings, t);
+    case TableId::Days:
+        return Collect(db.m_Days, t);
+    case TableId::Tracks:
+        return Collect(db.m_Tracks, t);
+    case TableId::Talks:
+        return Collect(db.m_Talks, t);
+    case TableId::Publications:
+        return Collect(db.m_Publications, t);
+    case TableId::People:
+        return Collect(db.m_People, t);
+    case TableId::Affiliations:
+        return Collect(db.m_Affiliations, t);
+    case TableId::Sessions:
+        return Collect(db.m_Sessions, t);
+    case TableId::Rooms:
+        return Collect(db.m_Rooms, t);
+    case TableId::Buildings:
+        return Collect(db.m_Buildings, t);
     }
     return {};
 }
@@ -284,17 +360,26 @@ std::string EntryDisplayName(const ConferenceDB& db, TableId t, const Indexable&
     switch (t) {
     case TableId::Days: {
         const auto& d = static_cast<const WorkDay&>(e);
-        const std::string month = d.m_Month >= 1 && d.m_Month <= 12 ? kMonths[d.m_Month - 1] : std::to_string(d.m_Month);
+        const std::string month =
+            d.m_Month >= 1 && d.m_Month <= 12 ? kMonths[d.m_Month - 1] : std::to_string(d.m_Month);
         return std::to_string(d.m_Day) + " " + month + " " + std::to_string(d.m_Year);
     }
-    case TableId::Tracks: return static_cast<const Track&>(e).m_Name;
-    case TableId::Talks: return static_cast<const Talk&>(e).m_Title;
-    case TableId::Publications: return static_cast<const SciWork&>(e).m_Title;
-    case TableId::People: return static_cast<const SciPerson&>(e).GetDisplayName();
-    case TableId::Affiliations: return static_cast<const Affiliation&>(e).m_Name;
-    case TableId::Sessions: return static_cast<const Session&>(e).m_Title;
-    case TableId::Rooms: return static_cast<const Room&>(e).GetDisplayName(&db);
-    case TableId::Buildings: return static_cast<const Building&>(e).m_Name;
+    case TableId::Tracks:
+        return static_cast<const Track&>(e).m_Name;
+    case TableId::Talks:
+        return static_cast<const Talk&>(e).m_Title;
+    case TableId::Publications:
+        return static_cast<const SciWork&>(e).m_Title;
+    case TableId::People:
+        return static_cast<const SciPerson&>(e).GetDisplayName();
+    case TableId::Affiliations:
+        return static_cast<const Affiliation&>(e).m_Name;
+    case TableId::Sessions:
+        return static_cast<const Session&>(e).m_Title;
+    case TableId::Rooms:
+        return static_cast<const Room&>(e).GetDisplayName(&db);
+    case TableId::Buildings:
+        return static_cast<const Building&>(e).m_Name;
     }
     return {};
 }
@@ -303,15 +388,24 @@ namespace {
 const Indexable* Lookup(const ConferenceDB& db, TableId t, index_t i)
 {
     switch (t) {
-    case TableId::Days: return db.m_Days.GetEntryByIndex(i);
-    case TableId::Tracks: return db.m_Tracks.GetEntryByIndex(i);
-    case TableId::Talks: return db.m_Talks.GetEntryByIndex(i);
-    case TableId::Publications: return db.m_Publications.GetEntryByIndex(i);
-    case TableId::People: return db.m_People.GetEntryByIndex(i);
-    case TableId::Affiliations: return db.m_Affiliations.GetEntryByIndex(i);
-    case TableId::Sessions: return db.m_Sessions.GetEntryByIndex(i);
-    case TableId::Rooms: return db.m_Rooms.GetEntryByIndex(i);
-    case TableId::Buildings: return db.m_Buildings.GetEntryByIndex(i);
+    case TableId::Days:
+        return db.m_Days.GetEntryByIndex(i);
+    case TableId::Tracks:
+        return db.m_Tracks.GetEntryByIndex(i);
+    case TableId::Talks:
+        return db.m_Talks.GetEntryByIndex(i);
+    case TableId::Publications:
+        return db.m_Publications.GetEntryByIndex(i);
+    case TableId::People:
+        return db.m_People.GetEntryByIndex(i);
+    case TableId::Affiliations:
+        return db.m_Affiliations.GetEntryByIndex(i);
+    case TableId::Sessions:
+        return db.m_Sessions.GetEntryByIndex(i);
+    case TableId::Rooms:
+        return db.m_Rooms.GetEntryByIndex(i);
+    case TableId::Buildings:
+        return db.m_Buildings.GetEntryByIndex(i);
     }
     return nullptr;
 }
@@ -333,17 +427,22 @@ std::string TimeText(long long minutes)
 std::string ValueText(const ConferenceDB& db, const FieldValue& v, TableId target)
 {
     switch (v.kind) {
-    case FieldKind::Text: return Quoted(v.text);
-    case FieldKind::Number: return std::to_string(v.number);
-    case FieldKind::Time: return TimeText(v.number);
-    case FieldKind::Flag: return v.number ? "yes" : "no";
+    case FieldKind::Text:
+        return Quoted(v.text);
+    case FieldKind::Number:
+        return std::to_string(v.number);
+    case FieldKind::Time:
+        return TimeText(v.number);
+    case FieldKind::Flag:
+        return v.number ? "yes" : "no";
     case FieldKind::Real: {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%g", v.real);
         return buf;
     }
     case FieldKind::Reference:
-        return v.number == 0 ? std::string("none") : Quoted(EntryDisplayName(db, target, static_cast<index_t>(v.number)));
+        return v.number == 0 ? std::string("none")
+                             : Quoted(EntryDisplayName(db, target, static_cast<index_t>(v.number)));
     case FieldKind::ReferenceList: {
         if (v.refs.empty())
             return "none";

@@ -15,12 +15,12 @@ class ConferenceDB;
 // The nine tables in file order.
 enum class TableId { Days, Tracks, Talks, Publications, People, Affiliations, Sessions, Rooms, Buildings };
 constexpr int kTableCount = 9;
-constexpr TableId kAllTables[kTableCount] = {TableId::Days,     TableId::Tracks,       TableId::Talks,
+constexpr TableId kAllTables[kTableCount] = {TableId::Days,         TableId::Tracks, TableId::Talks,
                                              TableId::Publications, TableId::People, TableId::Affiliations,
-                                             TableId::Sessions, TableId::Rooms,        TableId::Buildings};
+                                             TableId::Sessions,     TableId::Rooms,  TableId::Buildings};
 
-const char* TableName(TableId t);  // "sessions", as the tool's check prints it
-const char* EntryWord(TableId t);  // "Session"
+const char* TableName(TableId t); // "sessions", as the tool's check prints it
+const char* EntryWord(TableId t); // "Session"
 
 enum class FieldKind { Text, Number, Time, Flag, Real, Reference, ReferenceList, Floorplans };
 

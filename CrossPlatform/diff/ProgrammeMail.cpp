@@ -25,8 +25,8 @@ std::string Rooms(const ConferenceDB& db, const Session& s)
 std::string When(const ConferenceDB& db, const ProgrammePlaces& places, const Session& s, int start, int end)
 {
     const index_t day = places.DayOf(s.GetIndex());
-    return (day ? EntryDisplayName(db, TableId::Days, day) : std::string("no day yet")) + ", " + TimeText(start) +
-           "–" + TimeText(end);
+    return (day ? EntryDisplayName(db, TableId::Days, day) : std::string("no day yet")) + ", " + TimeText(start) + "–" +
+           TimeText(end);
 }
 
 Slot TalkSlot(const ConferenceDB& db, const ProgrammePlaces& places, const Talk& t)
@@ -86,8 +86,14 @@ ProgrammeMails Write(const ConferenceDB& db, const ConferenceDB* oldDb, const It
     return out;
 }
 
-std::string TalkName(const Talk& t) { return "Your talk '" + t.m_Title + "'"; }
-std::string ChairName(const Session& s) { return "The session '" + s.m_Title + "' that you chair"; }
+std::string TalkName(const Talk& t)
+{
+    return "Your talk '" + t.m_Title + "'";
+}
+std::string ChairName(const Session& s)
+{
+    return "The session '" + s.m_Title + "' that you chair";
+}
 
 } // namespace
 

@@ -54,10 +54,9 @@ private slots:
         const PromptRecord& box = m_pPrompts->Asked().at(2);
         QCOMPARE(box.title, "Compare with");
         QCOMPARE(box.text, "Changes from other.db to the open database:");
-        const QString lines =
-            "Programme: sessions 0 added, 0 cancelled, 0 moved; talks 0 added, 0 cancelled, 0 moved\n"
-            "Affiliation 'Gone Institute' (#1) removed\n"
-            "Building 'Main hall' (#1): name 'Old hall' → 'Main hall'";
+        const QString lines = "Programme: sessions 0 added, 0 cancelled, 0 moved; talks 0 added, 0 cancelled, 0 moved\n"
+                              "Affiliation 'Gone Institute' (#1) removed\n"
+                              "Building 'Main hall' (#1): name 'Old hall' → 'Main hall'";
         QCOMPARE(box.informativeText, lines);
         QCOMPARE(box.buttons, (QStringList{"Save Change List...", "OK"}));
         QCOMPARE(QString::fromUtf8(ReadBytes(Path("changes.txt"))),

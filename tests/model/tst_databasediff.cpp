@@ -18,7 +18,10 @@ Q_DECLARE_METATYPE(Edit)
 
 namespace {
 
-std::unique_ptr<ConferenceDB> Copy(const ConferenceDB& db) { return LoadSnapshot(TakeSnapshot(db)); }
+std::unique_ptr<ConferenceDB> Copy(const ConferenceDB& db)
+{
+    return LoadSnapshot(TakeSnapshot(db));
+}
 
 std::unique_ptr<ConferenceDB> Edited(const ConferenceDB& db, const Edit& edit)
 {
@@ -48,7 +51,10 @@ const QString kNoMoves = "Programme: sessions 0 added, 0 cancelled, 0 moved; tal
 
 // Rich conference indices: people Jo 1, Ann 2, Zoë 3; talks "On Examples" 1, "Why Examples Matter" 2,
 // "Late night" 3, "Plain talk" 4; sessions "Examples I" 1 ... "Lunch" 8; rooms A 1, B 2; tracks A 1, B 2.
-Session& S(ConferenceDB& db, index_t i) { return *db.m_Sessions.GetEntryByIndex(i); }
+Session& S(ConferenceDB& db, index_t i)
+{
+    return *db.m_Sessions.GetEntryByIndex(i);
+}
 
 } // namespace
 
@@ -73,11 +79,12 @@ private slots:
         QTest::newRow("equal") << Edit() << QStringList();
         QTest::newRow("general text") << Edit([](ConferenceDB& db) { db.m_ShortName = "KB"; })
                                       << QStringList{kNoMoves, "Conference: short name 'KüB' → 'KB'"};
-        QTest::newRow("text") << Edit([](ConferenceDB& db) { S(db, 1).m_Title = "Examples One"; })
-                              << QStringList{kNoMoves, "Session 'Examples One' (#1): title 'Examples I' → 'Examples One'"};
-        QTest::newRow("long text")
-            << Edit([](ConferenceDB& db) { db.m_Publications.GetEntryByIndex(1)->m_Abstract = std::string(100, 'x'); })
-            << QStringList{kNoMoves, "Publication 'On Examples' (#1): abstract changed"};
+        QTest::newRow("text") << Edit([](ConferenceDB& db) {
+            S(db, 1).m_Title = "Examples One";
+        }) << QStringList{kNoMoves, "Session 'Examples One' (#1): title 'Examples I' → 'Examples One'"};
+        QTest::newRow("long text") << Edit([](ConferenceDB& db) {
+            db.m_Publications.GetEntryByIndex(1)->m_Abstract = std::string(100, 'x');
+        }) << QStringList{kNoMoves, "Publication 'On Examples' (#1): abstract changed"};
         QTest::newRow("time and room")
             << Edit([](ConferenceDB& db) {
                    S(db, 1).m_Start = 600;
@@ -90,26 +97,28 @@ private slots:
                               << QStringList{kNoMoves, "Session 'Examples I' (#1): chair accepts mail yes → no"};
         QTest::newRow("reference") << Edit([](ConferenceDB& db) { S(db, 1).m_Chair = 3; })
                                    << QStringList{kNoMoves, "Session 'Examples I' (#1): chair 'Jo Sample' → 'Zoë'"};
-        QTest::newRow("reference to none") << Edit([](ConferenceDB& db) { S(db, 1).m_Chair = 0; })
-                                           << QStringList{kNoMoves, "Session 'Examples I' (#1): chair 'Jo Sample' → none"};
-        QTest::newRow("number and real")
-            << Edit([](ConferenceDB& db) {
-                   db.m_Rooms.GetEntryByIndex(1)->m_Floor = 0;
-                   db.m_Rooms.GetEntryByIndex(1)->m_MapX = 0.5f;
-               })
-            << QStringList{kNoMoves, "Room 'Room A, Main Hall, Ground level' (#1): floor 1 → 0, map x 0.25 → 0.5"};
-        QTest::newRow("floorplans")
-            << Edit([](ConferenceDB& db) { db.m_Buildings.GetEntryByIndex(2)->m_Floorplans[0].m_ImageFile = "a.png"; })
-            << QStringList{kNoMoves, "Building 'Annex' (#2): floorplans 'Only' (floor0.png) → 'Only' (a.png)"};
+        QTest::newRow("reference to none")
+            << Edit([](ConferenceDB& db) { S(db, 1).m_Chair = 0; })
+            << QStringList{kNoMoves, "Session 'Examples I' (#1): chair 'Jo Sample' → none"};
+        QTest::newRow("number and real") << Edit([](ConferenceDB& db) {
+            db.m_Rooms.GetEntryByIndex(1)->m_Floor = 0;
+            db.m_Rooms.GetEntryByIndex(1)->m_MapX = 0.5f;
+        }) << QStringList{kNoMoves, "Room 'Room A, Main Hall, Ground level' (#1): floor 1 → 0, map x 0.25 → 0.5"};
+        QTest::newRow("floorplans") << Edit([](ConferenceDB& db) {
+            db.m_Buildings.GetEntryByIndex(2)->m_Floorplans[0].m_ImageFile = "a.png";
+        }) << QStringList{kNoMoves, "Building 'Annex' (#2): floorplans 'Only' (floor0.png) → 'Only' (a.png)"};
         QTest::newRow("date") << Edit([](ConferenceDB& db) { db.m_Days.GetEntryByIndex(1)->m_Day = 23; })
                               << QStringList{kNoMoves, "Day '23 October 2011' (#1): day of month 24 → 23"};
-        QTest::newRow("list reorder")
-            << Edit([](ConferenceDB& db) { db.m_Publications.GetEntryByIndex(1)->m_Authors = {2, 1}; })
-            << QStringList{kNoMoves, "Publication 'On Examples' (#1): authors reordered: 'Jo Sample', "
-                                     "'Ann B. O'Neil \"Annie\"' → 'Ann B. O'Neil \"Annie\"', 'Jo Sample'"};
-        QTest::newRow("list member added")
-            << Edit([](ConferenceDB& db) { db.m_Talks.GetEntryByIndex(1)->m_Speakers = {1, 3}; })
-            << QStringList{kNoMoves, "Talk 'On Examples' (#1): speakers 'Jo Sample' → 'Jo Sample', 'Zoë'"};
+        QTest::newRow("list reorder") << Edit([](ConferenceDB& db) {
+            db.m_Publications.GetEntryByIndex(1)->m_Authors = {2, 1};
+        })
+                                      << QStringList{
+                                             kNoMoves,
+                                             "Publication 'On Examples' (#1): authors reordered: 'Jo Sample', "
+                                             "'Ann B. O'Neil \"Annie\"' → 'Ann B. O'Neil \"Annie\"', 'Jo Sample'"};
+        QTest::newRow("list member added") << Edit([](ConferenceDB& db) {
+            db.m_Talks.GetEntryByIndex(1)->m_Speakers = {1, 3};
+        }) << QStringList{kNoMoves, "Talk 'On Examples' (#1): speakers 'Jo Sample' → 'Jo Sample', 'Zoë'"};
         QTest::newRow("long list")
             << Edit([](ConferenceDB& db) { db.m_Tracks.GetEntryByIndex(1)->m_Sessions = {2, 3, 5, 6, 7, 8, 4}; })
             << QStringList{"Programme: sessions 0 added, 0 cancelled, 5 moved; talks 0 added, 0 cancelled, 0 moved",
@@ -120,19 +129,18 @@ private slots:
                            "Session 'Lunch' (#8): day '25 October 2011' → '24 October 2011'",
                            "Track 'Track A' (#1): sessions added 'Closing', 'Tutorial', 'Future of Examples', 'Lunch'; "
                            "removed 'Examples I'"};
-        QTest::newRow("added")
-            << Edit([](ConferenceDB& db) {
-                   SciPerson p("Una", "", "New", "", "", "", "");
-                   db.m_People.AddEntry(p);
-               })
-            << QStringList{kNoMoves, "Person 'Una New' (#4) added"};
+        QTest::newRow("added") << Edit([](ConferenceDB& db) {
+            SciPerson p("Una", "", "New", "", "", "", "");
+            db.m_People.AddEntry(p);
+        }) << QStringList{kNoMoves, "Person 'Una New' (#4) added"};
         QTest::newRow("session cancelled")
             << Edit([](ConferenceDB& db) {
                    db.m_Tracks.GetEntryByIndex(2)->DelSession(8);
                    db.m_Sessions.RemoveEntry(8);
                })
             << QStringList{"Programme: sessions 0 added, 1 cancelled, 0 moved; talks 0 added, 0 cancelled, 0 moved",
-                           "Session 'Lunch' (#8) cancelled", "Track 'Track B' (#2): sessions 'Tutorial', "
+                           "Session 'Lunch' (#8) cancelled",
+                           "Track 'Track B' (#2): sessions 'Tutorial', "
                            "'Future of Examples', 'Closing', 'Lunch' → 'Tutorial', 'Future of Examples', 'Closing'"};
         QTest::newRow("talk moved")
             << Edit([](ConferenceDB& db) {
@@ -164,7 +172,8 @@ private slots:
         });
         const DatabaseDiff diff = DiffDatabases(Base(), *changed);
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(DiffJson(diff, Base(), *changed)), &error);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(DiffJson(diff, Base(), *changed)), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(doc["equal"].toBool(true), false);
         QCOMPARE(doc["programme"]["sessionsMoved"].toInt(), 1);
@@ -197,8 +206,7 @@ private slots:
         const QString movedSession =
             "Programme: sessions 0 added, 0 cancelled, 1 moved; talks 0 added, 0 cancelled, 0 moved";
         QTest::newRow("disjoint edits")
-            << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Title = "Ours"; })
-            << Edit([](ConferenceDB& db) {
+            << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Title = "Ours"; }) << Edit([](ConferenceDB& db) {
                    S(db, 1).m_Start = 600;
                    db.m_People.GetEntryByIndex(3)->m_Email = "zoe@example.org";
                })
@@ -211,14 +219,18 @@ private slots:
                                    << QStringList{kNoMoves, "Session 'Both' (#1): title 'Examples I' → 'Both'"}
                                    << QStringList();
         QTest::newRow("list members added on both sides")
-            << Edit() << Edit([](ConferenceDB& db) { db.m_Talks.GetEntryByIndex(1)->m_Speakers = {2, 1}; })
-            << Edit([](ConferenceDB& db) { db.m_Talks.GetEntryByIndex(1)->m_Speakers = {1, 3}; }) << false
-            << QStringList{kNoMoves,
-                           "Talk 'On Examples' (#1): speakers 'Jo Sample' → 'Ann B. O'Neil \"Annie\"', 'Jo Sample', 'Zoë'"}
+            << Edit() << Edit([](ConferenceDB& db) {
+                   db.m_Talks.GetEntryByIndex(1)->m_Speakers = {2, 1};
+               })
+            << Edit([](ConferenceDB& db) {
+                   db.m_Talks.GetEntryByIndex(1)->m_Speakers = {1, 3};
+               })
+            << false
+            << QStringList{kNoMoves, "Talk 'On Examples' (#1): speakers 'Jo Sample' → 'Ann B. O'Neil \"Annie\"', 'Jo "
+                                     "Sample', 'Zoë'"}
             << QStringList();
         QTest::newRow("both added under one index, with references")
-            << Edit()
-            << Edit([](ConferenceDB& db) {
+            << Edit() << Edit([](ConferenceDB& db) {
                    SciPerson p("Olga", "", "Ours", "", "", "", "");
                    S(db, 1).m_Chair = db.m_People.AddEntry(p);
                })
@@ -267,8 +279,7 @@ private slots:
             << QStringList{"Room 'Shed room, Shed, Floor' (#3): building names Building #3, which theirs removed; "
                            "entry kept"};
         QTest::newRow("room on a floor theirs removed")
-            << Edit()
-            << Edit([](ConferenceDB& db) {
+            << Edit() << Edit([](ConferenceDB& db) {
                    db.m_Rooms.GetEntryByIndex(2)->m_Building = 1;
                    db.m_Rooms.GetEntryByIndex(2)->m_Floor = 1;
                })
@@ -283,11 +294,11 @@ private slots:
                            "(floor1.png) → 'Ground level' (floor0.png)"}
             << QStringList{"Room 'Raum B, Main Hall, Erste Etage' (#2): floor 1 is gone from its building; moved to "
                            "floor 0"};
-        QTest::newRow("field conflict")
-            << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 600; })
-            << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 615; }) << false
-            << QStringList{movedSession, "Session 'Examples I' (#1): start 09:30 → 10:00"}
-            << QStringList{"Session 'Examples I' (#1): start: ours 10:00, theirs 10:15; kept ours"};
+        QTest::newRow("field conflict") << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 600; })
+                                        << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 615; }) << false
+                                        << QStringList{movedSession, "Session 'Examples I' (#1): start 09:30 → 10:00"}
+                                        << QStringList{
+                                               "Session 'Examples I' (#1): start: ours 10:00, theirs 10:15; kept ours"};
         QTest::newRow("field conflict, theirs kept")
             << Edit() << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 600; })
             << Edit([](ConferenceDB& db) { S(db, 1).m_Start = 615; }) << true

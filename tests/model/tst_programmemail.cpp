@@ -29,7 +29,8 @@ std::unique_ptr<ConferenceDB> Conference(const std::function<void(ConferenceDB&)
 const QByteArray kName = "Konferenz über \"Beispiele\" \\ 2011";
 const QByteArray kEnd = "\nThe whole programme: https://example.org/conf\n"
                         "Please tell us at info@example.org if anything is wrong.\n\n"
-                        "Kind regards\n  The organizers of " + kName;
+                        "Kind regards\n  The organizers of " +
+                        kName;
 
 SenderCall Call(const QByteArray& to, const QByteArray& subject, const QByteArray& message)
 {
@@ -71,14 +72,17 @@ private slots:
         QCOMPARE(mails.withoutAddress, size_t(0));
         const QList<SenderCall> calls = RunScript(mails.script, shell);
         QCOMPARE(calls.size(), 3);
-        QCOMPARE(calls[0], Call("jo@example.org", "your slot in the programme",
-                                "Dear Jo Sample!\n\nThis is where the programme of " + kName + " puts you:\n\n"
-                                "- Your talk 'On Examples': 24 October 2011, 09:30–09:50, session 'Examples I', "
-                                "room Room A, Main Hall, Erste Etage\n"
-                                "- The session 'Examples I' that you chair: 24 October 2011, 09:30–11:00, room Room A, "
-                                "Main Hall, Erste Etage\n"
-                                "- The session 'Future of Examples' that you chair: 25 October 2011, 14:00–15:00, no "
-                                "room yet\n" + kEnd));
+        QCOMPARE(calls[0],
+                 Call("jo@example.org", "your slot in the programme",
+                      "Dear Jo Sample!\n\nThis is where the programme of " + kName +
+                          " puts you:\n\n"
+                          "- Your talk 'On Examples': 24 October 2011, 09:30–09:50, session 'Examples I', "
+                          "room Room A, Main Hall, Erste Etage\n"
+                          "- The session 'Examples I' that you chair: 24 October 2011, 09:30–11:00, room Room A, "
+                          "Main Hall, Erste Etage\n"
+                          "- The session 'Future of Examples' that you chair: 25 October 2011, 14:00–15:00, no "
+                          "room yet\n" +
+                          kEnd));
         QCOMPARE(calls[1][7], "ann@example.org");
         QCOMPARE(calls[2][7], "zoe@example.org");
         QVERIFY(calls[2][9].contains("- The session 'Closing' that you chair: 25 October 2011, 16:40–17:40, no room "
@@ -108,16 +112,23 @@ private slots:
         QCOMPARE(entries, (QStringList{"mail.sh", "sendEmail"}));
         QCOMPARE(calls.size(), 2);
         const QByteArray title = "$(touch pwned) `touch pwned2` \"q\" \\";
-        QCOMPARE(calls[0], Call("jo@example.org", "changes to your programme",
-                                "Dear Jo Sample!\n\nThe programme of " + kName + " has changed for you:\n\n"
-                                "- Your talk 'On Examples' has moved.\n"
-                                "    Was: 24 October 2011, 09:30–09:50, session 'Examples I', room Room A, Main Hall, "
-                                "Erste Etage\n"
-                                "    Now: 24 October 2011, 10:00–10:20, session '" + title + "', room Room A, Main "
-                                "Hall, Erste Etage\n"
-                                "- The session '" + title + "' that you chair has moved.\n"
-                                "    Was: 24 October 2011, 09:30–11:00, room Room A, Main Hall, Erste Etage\n"
-                                "    Now: 24 October 2011, 10:00–11:00, room Room A, Main Hall, Erste Etage\n" + kEnd));
+        QCOMPARE(calls[0],
+                 Call("jo@example.org", "changes to your programme",
+                      "Dear Jo Sample!\n\nThe programme of " + kName +
+                          " has changed for you:\n\n"
+                          "- Your talk 'On Examples' has moved.\n"
+                          "    Was: 24 October 2011, 09:30–09:50, session 'Examples I', room Room A, Main Hall, "
+                          "Erste Etage\n"
+                          "    Now: 24 October 2011, 10:00–10:20, session '" +
+                          title +
+                          "', room Room A, Main "
+                          "Hall, Erste Etage\n"
+                          "- The session '" +
+                          title +
+                          "' that you chair has moved.\n"
+                          "    Was: 24 October 2011, 09:30–11:00, room Room A, Main Hall, Erste Etage\n"
+                          "    Now: 24 October 2011, 10:00–11:00, room Room A, Main Hall, Erste Etage\n" +
+                          kEnd));
         QCOMPARE(calls[1][7], "ann@example.org");
         QVERIFY(calls[1][9].contains("- Your talk 'Why Examples Matter' was cancelled (it was 24 October 2011, "
                                      "10:00–10:45, session 'Opening Keynote', room Raum B, Annex, Only)\n"));

@@ -24,8 +24,14 @@ bool SaveEdited(const QString& path, const Edit& edit = {})
     return db.SerializeFile(path.toStdString());
 }
 
-void MoveFirstSession(ConferenceDB& db) { db.m_Sessions.GetEntryByIndex(1)->m_Start = 600; }
-void RetitleFirstSession(ConferenceDB& db) { db.m_Sessions.GetEntryByIndex(1)->m_Title = "Ours"; }
+void MoveFirstSession(ConferenceDB& db)
+{
+    db.m_Sessions.GetEntryByIndex(1)->m_Start = 600;
+}
+void RetitleFirstSession(ConferenceDB& db)
+{
+    db.m_Sessions.GetEntryByIndex(1)->m_Title = "Ours";
+}
 void AddPerson(ConferenceDB& db, const char* name)
 {
     SciPerson p(name, "", "", "", "", "", "");
@@ -67,8 +73,8 @@ private slots:
     void mergeExitCodes()
     {
         QTemporaryDir dir;
-        const QString base = dir.filePath("base.db"), ours = dir.filePath("ours.db"), theirs = dir.filePath("theirs.db"),
-                      out = dir.filePath("out.db");
+        const QString base = dir.filePath("base.db"), ours = dir.filePath("ours.db"),
+                      theirs = dir.filePath("theirs.db"), out = dir.filePath("out.db");
         QVERIFY(SaveEdited(base));
         QVERIFY(SaveEdited(ours, MoveFirstSession));
         QVERIFY(SaveEdited(theirs, [](ConferenceDB& db) { db.m_Sessions.GetEntryByIndex(1)->m_Start = 615; }));
@@ -111,14 +117,15 @@ private slots:
         };
         const QString exe = QStringLiteral(AGENDARIUM_EXE);
         QCOMPARE(git({"init", "-q", "-b", "main"}), 0);
-        for (const QStringList& c : {QStringList{"user.name", "Test"}, QStringList{"user.email", "test@example.org"},
-                                     QStringList{"commit.gpgsign", "false"},
-                                     QStringList{"merge.agendarium.name", "Agendarium database merge"},
-                                     QStringList{"merge.agendarium.driver", "'" + exe + "' merge %O %A %B -o %A"},
-                                     QStringList{"diff.agendarium.command", "'" + exe + "' diff"}})
+        for (const QStringList& c :
+             {QStringList{"user.name", "Test"}, QStringList{"user.email", "test@example.org"},
+              QStringList{"commit.gpgsign", "false"}, QStringList{"merge.agendarium.name", "Agendarium database merge"},
+              QStringList{"merge.agendarium.driver", "'" + exe + "' merge %O %A %B -o %A"},
+              QStringList{"diff.agendarium.command", "'" + exe + "' diff"}})
             QCOMPARE(git(QStringList{"config"} + c), 0);
         QFile attributes(repo + "/.gitattributes");
-        QVERIFY(attributes.open(QIODevice::WriteOnly) && attributes.write("*.db merge=agendarium diff=agendarium\n") > 0);
+        QVERIFY(attributes.open(QIODevice::WriteOnly) &&
+                attributes.write("*.db merge=agendarium diff=agendarium\n") > 0);
         attributes.close();
         const QString db = repo + "/conf.db";
         QVERIFY(SaveEdited(db));
