@@ -333,6 +333,36 @@ private slots:
         QVERIFY(Copy(*r.merged));
     }
 
+    // An entry whose class changed (a plain session made an organized one): the diff names the kind, the merge
+    // takes the class from the side that changed it and the fields from both.
+    void classChange()
+    {
+        std::string bytes = TakeSnapshot(Base());
+        const std::string lunch = "\"Session\" <\"8\" \"Lunch\"";
+        const size_t at = bytes.find(lunch);
+        QVERIFY(at != std::string::npos);
+        const size_t end = bytes.find('>', at);
+        bytes.insert(end, " \"Its abstract\" \"0\"");
+        bytes.replace(at, 9, "\"OrganizedSession\"");
+        auto ours = LoadSnapshot(bytes);
+        QVERIFY(ours);
+        QCOMPARE(Lines(Base(), *ours),
+                 (QStringList{kNoMoves,
+                              "Session 'Lunch' (#8): kind Session → OrganizedSession, abstract '' → 'Its abstract'"}));
+
+        auto theirs = Edited(Base(), [](ConferenceDB& db) { S(db, 8).m_Title = "Long lunch"; });
+        for (bool preferTheirs : {false, true}) {
+            const MergeResult r =
+                MergeDatabases(Base(), *ours, *theirs, preferTheirs ? MergePrefer::Theirs : MergePrefer::Ours);
+            QVERIFY(r.merged);
+            QVERIFY(r.conflicts.empty());
+            const auto* merged = dynamic_cast<const OrganizedSession*>(r.merged->m_Sessions.GetEntryByIndex(8));
+            QVERIFY(merged);
+            QCOMPARE(merged->m_Title, "Long lunch");
+            QCOMPARE(merged->m_Abstract, "Its abstract");
+        }
+    }
+
     // A renumbered entry keeps every reference to it, also from entries theirs added after it.
     void mergeRenumbersChains()
     {
