@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 
 using Edit = std::function<void(ConferenceDB&)>;
 Q_DECLARE_METATYPE(Edit)
@@ -54,6 +56,72 @@ const QString kNoMoves = "Programme: sessions 0 added, 0 cancelled, 0 moved; tal
 Session& S(ConferenceDB& db, index_t i)
 {
     return *db.m_Sessions.GetEntryByIndex(i);
+}
+
+// A few edits that keep the database valid: titles, times, people added as speakers, a talk moved between the
+// keynotes, authors reversed, a speaker or an unreferenced entry removed.
+void RandomEdits(ConferenceDB& db, std::mt19937& rng, const std::string& who)
+{
+    for (int n = 0; n < 4; ++n) {
+        const auto pick = [&](size_t count) { return static_cast<size_t>(rng() % count); };
+        switch (rng() % 8) {
+        case 0:
+            db.m_Sessions.GetEntryByPos(pick(db.m_Sessions.GetEntryCount()))->m_Title = who + std::to_string(rng() % 3);
+            break;
+        case 1:
+            db.m_Sessions.GetEntryByPos(pick(db.m_Sessions.GetEntryCount()))->m_Start += 15;
+            break;
+        case 2: {
+            SciPerson p(who + " person " + std::to_string(n), "", "", "", "", "", "");
+            const index_t i = db.m_People.AddEntry(p);
+            db.m_Talks.GetEntryByPos(pick(db.m_Talks.GetEntryCount()))->m_Speakers.push_back(i);
+            break;
+        }
+        case 3: {
+            auto& from = static_cast<Keynote&>(S(db, 3 + rng() % 2));
+            auto& to = static_cast<Keynote&>(S(db, from.GetIndex() == 3 ? 4 : 3));
+            if (!from.m_Talks.empty()) {
+                to.m_Talks.push_back(from.m_Talks.back());
+                from.m_Talks.pop_back();
+            }
+            break;
+        }
+        case 4: {
+            auto& authors = db.m_Publications.GetEntryByPos(pick(db.m_Publications.GetEntryCount()))->m_Authors;
+            std::reverse(authors.begin(), authors.end());
+            break;
+        }
+        case 5: {
+            auto& speakers = db.m_Talks.GetEntryByPos(pick(db.m_Talks.GetEntryCount()))->m_Speakers;
+            if (!speakers.empty())
+                speakers.erase(speakers.begin() + static_cast<std::ptrdiff_t>(pick(speakers.size())));
+            break;
+        }
+        case 6: {
+            // An existing person as a further speaker: the other side may have removed that person.
+            auto& speakers = db.m_Talks.GetEntryByPos(pick(db.m_Talks.GetEntryCount()))->m_Speakers;
+            const index_t p = db.m_People.GetEntryByPos(pick(db.m_People.GetEntryCount()))->GetIndex();
+            if (std::find(speakers.begin(), speakers.end(), p) == speakers.end())
+                speakers.push_back(p);
+            break;
+        }
+        default: {
+            // One unreferenced person or talk, if there is one.
+            const auto people = db.GetPersonReferenceCounts();
+            for (size_t p = 0; p < people.size(); ++p)
+                if (people[p] == 0) {
+                    db.m_People.RemoveEntry(db.m_People.GetEntryByPos(p)->GetIndex());
+                    break;
+                }
+            const auto talks = db.GetTalkReferenceCounts();
+            for (size_t p = 0; p < talks.size(); ++p)
+                if (talks[p] == 0) {
+                    db.m_Talks.RemoveEntry(db.m_Talks.GetEntryByPos(p)->GetIndex());
+                    break;
+                }
+        }
+        }
+    }
 }
 
 } // namespace
@@ -361,6 +429,46 @@ private slots:
             QCOMPARE(merged->m_Title, "Long lunch");
             QCOMPARE(merged->m_Abstract, "Its abstract");
         }
+    }
+
+    // Random valid edits on both sides, conflicting or not: the merge always validates, and no person either side
+    // added is lost.
+    void mergeRandomEdits()
+    {
+        // Two people nothing refers to: one side may remove one while the other makes it a speaker.
+        auto base = Edited(Base(), [](ConferenceDB& db) {
+            for (const char* name : {"Spare", "Other"}) {
+                SciPerson p(name, "", "", "", "", "", "");
+                db.m_People.AddEntry(p);
+            }
+        });
+        size_t conflicts = 0, dangling = 0;
+        for (unsigned int seed = 1; seed <= 150; ++seed) {
+            std::mt19937 rng(seed);
+            auto o = Copy(*base), t = Copy(*base);
+            RandomEdits(*o, rng, "Ours");
+            RandomEdits(*t, rng, "Theirs");
+            QVERIFY(o->Validate() && t->Validate());
+            for (MergePrefer prefer : {MergePrefer::Ours, MergePrefer::Theirs}) {
+                const MergeResult r = MergeDatabases(*base, *o, *t, prefer);
+                QVERIFY2(r.merged, qPrintable(QString("seed %1: %2").arg(seed).arg(r.error.c_str())));
+                conflicts += r.conflicts.size();
+                for (const std::string& c : r.conflicts)
+                    dangling += c.find(" removed; ") != std::string::npos;
+                for (const ConferenceDB* side : {o.get(), t.get()})
+                    for (const SciPerson* p : side->m_People.Entries()) {
+                        if (base->m_People.GetEntryByIndex(p->GetIndex()))
+                            continue;
+                        bool found = false;
+                        for (const SciPerson* m : r.merged->m_People.Entries())
+                            found = found || m->m_FirstName == p->m_FirstName;
+                        QVERIFY2(found, qPrintable(QString("seed %1: %2 lost").arg(seed).arg(p->m_FirstName.c_str())));
+                    }
+            }
+        }
+        // The edits do reach the conflicts, dangling references among them.
+        QVERIFY(conflicts > 0);
+        QVERIFY(dangling > 0);
     }
 
     // A renumbered entry keeps every reference to it, also from entries theirs added after it.
