@@ -1,8 +1,9 @@
 // Diff and three-way merge of two versions of the synthetic conference L scaled to about 12.7 MB: both sides move
 // one session in fifty, edit one person in fifty, add 200 people (under the same new indices: all of theirs are
 // renumbered) and remove a few unreferenced entries. Medians, side by side in one run: loading one database (what
-// every command starts with), the diff, the merge (with the check of its result), and, given the tool, the whole
-// `agendarium diff` and `agendarium merge` processes.
+// every command starts with), the diff, the merge (with the check of its result), the merge of two sides that edited
+// the same entries (one conflict per person both edited), and, given the tool, the whole `agendarium diff` and
+// `agendarium merge` processes.
 //
 // usage: bench_diffmerge [repetitions] [path/to/agendarium]
 #include "BenchTiming.h"
@@ -85,9 +86,12 @@ int main(int argc, char** argv)
     auto base = LoadSnapshot(baseBytes), ours = LoadSnapshot(baseBytes), theirs = LoadSnapshot(baseBytes);
     Edit(*ours, 0, "ours");
     Edit(*theirs, 1, "theirs");
+    // The same entries edited on both sides: the same session moves, different e-mail addresses (conflicts).
+    auto clashing = LoadSnapshot(baseBytes);
+    Edit(*clashing, 0, "theirs");
 
-    std::vector<double> load, diff, merge;
-    size_t changes = 0, conflicts = 0, renumbered = 0;
+    std::vector<double> load, diff, merge, mergeClashing;
+    size_t changes = 0, conflicts = 0, renumbered = 0, clashes = 0;
     const std::string oursBytes = TakeSnapshot(*ours);
     for (int r = 0; r < reps; ++r) {
         auto t0 = Clock::now();
@@ -109,6 +113,13 @@ int main(int argc, char** argv)
         }
         conflicts = m.conflicts.size();
         renumbered = m.renumbered.size();
+
+        t0 = Clock::now();
+        const MergeResult c = MergeDatabases(*base, *ours, *clashing);
+        mergeClashing.push_back(MsSince(t0));
+        if (!c.merged)
+            return 1;
+        clashes = c.conflicts.size();
     }
     std::printf("%s: %zu bytes (%.1f MB); %zu entries changed, %zu renumbered, %zu conflicts; %d repetitions, "
                 "medians\n",
@@ -117,6 +128,7 @@ int main(int argc, char** argv)
     std::printf("  load one database   %8.1f ms\n", Median(load));
     std::printf("  diff (with text)    %8.1f ms   goal of the whole command 1000 ms\n", Median(diff));
     std::printf("  merge (with check)  %8.1f ms   goal of the whole command 2000 ms\n", Median(merge));
+    std::printf("  merge, %zu conflicts %6.1f ms\n", clashes, Median(mergeClashing));
     if (tool.empty())
         return 0;
 
