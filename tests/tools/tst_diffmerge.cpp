@@ -131,6 +131,8 @@ private slots:
         QVERIFY(SaveEdited(db));
         QCOMPARE(git({"add", "."}), 0);
         QCOMPARE(git({"commit", "-q", "-m", "base"}), 0);
+        QString baseCommit;
+        QCOMPARE(git({"rev-parse", "HEAD"}, &baseCommit), 0);
         QCOMPARE(git({"checkout", "-q", "-b", "theirs"}), 0);
         QVERIFY(SaveEdited(db, [](ConferenceDB& d) {
             MoveFirstSession(d);
@@ -153,6 +155,14 @@ private slots:
         QCOMPARE(merged.m_People.GetEntryByIndex(5)->m_FirstName, "Theo");
         QCOMPARE(merged.m_Talks.GetEntryByIndex(4)->m_Speakers, (std::vector<index_t>{3, 4, 5}));
 
+        // A file new in a commit is compared with an empty database.
+        QString added;
+        QCOMPARE(git({"show", "--ext-diff", "--format=", baseCommit.trimmed(), "--", "conf.db"}, &added), 0);
+        QVERIFY2(added.startsWith("agendarium diff conf.db\n"
+                                  "Programme: sessions 8 added, 0 cancelled, 0 moved; talks 4 added, 0 cancelled, 0 "
+                                  "moved\n"),
+                 qPrintable(added));
+        QVERIFY(added.contains("\nSession 'Examples I' (#1) added\n"));
         QString shown;
         QCOMPARE(git({"diff", "HEAD~1", "HEAD", "--", "conf.db"}, &shown), 0);
         QCOMPARE(shown, "agendarium diff conf.db\n"
