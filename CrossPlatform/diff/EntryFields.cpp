@@ -301,29 +301,39 @@ const char* const kMonths[] = {"January", "February", "March",     "April",   "M
 
 } // namespace
 
-TableEntries GetTableEntries(const ConferenceDB& db, TableId t)
+namespace {
+
+// Calls `f` with the table `t` of `db`, whatever its entry type.
+template <class F> auto WithTable(const ConferenceDB& db, TableId t, F&& f)
 {
     switch (t) {
     case TableId::Days:
-        return Collect(db.m_Days, t);
+        return f(db.m_Days);
     case TableId::Tracks:
-        return Collect(db.m_Tracks, t);
+        return f(db.m_Tracks);
     case TableId::Talks:
-        return Collect(db.m_Talks, t);
+        return f(db.m_Talks);
     case TableId::Publications:
-        return Collect(db.m_Publications, t);
+        return f(db.m_Publications);
     case TableId::People:
-        return Collect(db.m_People, t);
+        return f(db.m_People);
     case TableId::Affiliations:
-        return Collect(db.m_Affiliations, t);
+        return f(db.m_Affiliations);
     case TableId::Sessions:
-        return Collect(db.m_Sessions, t);
+        return f(db.m_Sessions);
     case TableId::Rooms:
-        return Collect(db.m_Rooms, t);
+        return f(db.m_Rooms);
     case TableId::Buildings:
-        return Collect(db.m_Buildings, t);
+        break;
     }
-    return {};
+    return f(db.m_Buildings);
+}
+
+} // namespace
+
+TableEntries GetTableEntries(const ConferenceDB& db, TableId t)
+{
+    return WithTable(db, t, [t](const auto& table) { return Collect(table, t); });
 }
 
 namespace {
@@ -384,36 +394,10 @@ std::string EntryDisplayName(const ConferenceDB& db, TableId t, const Indexable&
     return {};
 }
 
-namespace {
-const Indexable* Lookup(const ConferenceDB& db, TableId t, index_t i)
-{
-    switch (t) {
-    case TableId::Days:
-        return db.m_Days.GetEntryByIndex(i);
-    case TableId::Tracks:
-        return db.m_Tracks.GetEntryByIndex(i);
-    case TableId::Talks:
-        return db.m_Talks.GetEntryByIndex(i);
-    case TableId::Publications:
-        return db.m_Publications.GetEntryByIndex(i);
-    case TableId::People:
-        return db.m_People.GetEntryByIndex(i);
-    case TableId::Affiliations:
-        return db.m_Affiliations.GetEntryByIndex(i);
-    case TableId::Sessions:
-        return db.m_Sessions.GetEntryByIndex(i);
-    case TableId::Rooms:
-        return db.m_Rooms.GetEntryByIndex(i);
-    case TableId::Buildings:
-        return db.m_Buildings.GetEntryByIndex(i);
-    }
-    return nullptr;
-}
-} // namespace
-
 std::string EntryDisplayName(const ConferenceDB& db, TableId t, index_t i)
 {
-    const Indexable* e = Lookup(db, t, i);
+    const Indexable* e =
+        WithTable(db, t, [i](const auto& table) -> const Indexable* { return table.GetEntryByIndex(i); });
     return e ? EntryDisplayName(db, t, *e) : std::string("#").append(std::to_string(i));
 }
 
