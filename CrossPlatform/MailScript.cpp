@@ -47,22 +47,25 @@ std::string PermissionMessage(const SciPerson& person, const ConferenceDB& db, s
     return m;
 }
 
-std::string MailScriptText(const ConferenceDB& db, const MailParameters& params)
+std::string MailCommandLine(const MailParameters& params, std::string_view from, std::string_view subject,
+                            std::string_view to, std::string_view message)
 {
     auto quoted = [](std::string_view v) { return '"' + EscapeForDoubleQuotes(v) + '"'; };
-    // The same for every command; only the recipient and the message change.
-    const std::string head = params.command + ' ' + params.supplParam + ' ' + params.fromParam + ' ' +
-                             quoted(db.m_ContactEmail) + ' ' + params.subjectParam + ' ' + quoted(db.m_Name) + ' ' +
-                             params.toParam + ' ';
+    // The whole message is escaped, not only the database values in it: the fixed text needs no escaping, so this
+    // is the same, and it cannot miss a value.
+    return params.command + ' ' + params.supplParam + ' ' + params.fromParam + ' ' + quoted(from) + ' ' +
+           params.subjectParam + ' ' + quoted(subject) + ' ' + params.toParam + ' ' + quoted(to) + ' ' +
+           params.bodyParam + ' ' + quoted(message) + '\n';
+}
+
+std::string MailScriptText(const ConferenceDB& db, const MailParameters& params)
+{
     std::string script;
     for (size_t i = 0; i < db.m_People.GetEntryCount(); ++i) {
         const SciPerson* p = db.m_People.GetEntryByPos(i);
-        if (p->m_Email.empty())
-            continue;
-        // The whole message is escaped, not only the database values in it: the fixed text needs no escaping, so
-        // this is the same, and it cannot miss a value.
-        script += head + quoted(p->m_Email) + ' ' + params.bodyParam + ' ' +
-                  quoted(PermissionMessage(*p, db, params.appWebPage)) + '\n';
+        if (!p->m_Email.empty())
+            script += MailCommandLine(params, db.m_ContactEmail, db.m_Name, p->m_Email,
+                                      PermissionMessage(*p, db, params.appWebPage));
     }
     return script;
 }

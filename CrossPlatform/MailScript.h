@@ -31,6 +31,11 @@ struct MailParameters
 // backquote get a backslash before them; everything else (line feeds, non-ASCII text) stays as it is.
 std::string EscapeForDoubleQuotes(std::string_view value);
 
+// One command line of a mail script: the sender with its options, every value quoted for the shell. Ends in a
+// line feed.
+std::string MailCommandLine(const MailParameters& params, std::string_view from, std::string_view subject,
+                            std::string_view to, std::string_view message);
+
 // The message to one person, unescaped: greeting, request, the person's contact data, signature.
 std::string PermissionMessage(const SciPerson& person, const ConferenceDB& db, std::string_view appWebPage);
 

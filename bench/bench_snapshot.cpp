@@ -22,17 +22,6 @@ using bench::Clock;
 using bench::Median;
 using bench::MsSince;
 
-// Conference L with every table scaled by `f`.
-SyntheticSize Scaled(double f)
-{
-    SyntheticSize s = SyntheticSizeL();
-    s.name = "L scaled";
-    for (unsigned int* n : {&s.people, &s.publications, &s.talks, &s.sessions, &s.tracks, &s.days, &s.buildings,
-                            &s.rooms, &s.affiliations})
-        *n = std::max(1u, static_cast<unsigned int>(*n * f));
-    return s;
-}
-
 int Measure(const SyntheticSize& size, int reps)
 {
     ConferenceDB db;
@@ -77,5 +66,5 @@ int main(int argc, char** argv)
 {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     // L, and L scaled to about 12.7 MB, the size the budget is meant to hold 20 steps of.
-    return Measure(SyntheticSizeL(), reps) || Measure(Scaled(0.64), reps);
+    return Measure(SyntheticSizeL(), reps) || Measure(SyntheticSizeLScaled(0.64), reps);
 }

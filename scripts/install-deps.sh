@@ -24,6 +24,8 @@ if [ "$mode" = "test" ]; then
     pkgs+=(poppler-utils)
     # The user's guide's pictures are taken from the real window on a virtual X display.
     pkgs+=(xvfb xauth)
+    # The merge and diff drivers are proven by a real git merge; the mail scripts run under dash and bash.
+    pkgs+=(git dash bash)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)

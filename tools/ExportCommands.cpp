@@ -16,7 +16,7 @@ int Export(const std::vector<std::string>& args)
     if (tool::WantsPdf(args))
         return tool::RunPdfExport(args);
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change"}, {}, opt) || opt.positional.size() != 2)
+    if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change", "--version"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
     const std::string& out = opt.positional[1];
     // The printed formats took their own way above.
@@ -35,6 +35,8 @@ int Export(const std::vector<std::string>& args)
     ExportOptions options;
     if (const std::string* tz = opt.Get("--tz"))
         options.timeZone = *tz;
+    if (const std::string* v = opt.Get("--version"))
+        options.version = *v;
     if (const std::string* dc = opt.Get("--day-change"); dc && !ParseDayChange(*dc, options.dayChange)) {
         std::fprintf(stderr, "not a time of day: %s (give --day-change as HH:MM, 00:00 to 23:59)\n", dc->c_str());
         return tool::kExitUsage;
@@ -77,7 +79,7 @@ int Export(const std::vector<std::string>& args)
 
 AGENDARIUM_COMMAND(
     "export",
-    "export DB OUT [--format xml|json|ics|pdf] [--tz ZONE] [--day-change HH:MM] [--layout grid|booklet|both] "
+    "export DB OUT [--format xml|json|ics|pdf] [--tz ZONE] [--day-change HH:MM] [--version V] [--layout grid|booklet|both] "
     "[--paper a4|letter]",
     "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
     "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
@@ -88,7 +90,8 @@ AGENDARIUM_COMMAND(
     "    (one whose start is skipped moves forward whole). Rooms that share a name are written as\n"
     "    \"Room, Building\". The schedule XML tells viewer apps that days begin at HH:MM (--day-change,\n"
     "    default 00:00; events before it show under the day before, and each such event is named in a\n"
-    "    warning). Entries on no day are left out with a warning. Exits 1\n"
+    "    warning); --version V is its version (default: a digest of the content). Entries on no day are\n"
+    "    left out with a warning. Exits 1\n"
     "    when DB does not load, 2 when OUT cannot be written (OUT is then left as it was) or the format\n"
     "    cannot hold the programme (XML needs a day), 64 for an unknown format, zone or day change.\n"
     "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"

@@ -2,6 +2,7 @@
 #include "ConferenceDB.h"
 #include "MailScript.h"
 #include "ToolCommand.h"
+#include "diff/ProgrammeMail.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,12 @@ namespace {
 int MailScript(const std::vector<std::string>& args)
 {
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"--command", "--from", "--to", "--subject", "--body", "--extra"}, {}, opt) ||
+    if (!tool::ParseOptions(args, {"--command", "--from", "--to", "--subject", "--body", "--extra", "--changes-since"},
+                            {"--slots"}, opt) ||
         opt.positional.size() != 2)
+        return tool::kExitUsage;
+    const std::string* since = opt.Get("--changes-since");
+    if (since && opt.Has("--slots"))
         return tool::kExitUsage;
     MailParameters params;
     const std::pair<const char*, std::string*> fields[] = {
@@ -23,32 +28,48 @@ int MailScript(const std::vector<std::string>& args)
             *field = *v;
 
     const std::string& out = opt.positional[1];
-    if (!tool::OutputIsNotInput(out, {opt.positional[0]}))
+    if (!tool::OutputIsNotInput(out, since ? std::vector<std::string>{opt.positional[0], *since}
+                                           : std::vector<std::string>{opt.positional[0]}))
         return tool::kExitUsage;
     auto db = tool::Load(opt.positional[0]);
     if (!db)
         return tool::kExitLoad;
+    std::unique_ptr<ConferenceDB> old;
+    if (since && !(old = tool::Load(*since)))
+        return tool::kExitLoad;
+    ProgrammeMails mails;
+    if (old)
+        mails = ChangeMails(*old, *db, params);
+    else if (opt.Has("--slots"))
+        mails = SlotMails(*db, params);
+    else
+        mails = {MailScriptText(*db, params), CountMailRecipients(*db),
+                 db->m_People.GetEntryCount() - CountMailRecipients(*db)};
     int error = 0;
-    if (!WriteMailScript(out, MailScriptText(*db, params), true, &error)) {
+    if (!WriteMailScript(out, mails.script, true, &error)) {
         std::fprintf(stderr, "The mail script could not be written!\ncannot write %s: %s\n", out.c_str(),
                      std::strerror(error));
         return tool::kExitSave;
     }
-    const size_t mails = CountMailRecipients(*db);
-    std::printf("Wrote %zu mail commands (people without an e-mail address: %zu).\n", mails,
-                db->m_People.GetEntryCount() - mails);
+    std::printf("Wrote %zu mail commands (people %swithout an e-mail address: %zu).\n", mails.mails,
+                old || opt.Has("--slots") ? "concerned " : "", mails.withoutAddress);
     return 0;
 }
 
 } // namespace
 
 AGENDARIUM_COMMAND(
-    "mail-script", "mail-script DB OUT [--command C] [--from F] [--to T] [--subject S] [--body B] [--extra X]",
+    "mail-script",
+    "mail-script DB OUT [--changes-since OLD | --slots] [--command C] [--from F] [--to T] [--subject S] [--body B] "
+    "[--extra X]",
     "    Writes OUT, an executable shell script with one mail-sender command per person with an e-mail\n"
     "    address, asking for permission to publish his or her contact data. C is the mail sender\n"
     "    (default \"./sendEmail\"); F, T, S and B name its options for sender, recipient, subject and\n"
     "    message (default -f, -t, -u, -m); X holds further options placed right after the command\n"
     "    (default \"-s smtp.example.org\"). These are written as given; the database's values are quoted\n"
-    "    for the shell. Exits 1 when DB does not load, 2 when OUT cannot be written (OUT is then left\n"
+    "    for the shell. --changes-since OLD mails instead every speaker and chair whose talks or\n"
+    "    sessions were added, cancelled or moved (day, time, room, session) since the database OLD,\n"
+    "    saying what changed; --slots mails every speaker and chair of the programme where it puts\n"
+    "    them. Exits 1 when DB (or OLD) does not load, 2 when OUT cannot be written (OUT is then left\n"
     "    as it was).\n",
     70, MailScript)

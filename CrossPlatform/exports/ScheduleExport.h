@@ -22,6 +22,8 @@ struct ScheduleExportOptions
     int dayChange = 0;
     // The moment of the export (DTSTAMP of iCalendar); 0 means now.
     std::time_t now = 0;
+    // The schedule XML's version, e.g. the deployed version the change log names; empty: a digest of the content.
+    std::string version;
 };
 
 struct ScheduleExportResult

@@ -82,7 +82,7 @@ std::string ScheduleXmlText(const Programme& prog, const ScheduleExportOptions& 
     const std::string& zoneName = options.timeZone;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<schedule>\n";
     out += "  <generator name=\"agendarium\"/>\n";
-    Element(out, "  ", "version", ContentVersion(days));
+    Element(out, "  ", "version", options.version.empty() ? ContentVersion(days) : CleanText(options.version));
     out += "  <conference>\n";
     Element(out, "    ", "title", prog.title);
     Element(out, "    ", "acronym", prog.acronym);

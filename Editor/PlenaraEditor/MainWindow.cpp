@@ -10,6 +10,7 @@
 #include "UndoHistory.h"
 #include "Utf8.h"
 #include "WindowState.h"
+#include "exchange/CompareDB.h"
 #include "exchange/DeployDB.h"
 #include "exchange/SpecialImportDB.h"
 #include "exchange/SubmissionImportDB.h"
@@ -231,6 +232,13 @@ void MainWindow::setupUi()
     else
         m_ButtonLayout->insertWidget(m_ButtonLayout->indexOf(m_SpecialImportButton) + 1, submissionImport);
     connect(submissionImport, &QPushButton::clicked, this, [this] { submissionImportDB(m_Ctx); });
+    // Beside them: the button row has no room left.
+    auto* compare = makeButton("m_CompareButton", "Compare with ...");
+    if (auto* exportRow = m_pTabWidget->findChild<QHBoxLayout*>(QStringLiteral("m_GeneralExportLayout")))
+        exportRow->insertWidget(exportRow->indexOf(submissionImport) + 1, compare);
+    else
+        m_ButtonLayout->insertWidget(m_ButtonLayout->indexOf(m_SpecialImportButton) + 1, compare);
+    connect(compare, &QPushButton::clicked, this, [this] { compareWithDB(m_Ctx); });
     setupDesktop();
 }
 

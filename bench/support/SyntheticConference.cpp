@@ -13,6 +13,16 @@ SyntheticSize SyntheticSizeL()
     return {"L", 20000, 15000, 12000, 3000, 300, 20, 100, 1000, 2000};
 }
 
+SyntheticSize SyntheticSizeLScaled(double f)
+{
+    SyntheticSize s = SyntheticSizeL();
+    s.name = "L scaled";
+    for (unsigned int* n : {&s.people, &s.publications, &s.talks, &s.sessions, &s.tracks, &s.days, &s.buildings,
+                            &s.rooms, &s.affiliations})
+        *n = std::max(1u, static_cast<unsigned int>(*n * f));
+    return s;
+}
+
 namespace {
 
 class Gen

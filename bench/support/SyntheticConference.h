@@ -28,6 +28,8 @@ SyntheticSize SyntheticSizeS();
 // 20,000 people, 15,000 publications, 12,000 talks, 3,000 sessions, 300 tracks, 20 days, 100 buildings,
 // 1,000 rooms.
 SyntheticSize SyntheticSizeL();
+// L with every table scaled by `f` (at least one entry each); 0.64 gives a file of about 12.7 MB.
+SyntheticSize SyntheticSizeLScaled(double f);
 
 // Fills an empty database.
 void GenerateSyntheticConference(ConferenceDB& db, const SyntheticSize& size, unsigned int seed = 1);

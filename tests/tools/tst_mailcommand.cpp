@@ -120,6 +120,30 @@ private slots:
                                         << "out.sh" << QStringList{"--cc", "x"} << 64 << "usage:";
         QTest::newRow("option without value") << "conf.db"
                                               << "out.sh" << QStringList{"--from"} << 64 << "usage:";
+        QTest::newRow("older version missing") << "conf.db"
+                                               << "out.sh" << QStringList{"--changes-since", "missing.db"} << 1
+                                               << "The database failed to load!";
+        QTest::newRow("slots and changes at once")
+            << "conf.db"
+            << "out.sh" << QStringList{"--slots", "--changes-since", "conf.db"} << 64 << "usage:";
+    }
+
+    // The programme mails from the command line: none when nothing changed, one per speaker and chair for the slots.
+    void programmeMails()
+    {
+        QTemporaryDir tmp;
+        const QString db = tmp.filePath("conf.db"), out = tmp.filePath("out.sh");
+        QVERIFY(SaveHostile(db));
+        const Run same = Agendarium({"mail-script", db, out, "--changes-since", db});
+        QCOMPARE(same.code, 0);
+        QCOMPARE(same.out, "Wrote 0 mail commands (people concerned without an e-mail address: 0).\n");
+        QCOMPARE(ReadFile(out), std::string());
+        const QString demo = tmp.filePath("demo.db");
+        QCOMPARE(Agendarium({"demo", demo}).code, 0);
+        const Run slotRun = Agendarium({"mail-script", demo, out, "--slots", "--command", "sendEmail"});
+        QCOMPARE(slotRun.code, 0);
+        QCOMPARE(slotRun.out, "Wrote 5 mail commands (people concerned without an e-mail address: 0).\n");
+        QVERIFY(ReadFile(out).rfind("sendEmail ", 0) == 0);
     }
     void failures()
     {

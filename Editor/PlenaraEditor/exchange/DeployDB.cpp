@@ -1,5 +1,7 @@
 #include "exchange/DeployDB.h"
 
+#include "exchange/CompareDB.h"
+
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "Prompts.h"
@@ -87,6 +89,8 @@ void deployDB(EditorContext& ctx)
         ReportFailure(window, failure.Message(), failure.Detail());
         return;
     }
+    if (!ConfirmDeployChanges(ctx, serverDir))
+        return;
 
     QString logoFile;
     if (!ChooseLogo(window, dbDir, logoFile))

@@ -1,18 +1,22 @@
 #include "mail/PermissionMail.h"
 
 #include "ConferenceDB.h"
+#include "DatabaseDiagnosis.h"
 #include "MailScript.h"
 #include "Prompts.h"
 #include "mail/MailSettings.h"
+#include "diff/ProgrammeMail.h"
 #include "mail/QMailDialog.h"
 
-bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
-{
-    if (!db || db->m_People.GetEntryCount() == 0)
-        return false;
+#include <memory>
 
-    const QString path = prompts.GetSaveFileName(parent, QStringLiteral("Name of the shell script"), QString(),
-                                                 QStringLiteral("Shell Cripts (*.sh *.command *.bat)"));
+namespace {
+
+// The script's file and the mail sender's parameters; false when the user cancelled either.
+bool AskScript(QWidget* parent, Prompts& prompts, QString& path, MailParameters& params)
+{
+    path = prompts.GetSaveFileName(parent, QStringLiteral("Name of the shell script"), QString(),
+                                   QStringLiteral("Shell Cripts (*.sh *.command *.bat)"));
     if (path.isEmpty())
         return false;
 
@@ -20,7 +24,6 @@ bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prom
     if (dialog.exec() != QDialog::Accepted)
         return false;
 
-    MailParameters params;
     params.command = dialog.GetMailCommand().toStdString();
     params.fromParam = dialog.GetFromParam().toStdString();
     params.toParam = dialog.GetToParam().toStdString();
@@ -28,11 +31,15 @@ bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prom
     params.bodyParam = dialog.GetBodyParam().toStdString();
     params.supplParam = dialog.GetSupplParam().toStdString();
     params.appWebPage = MailSettings::Load().appWebPage.toStdString();
+    return true;
+}
 
-    // Written whole or not at all, so a failed write (a full disk, too) is seen and reported, and never leaves a
-    // half script that would mail only some of the people.
+// Written whole or not at all, so a failed write (a full disk, too) is seen and reported, and never leaves a half
+// script that would mail only some of the people.
+bool WriteScript(const QString& path, const std::string& script, Prompts& prompts)
+{
     int error = 0;
-    if (!WriteMailScript(path.toStdString(), MailScriptText(*db, params), false, &error)) {
+    if (!WriteMailScript(path.toStdString(), script, false, &error)) {
         MessageBoxRequest box;
         box.icon = QMessageBox::Information;
         box.title = QStringLiteral("Unable to open file");
@@ -41,5 +48,58 @@ bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prom
         prompts.Message(box);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
+{
+    if (!db || db->m_People.GetEntryCount() == 0)
+        return false;
+    QString path;
+    MailParameters params;
+    return AskScript(parent, prompts, path, params) && WriteScript(path, MailScriptText(*db, params), prompts);
+}
+
+bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
+{
+    if (!db || db->m_Sessions.GetEntryCount() == 0)
+        return false;
+    MessageBoxRequest which;
+    which.parent = parent;
+    which.icon = QMessageBox::Question;
+    which.title = QStringLiteral("Programme mails");
+    which.text = QStringLiteral("Which mails to the speakers and chairs do you want to generate?");
+    which.customButtons = {{QStringLiteral("What changed since an older version..."), QMessageBox::ActionRole},
+                           {QStringLiteral("Everyone's slot"), QMessageBox::ActionRole}};
+    which.buttons = QMessageBox::Cancel;
+    const MessageBoxResult answer = prompts.Message(which);
+    if (!answer.IsCustom(0) && !answer.IsCustom(1))
+        return false;
+    std::unique_ptr<ConferenceDB> old;
+    if (answer.IsCustom(0)) {
+        const QString oldPath = prompts.GetOpenFileName(parent, QStringLiteral("Older version of the database"),
+                                                        QString(), QStringLiteral("Conference Databases (*.db *.txt)"));
+        if (oldPath.isEmpty())
+            return false;
+        old = std::make_unique<ConferenceDB>(oldPath.toStdString());
+        if (!old->m_bOK) {
+            prompts.Critical(parent, QStringLiteral("The database failed to load!"), QString(),
+                             QString::fromStdString(DiagnoseDatabaseFile(oldPath.toStdString())));
+            return false;
+        }
+    }
+    QString path;
+    MailParameters params;
+    if (!AskScript(parent, prompts, path, params))
+        return false;
+    const ProgrammeMails mails = old ? ChangeMails(*old, *db, params) : SlotMails(*db, params);
+    if (!WriteScript(path, mails.script, prompts))
+        return false;
+    prompts.Information(parent, QStringLiteral("Mails in the script: %1 (people concerned without an e-mail "
+                                               "address: %2).")
+                                    .arg(mails.mails)
+                                    .arg(mails.withoutAddress));
     return true;
 }

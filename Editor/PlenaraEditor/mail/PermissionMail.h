@@ -13,3 +13,8 @@ class QWidget;
 // was nothing to do, the user cancelled, or the file could not be written (then the user has been told why, and an
 // existing file is left as it was).
 bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts);
+
+// "Generate programme mails", beside it: asks whether to mail what changed since an older version of the database
+// (chosen next) or everyone's slot, then the script file and the mail parameters as above, writes the script
+// (ProgrammeMail.h) and says how many mails it holds. Does nothing for a database without sessions.
+bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts);

@@ -52,6 +52,8 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
                            ListMarks::Remove);
     connect(m_ui->m_PeopleImportButton, &QPushButton::clicked, this, &PeopleTab::peopleImportCSV);
     connect(m_ui->m_PeopleMailButton, &QPushButton::clicked, this, &PeopleTab::peoplePermissionMail);
+    connect(m_ui->m_PeopleProgrammeMailButton, &QPushButton::clicked, this,
+            [this] { ::peopleProgrammeMail(m_Ctx.GetDB(), m_Ctx.GetWindow(), Prompts::Get()); });
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
     AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutPeopleList, DuplicateKind::People);
 

@@ -1,0 +1,105 @@
+// "Generate programme mails" on the People tab: the questions, the older version it compares with, and the script
+// it writes, run against a fake sender.
+#include "ConferenceDB.h"
+#include "DatabaseSnapshot.h"
+#include "MailScriptRun.h"
+#include "ScriptedPrompts.h"
+#include "mail/PermissionMail.h"
+#include "model/RichConference.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kWhich = "Which mails to the speakers and chairs do you want to generate?";
+
+// The mail dialog answered with the sender on PATH and OK.
+int AcceptWithSender(QDialog& d)
+{
+    d.show();
+    d.findChild<QLineEdit*>("textEdit_MailCommand")->setText("sendEmail");
+    QTest::mouseClick(d.findChild<QPushButton*>("pushButton_OK"), Qt::LeftButton);
+    return d.result();
+}
+
+QList<QByteArray> Recipients(const QList<SenderCall>& calls)
+{
+    QList<QByteArray> to;
+    for (const SenderCall& c : calls)
+        to << (c.size() > 7 ? c[7] : QByteArray("<short call>"));
+    return to;
+}
+
+} // namespace
+
+class TestProgrammeMailDB : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changesSinceOlderVersion()
+    {
+        QTemporaryDir tmp;
+        ConferenceDB built;
+        BuildRichConference(built);
+        built.m_People.GetEntryByIndex(3)->m_Email = "zoe@example.org";
+        const QString oldPath = tmp.filePath("old.db");
+        QVERIFY(built.SerializeFile(oldPath.toStdString()));
+        // Zoë's session "Closing" moves to the next hour.
+        built.m_Sessions.GetEntryByIndex(4)->m_Start += 60;
+        auto now = LoadSnapshot(TakeSnapshot(built));
+
+        MailScriptRun run(tmp.filePath("run"));
+        ScriptedPrompts prompts;
+        prompts.AnswerMessage(QStringLiteral("What changed since an older version..."));
+        prompts.AnswerOpenFile(oldPath);
+        prompts.AnswerSaveFile(run.ScriptPath());
+        prompts.AnswerDialog(AcceptWithSender);
+        prompts.AnswerMessage(QMessageBox::Ok);
+        QWidget window;
+        QVERIFY(peopleProgrammeMail(now.get(), &window, prompts));
+        QCOMPARE(prompts.Asked().at(0).text, kWhich);
+        QCOMPARE(prompts.Asked().at(0).buttons,
+                 (QStringList{"What changed since an older version...", "Everyone's slot", "Cancel"}));
+        QCOMPARE(prompts.MessageTexts().last(),
+                 "Mails in the script: 1 (people concerned without an e-mail address: 0).");
+        QVERIFY(run.Run("sh"));
+        QCOMPARE(Recipients(run.Calls()), QList<QByteArray>{"zoe@example.org"});
+        QVERIFY(run.Calls().at(0).at(9).contains("The session 'Closing' that you chair has moved."));
+    }
+
+    void stopsWithoutWriting()
+    {
+        QTemporaryDir tmp;
+        ConferenceDB db;
+        BuildRichConference(db);
+        QWidget window;
+        {
+            ScriptedPrompts prompts;
+            prompts.AnswerMessage(QMessageBox::Cancel);
+            QVERIFY(!peopleProgrammeMail(&db, &window, prompts));
+        }
+        {
+            const QString broken = tmp.filePath("broken.db");
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("<\"1\" \"open") > 0);
+            f.close();
+            ScriptedPrompts prompts;
+            prompts.AnswerMessage(QStringLiteral("What changed since an older version..."));
+            prompts.AnswerOpenFile(broken);
+            prompts.AnswerMessage(QMessageBox::Ok);
+            QVERIFY(!peopleProgrammeMail(&db, &window, prompts));
+            QCOMPARE(prompts.MessageTexts().last(), "The database failed to load!");
+        }
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"broken.db"});
+        ConferenceDB empty;
+        ScriptedPrompts none; // a database without sessions asks nothing
+        QVERIFY(!peopleProgrammeMail(&empty, &window, none));
+    }
+};
+
+QTEST_MAIN(TestProgrammeMailDB)
+#include "tst_programmemaildb.moc"
