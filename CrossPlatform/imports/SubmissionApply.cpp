@@ -38,7 +38,9 @@ struct Lookup
     std::unordered_map<std::string, index_t> byEmail;       // FoldKey(e-mail), of people who have one
     std::unordered_map<std::string, index_t> byName;        // first and last name, no middle name
     std::unordered_map<std::string, index_t> byNameNoEmail; // the same, of people without an e-mail
-    std::unordered_map<std::string, SciWork*> titles;       // FoldKey(title)
+    // FoldKey(title) -> the publications of that title, in table order: two papers may share a title.
+    std::unordered_map<std::string, std::vector<SciWork*>> titles;
+    std::unordered_map<index_t, std::string> submissionOf; // the submission ID of each publication this import added
 
     explicit Lookup(ConferenceDB& db)
     {
@@ -47,7 +49,7 @@ struct Lookup
         for (const SciPerson* p : db.m_People.Entries())
             AddPerson(*p);
         for (SciWork* w : db.m_Publications.Entries())
-            titles.emplace(FoldKey(w->m_Title), w);
+            titles[FoldKey(w->m_Title)].push_back(w);
     }
 
     void AddPerson(const SciPerson& p)
@@ -111,6 +113,36 @@ index_t FindOrAddPerson(ConferenceDB& db, Lookup& look, const SubmittedAuthor& a
     return i;
 }
 
+// Whether two author lists can be one paper's: they share an author, or one of them names nobody. A corrected
+// export that adds or reorders authors still agrees; two groups that happen to choose one title do not.
+bool AuthorsAgree(const std::vector<index_t>& a, const std::vector<index_t>& b)
+{
+    if (a.empty() || b.empty())
+        return true;
+    const std::set<index_t> first(a.begin(), a.end());
+    for (index_t p : b)
+        if (first.count(p))
+            return true;
+    return false;
+}
+
+// The publication of the same title that the work is: the one this import added for the same submission ID, else
+// the first whose authors agree. Null when there is none.
+SciWork* SamePublication(const Lookup& look, const std::vector<SciWork*>& sameTitle, const SubmittedWork& w,
+                         const std::vector<index_t>& authors)
+{
+    if (!w.id.empty())
+        for (SciWork* candidate : sameTitle) {
+            auto it = look.submissionOf.find(candidate->GetIndex());
+            if (it != look.submissionOf.end() && it->second == w.id)
+                return candidate;
+        }
+    for (SciWork* candidate : sameTitle)
+        if (AuthorsAgree(candidate->m_Authors, authors))
+            return candidate;
+    return nullptr;
+}
+
 } // namespace
 
 bool LoadSubmissionFile(const std::string& path, SubmissionFile& file, std::string& error)
@@ -140,8 +172,12 @@ template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch
                 authors.push_back(p);
 
         const std::string key = FoldKey(w.title);
-        auto found = look.titles.find(key);
-        SciWork* existing = found == look.titles.end() ? nullptr : found->second;
+        std::vector<SciWork*>& sameTitle = look.titles[key];
+        SciWork* existing = SamePublication(look, sameTitle, w, authors);
+        if (!existing && !sameTitle.empty())
+            sum.keptApart.push_back((w.id.empty() ? std::string("a submission") : "submission " + w.id) + " \"" +
+                                    w.title + "\" shares its title with \"" + sameTitle.front()->m_Title +
+                                    "\" but no author: both are kept");
         if (existing) {
             bool changed = false;
             if (existing->m_Authors != authors) {
@@ -167,8 +203,10 @@ template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch
             added = db.m_Publications.AddEntry(p);
             sum.addedPapers += added != 0;
         }
-        if (added != 0)
-            look.titles.emplace(key, db.m_Publications.GetEntryByIndex(added));
+        if (added != 0) {
+            sameTitle.push_back(db.m_Publications.GetEntryByIndex(added));
+            look.submissionOf.emplace(added, w.id);
+        }
     };
     for (auto& work : batch.works) {
         applyOne(work);
@@ -203,6 +241,11 @@ std::string FormatSummary(const SubmissionSummary& s)
     out += "reused: " + std::to_string(s.reusedAffiliations) + " affiliations, " + std::to_string(s.reusedPeople) +
            " people, " + std::to_string(s.reusedPublications) + " publications (" +
            std::to_string(s.updatedPublications) + " updated)\n";
+    if (!s.keptApart.empty()) {
+        out += "kept apart: " + std::to_string(s.keptApart.size()) + " publications\n";
+        for (const std::string& line : s.keptApart)
+            out += "  " + line + "\n";
+    }
     out += "skipped: " + std::to_string(s.skipped.size()) + " rows\n";
     for (const std::string& line : s.skipped)
         out += "  " + line + "\n";
