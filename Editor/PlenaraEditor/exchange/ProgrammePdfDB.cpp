@@ -1,12 +1,21 @@
 #include "exchange/ProgrammePdfDB.h"
 
+#include "AtomicFile.h"
 #include "ConferenceDB.h"
+#include "DatabaseSnapshot.h"
 #include "EditorContext.h"
 #include "Prompts.h"
 #include "Utf8.h"
 #include "print/ProgrammePdf.h"
 
+#include <QEventLoop>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -19,6 +28,50 @@ struct LayoutChoice
 };
 const LayoutChoice kLayouts[] = {
     {"Day grids and booklet", PdfLayout::Both}, {"Day grids", PdfLayout::Grid}, {"Booklet", PdfLayout::Booklet}};
+
+// A large booklet takes seconds: it is rendered off the GUI thread, from a copy of the database, while a progress
+// dialog counts the pages and offers to cancel; the file is written only when the rendering is complete.
+bool RenderWithProgress(QWidget* window, const ConferenceDB& db, PdfOptions options, const QString& path,
+                        PdfResult& result, std::string& error)
+{
+    std::shared_ptr<ConferenceDB> copy = LoadSnapshot(TakeSnapshot(db));
+    if (!copy) {
+        error = "the database could not be copied for printing";
+        return false;
+    }
+    std::atomic<int> page{0};
+    std::atomic<bool> cancel{false};
+    options.progress = [&](int p) {
+        page = p;
+        return !cancel;
+    };
+    std::string pdf;
+    bool ok = false;
+    QThread* worker = QThread::create([&] { ok = RenderProgrammePdf(*copy, options, pdf, result, error); });
+    QProgressDialog progress(QStringLiteral("Printing the programme..."), QStringLiteral("Cancel"), 0, 0, window);
+    progress.setWindowTitle(kTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        if (page > 0)
+            progress.setLabelText(QStringLiteral("Printing the programme... page %1").arg(page.load()));
+        if (progress.wasCanceled())
+            cancel = true;
+    });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    tick.start(100);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    tick.stop();
+    progress.reset();
+    if (!ok)
+        return false;
+    return WriteFileAtomically(ToUtf8(path), pdf, error);
+}
 
 } // namespace
 
@@ -47,7 +100,9 @@ void schedulePdfExport(EditorContext& ctx)
     options.paper = PaperForLocale(QLocale());
     PdfResult result;
     std::string error;
-    if (!WriteProgrammePdf(*db, ToUtf8(path), options, result, error)) {
+    if (!RenderWithProgress(ctx.GetWindow(), *db, options, path, result, error)) {
+        if (error == kPdfCancelled)
+            return;
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The PDF could not be written!"), kTitle,
                                 FromUtf8(error));
         return;
