@@ -40,8 +40,7 @@ bool ForEachCsvRow(std::string_view text, const std::function<bool(CsvTable::Row
             row.resize(column);
             row.push_back(std::move(field));
         } else if (!field.empty() && header) {
-            error = "line " + std::to_string(rowLine) + " has more than " + std::to_string(kMaxCsvColumns) +
-                    " columns";
+            error = "line " + std::to_string(rowLine) + " has more than " + std::to_string(kMaxCsvColumns) + " columns";
             stopped = true;
         }
         ++column;

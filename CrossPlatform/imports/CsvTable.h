@@ -23,8 +23,9 @@ struct CsvTable
 };
 
 // Parses `text` into `table`. Returns false, with `error` saying where, when a quoted field is not closed before
-// the end of the input or the header names a column beyond kMaxCsvColumns; the table is then left empty. A quote inside an unquoted field is kept as a character, and
-// characters after a closing quote are appended to the field, as common readers do.
+// the end of the input or the header names a column beyond kMaxCsvColumns; the table is then left empty. A quote inside
+// an unquoted field is kept as a character, and characters after a closing quote are appended to the field, as common
+// readers do.
 bool ParseCsv(std::string_view text, CsvTable& table, std::string& error);
 
 // The same, one row at a time, so that a large file is never held as a table: `each` gets every row (which it may

@@ -235,14 +235,16 @@ void TestDuplicateFinder::sharedAddressesUnticked_data()
     QTest::addColumn<QList<int>>("toggle");
     QTest::addColumn<QStringList>("people"); // afterwards, "Last <email> picture"
     QTest::newRow("name group: the address is kept")
-        << 0 << QList<int>{} << QStringList{"Garcia <maria@uni.example> maria.jpg", "Ray <office@uni.example> ",
-                                                   "Cole <office@uni.example> "};
+        << 0 << QList<int>{}
+        << QStringList{"Garcia <maria@uni.example> maria.jpg", "Ray <office@uni.example> ",
+                       "Cole <office@uni.example> "};
     QTest::newRow("shared address, nothing ticked")
-        << 1 << QList<int>{} << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ",
-                                                   "Ray <office@uni.example> ", "Cole <office@uni.example> "};
+        << 1 << QList<int>{}
+        << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ", "Ray <office@uni.example> ",
+                       "Cole <office@uni.example> "};
     QTest::newRow("shared address, ticked by the user")
-        << 1 << QList<int>{1} << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ",
-                                                    "Ray <office@uni.example> "};
+        << 1 << QList<int>{1}
+        << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ", "Ray <office@uni.example> "};
 }
 
 void TestDuplicateFinder::sharedAddressesUnticked()

@@ -754,4 +754,3 @@ void TestScheduleGrid::extremeTimesStillDraw()
 
 QTEST_MAIN(TestScheduleGrid)
 #include "tst_schedulegrid.moc"
-

@@ -224,18 +224,18 @@ void TestEntryMerge::peopleGroups_data()
     QTest::newRow("one address, case ignored")
         << QStringList{"", "ann@x.org", "Ann@X.org", ""}
         << QStringList{"Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <Ann@X.org> | Ann Lee <>"} << QStringList{};
-    QTest::newRow("two addresses: without one stay apart") << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
-                                                           << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"}
-                                                           << QStringList{};
+    QTest::newRow("two addresses: without one stay apart")
+        << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
+        << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"} << QStringList{};
     QTest::newRow("two addresses and two without")
         << QStringList{"", "ann@x.org", "", "lee@y.org"} << QStringList{"Ann Lee <> | Ann Lee <>"} << QStringList{};
     QTest::newRow("all different") << QStringList{"a@x", "b@x", "c@x", "d@x"} << QStringList{} << QStringList{};
     // The person "Ann Leeds" comes first in the table and has the address "ann@x.org" in these rows.
-    QTest::newRow("same address, another spelling")
-        << QStringList{"", "a@x", "ANN@x.org", "b@x"} << QStringList{}
-        << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ANN@x.org>"};
+    QTest::newRow("same address, another spelling") << QStringList{"", "a@x", "ANN@x.org", "b@x"} << QStringList{}
+                                                    << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ANN@x.org>"};
     QTest::newRow("same address beside the name group")
-        << QStringList{"", "", "ann@x.org", ""} << QStringList{"Ann Lee <> | Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <>"}
+        << QStringList{"", "", "ann@x.org", ""}
+        << QStringList{"Ann Lee <> | Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <>"}
         << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ann@x.org>"};
 }
 
@@ -325,7 +325,8 @@ void TestEntryMerge::mergeKeepsWhatTheKeptEntryLacks()
     // LAB and Lab were one, merged into the first; it takes the address only LAB had.
     QCOMPARE(db.m_Affiliations.GetEntryByIndex(lab.GetIndex())->m_Address, std::string("1 Main St"));
     QVERIFY(db.m_People.GetEntryByIndex(colleague.GetIndex()) && db.m_People.GetEntryByIndex(officemate.GetIndex()));
-    QCOMPARE(PeopleNames(db, FindPeopleSharingEmail(db)), QStringList{"Bob Ray <office@x.org> | Cy Cole <OFFICE@x.org>"});
+    QCOMPARE(PeopleNames(db, FindPeopleSharingEmail(db)),
+             QStringList{"Bob Ray <office@x.org> | Cy Cole <OFFICE@x.org>"});
     QVERIFY(db.Validate());
 }
 

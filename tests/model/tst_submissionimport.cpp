@@ -99,13 +99,11 @@ void TestSubmissionImport::parseCsv_data()
         << QByteArray("t,\"one\r\ntwo\rthree\nfour\"\r\nnext,row")
         << QList<QStringList>{{"t", "one\ntwo\nthree\nfour"}, {"next", "row"}} << QList<int>{1, 5};
     QTest::newRow("blank lines skipped, CR line ends")
-        << QByteArray("a,b\r\r\n\nb,\r,c") << QList<QStringList>{{"a", "b"}, {"b"}, {"", "c"}}
-        << QList<int>{1, 4, 5};
+        << QByteArray("a,b\r\r\n\nb,\r,c") << QList<QStringList>{{"a", "b"}, {"b"}, {"", "c"}} << QList<int>{1, 4, 5};
     QTest::newRow("empty fields kept before a value")
         << QByteArray("a,b,c\n,,x\n") << QList<QStringList>{{"a", "b", "c"}, {"", "", "x"}} << QList<int>{1, 2};
-    QTest::newRow("a line of commas is no row")
-        << QByteArray(",,,\na,b\n,,,,,\n\"\",\"\"\n1,2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}}
-        << QList<int>{2, 5};
+    QTest::newRow("a line of commas is no row") << QByteArray(",,,\na,b\n,,,,,\n\"\",\"\"\n1,2\n")
+                                                << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{2, 5};
     QTest::newRow("fields beyond the header's last name are not kept")
         << QByteArray("a,b,,\n1,2,3,4\n,,5\n6,,7") << QList<QStringList>{{"a", "b"}, {"1", "2"}, {"6"}}
         << QList<int>{1, 2, 4};
@@ -151,12 +149,16 @@ void TestSubmissionImport::decoding_data()
     QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯") << true;
     QTest::newRow("surrogate is not UTF-8") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << true;
     QTest::newRow("cut-off sequence is not UTF-8") << QByteArray("ab\xE2\x82") << QString::fromUtf8("abâ‚") << true;
-    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEJ\0\xFC\0,\0=\xD8\0\xDE", 12)
-                               << QString::fromUtf8("Jü,😀") << false;
-    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0J\0\xFC\0,\xD8=\xDE\0", 12)
-                               << QString::fromUtf8("Jü,😀") << false;
-    QTest::newRow("UTF-16, unpaired surrogate and odd last byte")
-        << QByteArray("\xFF\xFE\0\xD8" "a\0" "\0\xDC" "b", 9) << QString::fromUtf8("\uFFFDa\uFFFD\uFFFD") << false;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEJ\0\xFC\0,\0=\xD8\0\xDE", 12) << QString::fromUtf8("Jü,😀")
+                               << false;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0J\0\xFC\0,\xD8=\xDE\0", 12) << QString::fromUtf8("Jü,😀")
+                               << false;
+    QTest::newRow("UTF-16, unpaired surrogate and odd last byte") << QByteArray("\xFF\xFE\0\xD8"
+                                                                                "a\0"
+                                                                                "\0\xDC"
+                                                                                "b",
+                                                                                9)
+                                                                  << QString::fromUtf8("\uFFFDa\uFFFD\uFFFD") << false;
 }
 
 void TestSubmissionImport::decoding()
@@ -337,8 +339,8 @@ void TestSubmissionImport::refusals_data()
         << "CMT" << QByteArray("Paper ID,Paper Title,Authors,Status\n1,\"T,A,x\n") << QByteArray()
         << "a.csv: the quoted field that starts on line 2 is not closed";
     QTest::newRow("header beyond the column limit")
-        << "HotCRP" << QByteArray(65536, ',') + "paper,title,first,last\n1,T,A,B\n" << QByteArray()
-        << "a.csv: line 1 has more than 65536 columns";
+        << "HotCRP" << QByteArray(65536, ',') + "paper,title,first,last\n1,T,A,B\n"
+        << QByteArray() << "a.csv: line 1 has more than 65536 columns";
     QTest::newRow("nothing but commas") << "CMT" << QByteArray(100000, ',') << QByteArray()
                                         << "a.csv is empty: it has no header line";
     QTest::newRow("empty file") << "EasyChair" << QByteArray("\n\n") << ecSubmissions

@@ -87,8 +87,7 @@ DuplicateFinderDialog::DuplicateFinderDialog(const QString& title, bool people, 
                            (question ? QStringLiteral("  (only the e-mail address is the same)") : QString()));
     }
     layout->addWidget(m_pGroups, 2);
-    layout->addWidget(
-        new QLabel(QStringLiteral("Keep the selected entry; the ticked ones are merged into it:"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Keep the selected entry; the ticked ones are merged into it:"), this));
     m_pEntries = new QListWidget(this);
     m_pEntries->setObjectName(QStringLiteral("listWidget_entries"));
     layout->addWidget(m_pEntries, 1);
