@@ -52,12 +52,18 @@ bool RenderWithProgress(QWidget* window, const ConferenceDB& db, PdfOptions opti
     progress.setWindowTitle(kTitle);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
+    progress.setValue(0); // starts the wait after which it shows
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
-        if (page > 0)
+        if (page > 0 && !cancel)
             progress.setLabelText(QStringLiteral("Printing the programme... page %1").arg(page.load()));
-        if (progress.wasCanceled())
-            cancel = true;
+    });
+    // After "Cancel" the dialog stays until the rendering has stopped, so that nothing starts a second one.
+    progress.setAutoClose(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] {
+        cancel = true;
+        progress.setLabelText(QStringLiteral("Cancelling..."));
+        progress.show();
     });
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
@@ -68,6 +74,11 @@ bool RenderWithProgress(QWidget* window, const ConferenceDB& db, PdfOptions opti
     delete worker;
     tick.stop();
     progress.reset();
+    if (cancel) {
+        // Also when the last page had begun: a cancelled PDF is never written.
+        error = kPdfCancelled;
+        return false;
+    }
     if (!ok)
         return false;
     return WriteFileAtomically(ToUtf8(path), pdf, error);
