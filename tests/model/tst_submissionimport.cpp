@@ -501,6 +501,9 @@ void TestSubmissionImport::sharedTitles_data()
                     "2,learning  to rank,Ann,Alder,ann@x.org\n"
         << QStringList{"Paper|Learning to Rank||Cy Cedar <cy@x.org> (), Ann Alder <ann@x.org> ()"} << QStringList{}
         << true;
+    QTest::newRow("a submission without author names keeps the authors known")
+        << "HotCRP" << hotcrp + "1,Learning to Rank,Ann,Alder,ann@x.org\n2,Learning to rank,,,\n"
+        << QStringList{"Paper|Learning to Rank||Ann Alder <ann@x.org> ()"} << QStringList{} << true;
     QTest::newRow("the same submission ID: one publication")
         << "CMT" << cmt + "7,Learning to Rank,Ann Alder,ann@x.org,Accept\n7,Learning to Rank,Cy Cedar,cy@x.org,Accept\n"
         << QStringList{"Paper|Learning to Rank||Cy Cedar <cy@x.org> ()"} << QStringList{}
