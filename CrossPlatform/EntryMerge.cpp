@@ -105,6 +105,18 @@ void SplitByEmail(const ConferenceDB& db, const std::vector<index_t>& sameName, 
         out.push_back(std::move(without));
 }
 
+std::string PersonNameKey(const SciPerson& p)
+{
+    // A separator no key contains, so that "Ann Lee" and "Anne E" stay apart.
+    return NameKey(p.m_FirstName) + '\x01' + NameKey(p.m_MiddleName) + '\x01' + NameKey(p.m_LastName);
+}
+
+void FillEmpty(std::string& kept, const std::string& other)
+{
+    if (kept.empty())
+        kept = other;
+}
+
 template <typename Table, typename Key> std::vector<std::vector<index_t>> GroupByKey(const Table& table, Key key)
 {
     std::unordered_map<std::string, size_t> slot;
@@ -232,50 +244,63 @@ DuplicateGroups FindDuplicateAffiliations(const ConferenceDB& db)
 
 DuplicateGroups FindDuplicatePeople(const ConferenceDB& db)
 {
-    auto key = [](const SciPerson& p) {
-        // A separator no key contains, so that "Ann Lee" and "Anne E" stay apart.
-        return NameKey(p.m_FirstName) + '\x01' + NameKey(p.m_MiddleName) + '\x01' + NameKey(p.m_LastName);
-    };
-    DuplicateGroups byName;
-    for (const auto& g : GroupByKey(db.m_People, key))
-        if (g.size() > 1)
-            SplitByEmail(db, g, byName);
-
-    // People with the same address are one person however the name is spelt ("Y. Bengio"): those groups are
-    // joined with the name groups. Every name group holds at most one address, so no group gets two.
-    std::unordered_map<index_t, index_t> parent;
-    auto root = [&](index_t i) {
-        index_t r = i;
-        while (parent[r] != r)
-            r = parent[r];
-        while (parent[i] != r)
-            i = std::exchange(parent[i], r);
-        return r;
-    };
-    auto join = [&](index_t a, index_t b) {
-        parent.emplace(a, a);
-        parent.emplace(b, b);
-        parent[root(a)] = root(b);
-    };
-    for (const auto& g : byName)
-        for (size_t k = 1; k < g.size(); ++k)
-            join(g[0], g[k]);
-    for (const auto& g : GroupByKey(db.m_People, [](const SciPerson& p) { return LowerAscii(p.m_Email); }))
-        if (g.size() > 1 && !db.m_People.GetEntryByIndex(g[0])->m_Email.empty())
-            for (size_t k = 1; k < g.size(); ++k)
-                join(g[0], g[k]);
-
-    std::unordered_map<index_t, size_t> slot;
     DuplicateGroups out;
-    for (const SciPerson* p : db.m_People.Entries()) {
-        if (!parent.count(p->GetIndex()))
+    for (const auto& g : GroupByKey(db.m_People, PersonNameKey))
+        if (g.size() > 1)
+            SplitByEmail(db, g, out);
+    // Entries in table order, and the groups in the order of their first entries.
+    auto before = [&](index_t a, index_t b) { return db.m_People.GetPosOfIndex(a) < db.m_People.GetPosOfIndex(b); };
+    for (auto& g : out)
+        std::sort(g.begin(), g.end(), before);
+    std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return before(a.front(), b.front()); });
+    return out;
+}
+
+DuplicateGroups FindPeopleSharingEmail(const ConferenceDB& db)
+{
+    DuplicateGroups out;
+    for (auto& g : GroupByKey(db.m_People, [](const SciPerson& p) { return LowerAscii(p.m_Email); })) {
+        if (g.size() < 2 || db.m_People.GetEntryByIndex(g[0])->m_Email.empty())
             continue;
-        auto [it, fresh] = slot.emplace(root(p->GetIndex()), out.size());
-        if (fresh)
-            out.emplace_back();
-        out[it->second].push_back(p->GetIndex());
+        const std::string name = PersonNameKey(*db.m_People.GetEntryByIndex(g[0]));
+        for (index_t i : g)
+            if (PersonNameKey(*db.m_People.GetEntryByIndex(i)) != name) {
+                out.push_back(std::move(g));
+                break;
+            }
     }
     return out;
+}
+
+unsigned int MergeDuplicateAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    if (Affiliation* kept = db.m_Affiliations.GetEntryByIndex(into))
+        for (index_t i : from)
+            if (const Affiliation* other = db.m_Affiliations.GetEntryByIndex(i); other && other != kept)
+                FillEmpty(kept->m_Address, other->m_Address);
+    return MergeAffiliations(db, into, from);
+}
+
+unsigned int MergeDuplicatePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    if (SciPerson* kept = db.m_People.GetEntryByIndex(into))
+        for (index_t i : from) {
+            const SciPerson* other = db.m_People.GetEntryByIndex(i);
+            if (!other || other == kept)
+                continue;
+            FillEmpty(kept->m_FirstName, other->m_FirstName);
+            FillEmpty(kept->m_MiddleName, other->m_MiddleName);
+            FillEmpty(kept->m_LastName, other->m_LastName);
+            FillEmpty(kept->m_Email, other->m_Email);
+            FillEmpty(kept->m_TwitterID, other->m_TwitterID);
+            FillEmpty(kept->m_PictureURL, other->m_PictureURL);
+            FillEmpty(kept->m_WebpageURL, other->m_WebpageURL);
+            for (index_t a : other->m_Affiliations)
+                if (std::find(kept->m_Affiliations.begin(), kept->m_Affiliations.end(), a) ==
+                    kept->m_Affiliations.end())
+                    kept->m_Affiliations.push_back(a);
+        }
+    return MergePeople(db, into, from);
 }
 
 index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group)
@@ -302,8 +327,8 @@ DedupeCounts MergeAllDuplicates(ConferenceDB& db)
 
     DedupeCounts merged;
     for (const auto& [into, g] : people)
-        merged.people += MergePeople(db, into, g);
+        merged.people += MergeDuplicatePeople(db, into, g);
     for (const auto& [into, g] : affs)
-        merged.affiliations += MergeAffiliations(db, into, g);
+        merged.affiliations += MergeDuplicateAffiliations(db, into, g);
     return merged;
 }

@@ -30,11 +30,20 @@ std::string NameKey(std::string_view utf8);
 
 // Groups of two or more entries that are probably one: affiliations whose names have the same NameKey; people
 // whose first, middle and last names have the same keys and whose e-mail addresses (compared without case) are
-// the same where both have one, and people with the same e-mail address whatever their names. Each group lists
-// its entries in table order; the groups are in the order of their first entries.
+// the same where both have one. Each group lists its entries in table order; the groups are in the order of their
+// first entries.
 using DuplicateGroups = std::vector<std::vector<index_t>>;
 DuplicateGroups FindDuplicateAffiliations(const ConferenceDB& db);
 DuplicateGroups FindDuplicatePeople(const ConferenceDB& db);
+// People who share an e-mail address (without case) but not a name: a question for the user, never merged
+// unasked (colleagues may share an office address). One group per such address, listing everyone who has it.
+DuplicateGroups FindPeopleSharingEmail(const ConferenceDB& db);
+
+// Merges as MergeAffiliations and MergePeople do, but first gives `into` every field it lacks from the merged
+// entries (the first non-empty one in the order of `from`): an affiliation's address; a person's names, e-mail,
+// Twitter ID, picture and web page, and the affiliations `into` does not list yet, in their order.
+unsigned int MergeDuplicateAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+unsigned int MergeDuplicatePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
 
 struct DedupeCounts
 {
@@ -43,7 +52,8 @@ struct DedupeCounts
 };
 
 // Merges every group of FindDuplicatePeople and of FindDuplicateAffiliations into its most referenced entry (the
-// first in table order among equals), all chosen on the database as it was before the first merge.
+// first in table order among equals) with MergeDuplicatePeople / MergeDuplicateAffiliations, all chosen on the
+// database as it was before the first merge.
 DedupeCounts MergeAllDuplicates(ConferenceDB& db);
 // The entry of `group` that most references name; the first in table order among equals.
 index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group);

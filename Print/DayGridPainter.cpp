@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -65,7 +66,10 @@ void AssignLanes(std::vector<DayGridBlock>& blocks)
     for (size_t i = 0; i < blocks.size(); ++i)
         byColumn[blocks[i].column].push_back(i);
     for (auto& [column, members] : byColumn) {
-        const auto bottom = [&](size_t i) { return std::max(blocks[i].end, blocks[i].start + kStep); };
+        // As the blocks are drawn: a stored time anywhere in int's range lies at the day's edge.
+        const auto bottom = [&](size_t i) {
+            return std::max(ClampToDay(blocks[i].end), ClampToDay(blocks[i].start) + kStep);
+        };
         std::sort(members.begin(), members.end(), [&](size_t a, size_t b) {
             return blocks[a].start != blocks[b].start ? blocks[a].start < blocks[b].start
                                                       : blocks[a].session < blocks[b].session;
@@ -251,7 +255,7 @@ DayGridLayout BuildDayGridLayout(const ConferenceDB& db, index_t day, const DayG
                 }
         }
         first = std::min(first, ClampToDay(s->m_Start));
-        last = std::max(last, ClampToDay(std::max(s->m_End, s->m_Start + kStep)));
+        last = std::max(last, std::max(ClampToDay(s->m_End), ClampToDay(s->m_Start) + kStep));
 
         std::vector<index_t> rooms;
         for (index_t r : s->m_Rooms)
@@ -455,16 +459,18 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
         // Talks are placed by their own times relative to the session (moved with it while dragging).
         p.setFont(fonts.small);
         const QFontMetricsF& sm = *fonts.smallMetrics;
-        const double perMinute = rect.height() / std::max(kStep, end - start);
+        // Stored times may lie anywhere in int's range: differences are taken in 64 bits.
+        const double perMinute = rect.height() / static_cast<double>(std::max<int64_t>(kStep, int64_t{end} - start));
         p.setPen(QColor(0x30, 0x30, 0x30));
         for (const DayGridTalk& t : b.talks) {
-            const int ts = t.start + (start - b.start);
-            double ty = rect.top() + (ts - start) * perMinute;
+            const int64_t ts = int64_t{t.start} + (int64_t{start} - b.start);
+            double ty = rect.top() + static_cast<double>(ts - start) * perMinute;
             ty = std::max(ty, y);
             if (ty + sm.height() > text.bottom() + 2)
                 continue;
             p.drawLine(QPointF(text.left(), ty), QPointF(text.left() + 6, ty));
-            const QString s = TimeText(std::clamp(ts, 0, kDayMinutes)) + QLatin1Char(' ') + t.title;
+            const QString s =
+                TimeText(static_cast<int>(std::clamp<int64_t>(ts, 0, kDayMinutes))) + QLatin1Char(' ') + t.title;
             p.drawText(QRectF(text.left() + 8, ty, text.width() - 8, sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                        sm.elidedText(s, Qt::ElideRight, text.width() - 8));
             y = ty + sm.height();

@@ -64,7 +64,7 @@ void PdfPageFrame::DrawFoot()
 
 bool PdfPageFrame::StartPage(QPageLayout::Orientation orientation, bool numbered)
 {
-    if (!m_Painter->isActive())
+    if (!m_Painter->isActive() || (onPage && !onPage(m_Page + 1)))
         return false;
     if (m_Page > 0) {
         DrawFoot();

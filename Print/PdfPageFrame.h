@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 class QPdfWriter;
 
@@ -21,8 +23,10 @@ public:
     bool IsActive() const;
     QPainter& Painter() { return *m_Painter; }
 
-    // Ends the current page with its number (unless `numbered` was false) and starts the next one.
+    // Ends the current page with its number (unless `numbered` was false) and starts the next one. False also when
+    // `onPage` (given the number of the page about to start) says to stop.
     bool StartPage(QPageLayout::Orientation orientation, bool numbered = true);
+    std::function<bool(int page)> onPage;
     // Ends the last page.
     bool Finish();
 

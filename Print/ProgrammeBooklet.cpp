@@ -63,6 +63,53 @@ struct RoomUse
     Place place;
 };
 
+// Qt's line breaking measures a word that fits no line to its end again for every line it fills, so a title of
+// a million letters without a space took minutes. Runs longer than any line get a zero-width space every few
+// characters: the layout then breaks there in linear time, where it would have broken anyway, and nothing shows.
+QString BreakLongWords(const QString& text)
+{
+    constexpr int kLongerThanALine = 200, kEvery = 4;
+    const QChar zeroWidthSpace(0x200B);
+    int run = 0;
+    bool longRun = false;
+    for (QChar c : text)
+        if (c.isSpace() || c == zeroWidthSpace)
+            run = 0;
+        else if (++run > kLongerThanALine) {
+            longRun = true;
+            break;
+        }
+    if (!longRun)
+        return text;
+    // The whole run is marked, its first characters too; never inside a surrogate pair or before a combining mark.
+    QString out;
+    out.reserve(text.size() + text.size() / kEvery);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        qsizetype end = i;
+        while (end < n && !text[end].isSpace() && text[end] != zeroWidthSpace)
+            ++end;
+        if (end - i > kLongerThanALine) {
+            int since = 0;
+            for (qsizetype k = i; k < end; ++k) {
+                const QChar c = text[k];
+                if (since >= kEvery && !c.isLowSurrogate() && !c.isMark()) {
+                    out += zeroWidthSpace;
+                    since = 0;
+                }
+                out += c;
+                ++since;
+            }
+        } else {
+            out += QStringView(text).mid(i, end - i);
+        }
+        i = end;
+        if (i < n)
+            out += text[i++];
+    }
+    return out;
+}
+
 class Booklet
 {
 public:
@@ -202,9 +249,9 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
     if (!bold.isEmpty()) {
         QTextCharFormat strong = chars;
         strong.setFontWeight(QFont::Bold);
-        cursor.insertText(bold, strong);
+        cursor.insertText(BreakLongWords(bold), strong);
     }
-    cursor.insertText(text, chars);
+    cursor.insertText(BreakLongWords(text), chars);
     // Keep the shaped glyphs after the layout: painting would otherwise shape every line a second time.
     cursor.block().layout()->setCacheEnabled(true);
     return cursor.blockNumber();
@@ -222,7 +269,8 @@ void Booklet::AddPeople(Style style, const QString& label, const std::vector<ind
     std::vector<std::pair<index_t, int>> at;
     std::set<index_t> seen;
     for (index_t p : people) {
-        const QString name = PrintPersonName(m_Db, p);
+        // Broken here already, so that the positions count what the block holds.
+        const QString name = BreakLongWords(PrintPersonName(m_Db, p));
         if (name.isEmpty() || !seen.insert(p).second)
             continue;
         if (!at.empty())

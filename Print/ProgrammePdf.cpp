@@ -64,10 +64,16 @@ bool RenderProgrammePdf(const ConferenceDB& db, const PdfOptions& options, std::
             error = "the PDF could not be started";
             return false;
         }
+        bool cancelled = false;
+        if (options.progress)
+            frame.onPage = [&](int page) {
+                cancelled = !options.progress(page);
+                return !cancelled;
+            };
         if (booklet) {
             const BookletResult b = PaintBooklet(db, prog, frame);
             if (!b.ok) {
-                error = "the booklet could not be painted";
+                error = cancelled ? kPdfCancelled : "the booklet could not be painted";
                 return false;
             }
             result.bookletPages = b.pages;
@@ -76,7 +82,7 @@ bool RenderProgrammePdf(const ConferenceDB& db, const PdfOptions& options, std::
         if (grid) {
             const GridPagesResult g = PaintGridPages(db, frame);
             if (!g.ok) {
-                error = "the day grids could not be painted";
+                error = cancelled ? kPdfCancelled : "the day grids could not be painted";
                 return false;
             }
             result.gridPagesPerDay = g.pagesPerDay;

@@ -4,6 +4,7 @@
 // the programme booklet (title page, the days with their sessions and talks, "Not scheduled", index of people and
 // rooms). Needs only QtGui and a QGuiApplication, so the editor and the agendarium tool share it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,13 @@ struct PdfOptions
 {
     PdfLayout layout = PdfLayout::Both;
     PdfPaper paper = PdfPaper::A4;
+    // Told the number of each page before it is painted (a large booklet takes seconds); false stops the rendering,
+    // which then fails with kPdfCancelled. May be called on the thread that renders.
+    std::function<bool(int page)> progress;
 };
+
+// The error of a rendering that `progress` stopped.
+inline constexpr const char* kPdfCancelled = "cancelled";
 
 struct PdfResult
 {

@@ -6,8 +6,12 @@
 // usage: bench_imports --write-special DIR AUTHORS    writes DIR/authors.csv and DIR/papers.csv
 //        bench_imports --write-hotcrp FILE PAPERS      writes a HotCRP authors export (three authors a paper)
 //        bench_imports --write-rows FILE ROWS          writes short "name,address" rows
+//        bench_imports --write-commas FILE MEGABYTES [hotcrp|cmt]
+//                                                      writes that many commas; after the system's header and the
+//                                                      start of an accepted row when a system is named
 //        bench_imports special DIR [REPEAT]
 //        bench_imports hotcrp FILE [REPEAT]
+//        bench_imports cmt FILE [REPEAT]
 //        bench_imports rows FILE [REPEAT]
 #include "AtomicFile.h"
 #include "CSFParser.h"
@@ -93,20 +97,40 @@ int Special(const std::string& dir, int repeat)
     return 0;
 }
 
-int HotCrp(const std::string& file, int repeat)
+bool WriteCommas(const std::string& file, double megabytes, const std::string& system)
+{
+    std::string t;
+    if (system == "hotcrp")
+        t = "paper,title,given_name,family_name\n1,Title,Ann,Lee";
+    else if (system == "cmt")
+        t = "Paper ID,Paper Title,Authors,Status\n1,Title,Ann Lee,Accept";
+    else if (!system.empty())
+        return false;
+    t.append(static_cast<size_t>(megabytes * 1e6), ',');
+    t += "\n";
+    return WriteFileAtomically(file, t);
+}
+
+// HotCRP's authors export or a CMT export, read and applied; a refusal is printed (its peak memory counts too).
+int Submissions(const std::string& system, const std::string& file, int repeat)
 {
     size_t works = 0;
+    std::string error;
     const double s = Median(repeat, [&] {
         SubmissionFile f;
-        std::string error;
         SubmissionBatch batch;
-        if (!LoadSubmissionFile(file, f, error) || !ReadHotCrp(f, nullptr, batch, error))
+        error.clear();
+        if (!LoadSubmissionFile(file, f, error))
             std::exit(1);
+        if (!(system == "cmt" ? ReadCmt(f, batch, error) : ReadHotCrp(f, nullptr, batch, error)))
+            return;
         ConferenceDB db;
         ApplySubmissions(db, batch);
         works = db.m_Publications.GetEntryCount();
     });
-    std::printf("hotcrp import: %zu papers, median %.3f s of %d\n", works, s, repeat);
+    if (!error.empty())
+        std::printf("%s import refused: %s\n", system.c_str(), error.c_str());
+    std::printf("%s import: %zu papers, median %.3f s of %d\n", system.c_str(), works, s, repeat);
     return 0;
 }
 
@@ -143,11 +167,13 @@ int main(int argc, char** argv)
         return WriteHotCrp(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
     if (argc == 4 && mode == "--write-rows")
         return WriteRows(argv[2], std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
+    if ((argc == 4 || argc == 5) && mode == "--write-commas")
+        return WriteCommas(argv[2], std::atof(argv[3]), argc == 5 ? argv[4] : "") ? 0 : 1;
     const int repeat = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     if (argc >= 3 && mode == "special")
         return Special(argv[2], repeat);
-    if (argc >= 3 && mode == "hotcrp")
-        return HotCrp(argv[2], repeat);
+    if (argc >= 3 && (mode == "hotcrp" || mode == "cmt"))
+        return Submissions(mode, argv[2], repeat);
     if (argc >= 3 && mode == "rows")
         return Rows(argv[2], repeat);
     std::fprintf(stderr, "usage: see the head of bench_imports.cpp\n");

@@ -71,7 +71,22 @@ int Dedupe(const std::vector<std::string>& args)
     const DuplicateGroups people = FindDuplicatePeople(*db);
     List<Affiliation>("affiliations", db->m_Affiliations, affs, db->GetAffiliationReferenceCounts(),
                       [](const Affiliation& a) { return a.m_Name; });
-    List<SciPerson>("people", db->m_People, people, db->GetPersonReferenceCounts(), PersonText);
+    const std::vector<unsigned int> personCounts = db->GetPersonReferenceCounts();
+    List<SciPerson>("people", db->m_People, people, personCounts, PersonText);
+    const DuplicateGroups questions = FindPeopleSharingEmail(*db);
+    if (!questions.empty()) {
+        std::printf("people who share an e-mail address but not a name, never merged here: %zu %s\n", questions.size(),
+                    questions.size() == 1 ? "group" : "groups");
+        for (const auto& g : questions) {
+            std::string line;
+            for (index_t i : g) {
+                const size_t p = db->m_People.GetPosOfIndex(i);
+                line += (line.empty() ? "  \"" : ", \"") + PersonText(*db->m_People.GetEntryByPos(p)) + "\" (" +
+                        References(personCounts[p]) + ")";
+            }
+            std::printf("%s\n", line.c_str());
+        }
+    }
     if (!apply)
         return 0;
 
@@ -84,10 +99,13 @@ int Dedupe(const std::vector<std::string>& args)
 
 } // namespace
 
-AGENDARIUM_COMMAND("dedupe", "dedupe DB [--apply] [-o OUT]",
-                   "    Lists the groups of affiliations whose names differ only in case, accents, punctuation and\n"
-                   "    spacing, and of people whose names differ only so and whose e-mail addresses agree where both\n"
-                   "    have one, or who share an e-mail address, each with the entry that is kept (the most\n"
-                   "    referenced). With --apply merges every group into that entry, as Replace does in the window,\n"
-                   "    and saves to OUT or in place.\n",
-                   35, Dedupe)
+AGENDARIUM_COMMAND(
+    "dedupe", "dedupe DB [--apply] [-o OUT]",
+    "    Lists the groups of affiliations whose names differ only in case, accents, punctuation and\n"
+    "    spacing, and of people whose names differ only so and whose e-mail addresses agree where both\n"
+    "    have one, each with the entry that is kept (the most referenced). With --apply merges every\n"
+    "    group into that entry, as Replace does in the window, the kept entry taking every field it\n"
+    "    lacks from the merged ones (address; e-mail, Twitter ID, picture, web page, affiliations), and\n"
+    "    saves to OUT or in place. People who share an e-mail address but not a name are listed as a\n"
+    "    question and never merged: the window's \"Find duplicates ...\" can merge them.\n",
+    35, Dedupe)

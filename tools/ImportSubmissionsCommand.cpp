@@ -108,7 +108,9 @@ AGENDARIUM_COMMAND("import",
                    "SUBMISSION.csv | --cmt EXPORT.csv [-o OUT]",
                    "    Adds the accepted papers and posters of a submission system's CSV export with their authors\n"
                    "    and affiliations, reusing people (by e-mail, else by name), affiliations (by name) and\n"
-                   "    publications (by title, whose author order then follows the export), and prints what was\n"
-                   "    added, reused and skipped. Saves to OUT, or in place. Exits 65, writing nothing, when an\n"
-                   "    input cannot be read or lacks a required column.\n",
+                   "    publications (by title when an author agrees, whose author order then follows the export;\n"
+                   "    papers that only share a title are both added and listed as kept apart), and prints what\n"
+                   "    was added, reused, kept apart and skipped. Files may be UTF-8, UTF-16 with a byte-order mark\n"
+                   "    or Windows-1252. Saves to OUT, or in place. Exits 65, writing nothing, when an input cannot be\n"
+                   "    read or lacks a required column.\n",
                    60, Import)

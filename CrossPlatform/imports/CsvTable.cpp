@@ -30,19 +30,37 @@ bool ForEachCsvRow(std::string_view text, const std::function<bool(CsvTable::Row
     std::string field;
     bool rowStarted = false; // a line with nothing on it is no row
     size_t line = 1, rowLine = 1, quoteLine = 0;
+    // Empty fields are stored only when a non-empty one follows them within `width` (the header's, once it is
+    // read), so that a line of commas costs nothing.
+    size_t column = 0, width = kMaxCsvColumns;
+    bool header = true;
 
     auto endField = [&] {
-        row.push_back(std::move(field));
+        if (!field.empty() && column < width) {
+            row.resize(column);
+            row.push_back(std::move(field));
+        } else if (!field.empty() && header) {
+            error = "line " + std::to_string(rowLine) + " has more than " + std::to_string(kMaxCsvColumns) + " columns";
+            stopped = true;
+        }
+        ++column;
         field.clear();
         state = State::FieldStart;
     };
     auto endRow = [&] {
         if (rowStarted) {
             endField();
-            stopped = !each(row, rowLine);
+            if (!row.empty() && !stopped) {
+                const size_t columns = row.size();
+                stopped = !each(row, rowLine);
+                if (header)
+                    width = columns;
+                header = false;
+            }
         }
         row.clear();
         field.clear();
+        column = 0;
         rowStarted = false;
         state = State::FieldStart;
     };

@@ -10,6 +10,11 @@
 #include <string_view>
 #include <vector>
 
+// Rows keep their fields up to the last non-empty one, and none beyond the header's last named column (no reader
+// could ask for them), so empty columns cost no memory; a row with nothing but empty fields is left out as a blank
+// line is. The header may name at most this many columns.
+inline constexpr size_t kMaxCsvColumns = 65536;
+
 struct CsvTable
 {
     using Row = std::vector<std::string>;
@@ -18,8 +23,9 @@ struct CsvTable
 };
 
 // Parses `text` into `table`. Returns false, with `error` saying where, when a quoted field is not closed before
-// the end of the input; the table is then left empty. A quote inside an unquoted field is kept as a character, and
-// characters after a closing quote are appended to the field, as common readers do.
+// the end of the input or the header names a column beyond kMaxCsvColumns; the table is then left empty. A quote inside
+// an unquoted field is kept as a character, and characters after a closing quote are appended to the field, as common
+// readers do.
 bool ParseCsv(std::string_view text, CsvTable& table, std::string& error);
 
 // The same, one row at a time, so that a large file is never held as a table: `each` gets every row (which it may

@@ -5,9 +5,11 @@
 #include "ConferenceDB.h"
 #include "imports/TextTools.h"
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -38,7 +40,33 @@ struct Lookup
     std::unordered_map<std::string, index_t> byEmail;       // FoldKey(e-mail), of people who have one
     std::unordered_map<std::string, index_t> byName;        // first and last name, no middle name
     std::unordered_map<std::string, index_t> byNameNoEmail; // the same, of people without an e-mail
-    std::unordered_map<std::string, SciWork*> titles;       // FoldKey(title)
+    // The publications of one title (two papers may share one), found by author so that a title that thousands of
+    // submissions share costs a lookup per author, not a scan of them all.
+    struct Title
+    {
+        std::vector<SciWork*> all;                                   // in table order, then as added
+        std::unordered_map<index_t, std::vector<SciWork*>> byAuthor; // who listed the author when indexed
+        std::vector<SciWork*> noAuthors;                             // the same, for an empty author list
+        std::unordered_map<std::string, SciWork*> bySubmission;      // added by this import, by submission ID
+    };
+    std::unordered_map<std::string, Title> titles; // FoldKey(title)
+    std::unordered_map<const SciWork*, size_t> order;
+
+    void AddPublication(Title& t, SciWork* w)
+    {
+        order.emplace(w, order.size());
+        t.all.push_back(w);
+        IndexAuthors(t, w, {});
+    }
+    // After the author list of `w` changed from `before`.
+    void IndexAuthors(Title& t, SciWork* w, const std::vector<index_t>& before)
+    {
+        if (w->m_Authors.empty())
+            t.noAuthors.push_back(w);
+        for (index_t a : w->m_Authors)
+            if (std::find(before.begin(), before.end(), a) == before.end())
+                t.byAuthor[a].push_back(w);
+    }
 
     explicit Lookup(ConferenceDB& db)
     {
@@ -47,7 +75,7 @@ struct Lookup
         for (const SciPerson* p : db.m_People.Entries())
             AddPerson(*p);
         for (SciWork* w : db.m_Publications.Entries())
-            titles.emplace(FoldKey(w->m_Title), w);
+            AddPublication(titles[FoldKey(w->m_Title)], w);
     }
 
     void AddPerson(const SciPerson& p)
@@ -111,6 +139,43 @@ index_t FindOrAddPerson(ConferenceDB& db, Lookup& look, const SubmittedAuthor& a
     return i;
 }
 
+bool Lists(const std::vector<index_t>& authors, index_t a)
+{
+    return std::find(authors.begin(), authors.end(), a) != authors.end();
+}
+
+// The publication of the same title that the work is: the one this import added for the same submission ID, else
+// one whose authors agree with the work's: they share an author, or either list is empty (a corrected export that
+// adds or reorders authors still agrees; two groups that happen to choose one title do not). Of those found, the
+// first in table order; null when none agrees.
+SciWork* SamePublication(const Lookup& look, const Lookup::Title& t, const SubmittedWork& w,
+                         const std::vector<index_t>& authors)
+{
+    if (auto it = t.bySubmission.find(w.id); !w.id.empty() && it != t.bySubmission.end())
+        return it->second;
+    if (t.all.empty() || authors.empty())
+        return t.all.empty() ? nullptr : t.all.front();
+    SciWork* best = nullptr;
+    auto consider = [&](SciWork* c) {
+        if (!best || look.order.at(c) < look.order.at(best))
+            best = c;
+    };
+    // Entries whose author list has changed since they were indexed are passed over.
+    for (SciWork* c : t.noAuthors)
+        if (c->m_Authors.empty()) {
+            consider(c);
+            break;
+        }
+    for (index_t a : authors)
+        if (auto it = t.byAuthor.find(a); it != t.byAuthor.end())
+            for (SciWork* c : it->second)
+                if (Lists(c->m_Authors, a)) {
+                    consider(c);
+                    break;
+                }
+    return best;
+}
+
 } // namespace
 
 bool LoadSubmissionFile(const std::string& path, SubmissionFile& file, std::string& error)
@@ -140,12 +205,18 @@ template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch
                 authors.push_back(p);
 
         const std::string key = FoldKey(w.title);
-        auto found = look.titles.find(key);
-        SciWork* existing = found == look.titles.end() ? nullptr : found->second;
+        Lookup::Title& sameTitle = look.titles[key];
+        SciWork* existing = SamePublication(look, sameTitle, w, authors);
+        if (!existing && !sameTitle.all.empty())
+            sum.keptApart.push_back((w.id.empty() ? std::string("a submission") : "submission " + w.id) + " \"" +
+                                    w.title + "\" shares its title with \"" + sameTitle.all.front()->m_Title +
+                                    "\" but no author: both are kept");
         if (existing) {
             bool changed = false;
-            if (existing->m_Authors != authors) {
-                existing->m_Authors = authors;
+            // A row that names no author cannot say who wrote it: the authors known stay.
+            if (!authors.empty() && existing->m_Authors != authors) {
+                const std::vector<index_t> before = std::exchange(existing->m_Authors, authors);
+                look.IndexAuthors(sameTitle, existing, before);
                 changed = true;
             }
             if (existing->m_Abstract.empty() && !w.abstract.empty()) {
@@ -167,8 +238,12 @@ template <typename Batch> SubmissionSummary Apply(ConferenceDB& db, Batch& batch
             added = db.m_Publications.AddEntry(p);
             sum.addedPapers += added != 0;
         }
-        if (added != 0)
-            look.titles.emplace(key, db.m_Publications.GetEntryByIndex(added));
+        if (added != 0) {
+            SciWork* work = db.m_Publications.GetEntryByIndex(added);
+            look.AddPublication(sameTitle, work);
+            if (!w.id.empty())
+                sameTitle.bySubmission.emplace(w.id, work);
+        }
     };
     for (auto& work : batch.works) {
         applyOne(work);
@@ -203,6 +278,11 @@ std::string FormatSummary(const SubmissionSummary& s)
     out += "reused: " + std::to_string(s.reusedAffiliations) + " affiliations, " + std::to_string(s.reusedPeople) +
            " people, " + std::to_string(s.reusedPublications) + " publications (" +
            std::to_string(s.updatedPublications) + " updated)\n";
+    if (!s.keptApart.empty()) {
+        out += "kept apart: " + std::to_string(s.keptApart.size()) + " publications\n";
+        for (const std::string& line : s.keptApart)
+            out += "  " + line + "\n";
+    }
     out += "skipped: " + std::to_string(s.skipped.size()) + " rows\n";
     for (const std::string& line : s.skipped)
         out += "  " + line + "\n";

@@ -7,8 +7,10 @@
 //
 // Applying reuses what the database already holds: a person with the same e-mail (when both have one) or else the
 // same first, middle and last name; an affiliation of the same name, whatever its address; a publication of the
-// same title (ASCII case and runs of spaces ignored), whose author list then follows the export. So a second
-// import of the same export adds nothing, and a corrected export updates the author order.
+// same title (ASCII case and runs of spaces ignored) whose authors agree (they share one, or either list is empty),
+// or that this import added for the same submission ID; its author list then follows the export. So a second
+// import of the same export adds nothing, and a corrected export updates the author order, while two papers that
+// only share a title are both added and the summary says so.
 
 #include <string>
 #include <vector>
@@ -73,6 +75,8 @@ struct SubmissionSummary
     unsigned int reusedAffiliations = 0, reusedPeople = 0, reusedPublications = 0;
     // Reused publications whose author list (or empty abstract) the import changed.
     unsigned int updatedPublications = 0;
+    // Works added beside a publication of the same title, as their authors differ: one line each.
+    std::vector<std::string> keptApart;
     std::vector<std::string> skipped, notes;
 };
 
@@ -84,6 +88,8 @@ SubmissionSummary ApplySubmissions(ConferenceDB& db, SubmissionBatch&& batch);
 // The summary as lines of text:
 //   added: 2 affiliations, 3 people, 2 papers, 1 posters
 //   reused: 1 affiliations, 1 people, 0 publications (0 updated)
+//   kept apart: 1 publications                       (only when there are any)
+//     submission 7 "Learning to rank" shares its title with "Learning to Rank" but no author: both are kept
 //   skipped: 1 rows
 //     submission.csv line 4: submission 3 is not accepted (decision "reject")
 //   note: author.csv is not valid UTF-8 and was read as Windows-1252

@@ -3,20 +3,12 @@
 #include "imports/SubmissionImport.h"
 #include "imports/TextTools.h"
 
+#include <functional>
 #include <map>
-#include <memory>
 
 namespace {
 
-// One decoded and parsed file with its header.
-struct Sheet
-{
-    const SubmissionFile* file = nullptr;
-    CsvTable table;
-    std::string note; // set when the file was read as Windows-1252
-
-    std::string Where(size_t row) const { return file->name + " line " + std::to_string(table.lines[row]); }
-};
+bool RowIsBlank(const CsvTable::Row& row);
 
 // The file's text as UTF-8 (as DecodeImportedText gives it). Text that is UTF-8 already is used where it lies, in
 // `file`: a copy of a large export would only add to the peak; otherwise it is decoded into `decoded`.
@@ -32,29 +24,46 @@ std::string_view Utf8Text(const SubmissionFile& file, std::string& decoded, bool
     return decoded;
 }
 
-bool OpenSheet(const SubmissionFile& file, Sheet& sheet, std::string& error)
+// Reads a file row by row and never holds it as a table, so that memory follows what the import keeps, not the
+// width of the file: `header` gets the first row (false, with `error` set, refuses the file), `each` every later
+// row that is not blank, with its line; without `each` only the header is read. `note` is set when the file was
+// read as Windows-1252.
+bool ReadRows(const SubmissionFile& file, const std::function<bool(const CsvHeader&, std::string&)>& header,
+              const std::function<void(const CsvTable::Row&, size_t)>& each, std::string& note, std::string& error)
 {
-    sheet.file = &file;
-    bool converted = false;
     std::string decoded;
+    bool converted = false;
     const std::string_view text = Utf8Text(file, decoded, converted);
-    std::string why;
-    if (!ParseCsv(text, sheet.table, why)) {
-        error = file.name + ": " + why;
+    bool headed = false;
+    std::string refusal, why;
+    const bool read = ForEachCsvRow(
+        text,
+        [&](CsvTable::Row& row, size_t line) {
+            if (!headed) {
+                headed = true;
+                return header(CsvHeader(row), refusal) && each;
+            }
+            if (!RowIsBlank(row))
+                each(row, line);
+            return true;
+        },
+        why);
+    if (!read && !(headed && refusal.empty() && why.empty() && !each)) {
+        error = !refusal.empty() ? refusal : file.name + ": " + why;
         return false;
     }
-    if (sheet.table.rows.empty()) {
+    if (!headed) {
         error = file.name + " is empty: it has no header line";
         return false;
     }
     if (converted)
-        sheet.note = file.name + " is not valid UTF-8 and was read as Windows-1252";
+        note = file.name + " is not valid UTF-8 and was read as Windows-1252";
     return true;
 }
 
 // Finds a required column by any of its names; the refusal names them all and the file.
-bool Require(const Sheet& sheet, const CsvHeader& header, std::initializer_list<std::string_view> names, int& column,
-             std::string& error)
+bool Require(const SubmissionFile& file, const CsvHeader& header, std::initializer_list<std::string_view> names,
+             int& column, std::string& error)
 {
     column = header.Find(names);
     if (column >= 0)
@@ -62,8 +71,13 @@ bool Require(const Sheet& sheet, const CsvHeader& header, std::initializer_list<
     std::string list;
     for (std::string_view n : names)
         list += (list.empty() ? "\"" : " (or \"") + std::string(n) + (list.empty() ? "\"" : "\")");
-    error = "the column " + list + " is missing in " + sheet.file->name;
+    error = "the column " + list + " is missing in " + file.name;
     return false;
+}
+
+std::string Where(const SubmissionFile& file, size_t line)
+{
+    return file.name + " line " + std::to_string(line);
 }
 
 std::string Trimmed(const CsvTable::Row& row, int column)
@@ -95,11 +109,11 @@ bool RowAuthor(const CsvTable::Row& row, int first, int last, int email, int aff
     return !a.first.empty() || !a.last.empty();
 }
 
-void AddNotes(SubmissionBatch& batch, std::initializer_list<const Sheet*> sheets)
+void AddNotes(SubmissionBatch& batch, std::initializer_list<const std::string*> notes)
 {
-    for (const Sheet* s : sheets)
-        if (s && !s->note.empty())
-            batch.notes.push_back(s->note);
+    for (const std::string* n : notes)
+        if (!n->empty())
+            batch.notes.push_back(*n);
 }
 
 // Splits at `seps` outside parentheses.
@@ -138,54 +152,42 @@ bool IsPosterDecision(const std::string& decision)
 bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstractsFile, SubmissionBatch& batch,
                 std::string& error)
 {
-    Sheet abstracts;
     std::map<std::string, std::string> abstractOf;
+    std::string abstractsNote, authorsNote;
     if (abstractsFile) {
-        if (!OpenSheet(*abstractsFile, abstracts, error))
+        int id = -1, abstract = -1;
+        if (!ReadRows(
+                *abstractsFile,
+                [&](const CsvHeader& h, std::string& refusal) {
+                    return Require(*abstractsFile, h, {"ID", "paper"}, id, refusal) &&
+                           Require(*abstractsFile, h, {"Abstract"}, abstract, refusal);
+                },
+                [&](const CsvTable::Row& row, size_t) { abstractOf.emplace(Trimmed(row, id), Trimmed(row, abstract)); },
+                abstractsNote, error))
             return false;
-        const CsvHeader sh(abstracts.table.rows[0]);
-        int id, abstract;
-        if (!Require(abstracts, sh, {"ID", "paper"}, id, error) ||
-            !Require(abstracts, sh, {"Abstract"}, abstract, error))
-            return false;
-        for (size_t r = 1; r < abstracts.table.rows.size(); ++r)
-            abstractOf.emplace(Trimmed(abstracts.table.rows[r], id), Trimmed(abstracts.table.rows[r], abstract));
     }
 
-    // The authors export is read row by row and never held as a table: it is the large file.
-    Sheet authors;
-    authors.file = &authorsFile;
-    std::string decoded;
-    bool converted = false;
-    const std::string_view text = Utf8Text(authorsFile, decoded, converted);
-    std::unique_ptr<CsvHeader> ah;
     // Older exports name the name columns first and last.
     int paper = -1, title = -1, first = -1, last = -1, email = -1, affiliation = -1;
-    auto where = [&](size_t line) { return authorsFile.name + " line " + std::to_string(line); };
-
     SubmissionBatch out = batch;
     std::map<std::string, size_t> workOf; // paper number -> position in out.works
-    std::string refusal, why;
-    const bool read = ForEachCsvRow(
-        text,
-        [&](CsvTable::Row& row, size_t line) {
-            if (!ah) {
-                ah = std::make_unique<CsvHeader>(row);
-                if (!Require(authors, *ah, {"paper"}, paper, refusal) ||
-                    !Require(authors, *ah, {"title"}, title, refusal) ||
-                    !Require(authors, *ah, {"given_name", "first"}, first, refusal) ||
-                    !Require(authors, *ah, {"family_name", "last"}, last, refusal))
-                    return false;
-                email = ah->Find({"email"});
-                affiliation = ah->Find({"affiliation"});
-                return true;
-            }
-            if (RowIsBlank(row))
-                return true;
+    const bool read = ReadRows(
+        authorsFile,
+        [&](const CsvHeader& h, std::string& refusal) {
+            if (!Require(authorsFile, h, {"paper"}, paper, refusal) ||
+                !Require(authorsFile, h, {"title"}, title, refusal) ||
+                !Require(authorsFile, h, {"given_name", "first"}, first, refusal) ||
+                !Require(authorsFile, h, {"family_name", "last"}, last, refusal))
+                return false;
+            email = h.Find({"email"});
+            affiliation = h.Find({"affiliation"});
+            return true;
+        },
+        [&](const CsvTable::Row& row, size_t line) {
             const std::string id = Trimmed(row, paper);
             if (id.empty()) {
-                out.skipped.push_back(where(line) + ": no paper number");
-                return true;
+                out.skipped.push_back(Where(authorsFile, line) + ": no paper number");
+                return;
             }
             auto it = workOf.find(id);
             if (it == workOf.end()) {
@@ -193,8 +195,8 @@ bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstrac
                 w.id = id;
                 w.title = Trimmed(row, title);
                 if (w.title.empty()) {
-                    out.skipped.push_back(where(line) + ": paper " + id + " has no title");
-                    return true;
+                    out.skipped.push_back(Where(authorsFile, line) + ": paper " + id + " has no title");
+                    return;
                 }
                 auto ab = abstractOf.find(id);
                 if (ab != abstractOf.end())
@@ -206,21 +208,12 @@ bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstrac
             if (RowAuthor(row, first, last, email, affiliation, a))
                 out.works[it->second].authors.push_back(std::move(a));
             else
-                out.skipped.push_back(where(line) + ": no author name");
-            return true;
+                out.skipped.push_back(Where(authorsFile, line) + ": no author name");
         },
-        why);
-    if (!read) {
-        error = !refusal.empty() ? refusal : authorsFile.name + ": " + why;
+        authorsNote, error);
+    if (!read)
         return false;
-    }
-    if (!ah) {
-        error = authorsFile.name + " is empty: it has no header line";
-        return false;
-    }
-    if (converted)
-        authors.note = authorsFile.name + " is not valid UTF-8 and was read as Windows-1252";
-    AddNotes(out, {&authors, abstractsFile ? &abstracts : nullptr});
+    AddNotes(out, {&authorsNote, &abstractsNote});
     batch = std::move(out);
     return true;
 }
@@ -228,87 +221,98 @@ bool ReadHotCrp(const SubmissionFile& authorsFile, const SubmissionFile* abstrac
 bool ReadEasyChair(const SubmissionFile& authorsFile, const SubmissionFile& submissionsFile, SubmissionBatch& batch,
                    std::string& error)
 {
-    Sheet authors, submissions;
-    if (!OpenSheet(authorsFile, authors, error) || !OpenSheet(submissionsFile, submissions, error))
+    // The authors' header is checked before the submissions are read, as the refusals name them.
+    int aSub = -1, first = -1, last = -1, email = -1, affiliation = -1;
+    auto authorsHeader = [&](const CsvHeader& h, std::string& refusal) {
+        if (!Require(authorsFile, h, {"submission #"}, aSub, refusal) ||
+            !Require(authorsFile, h, {"first name"}, first, refusal) ||
+            !Require(authorsFile, h, {"last name"}, last, refusal))
+            return false;
+        email = h.Find({"email"});
+        affiliation = h.Find({"affiliation"});
+        return true;
+    };
+    std::string authorsNote, submissionsNote;
+    if (!ReadRows(authorsFile, authorsHeader, nullptr, authorsNote, error))
         return false;
-    const CsvHeader ah(authors.table.rows[0]), sh(submissions.table.rows[0]);
-    int aSub, first, last, sNum, title, decision;
-    if (!Require(authors, ah, {"submission #"}, aSub, error) || !Require(authors, ah, {"first name"}, first, error) ||
-        !Require(authors, ah, {"last name"}, last, error) || !Require(submissions, sh, {"#"}, sNum, error) ||
-        !Require(submissions, sh, {"title"}, title, error) || !Require(submissions, sh, {"decision"}, decision, error))
-        return false;
-    const int email = ah.Find({"email"}), affiliation = ah.Find({"affiliation"});
-    const int abstract = sh.Find({"abstract"}), deleted = sh.Find({"deleted?", "deleted"});
 
+    int sNum = -1, title = -1, decision = -1, abstract = -1, deleted = -1;
     SubmissionBatch out = batch;
     std::map<std::string, size_t> workOf; // submission number -> position in out.works, for accepted ones
     std::map<std::string, bool> known;    // every submission number of submission.csv
-    for (size_t r = 1; r < submissions.table.rows.size(); ++r) {
-        const CsvTable::Row& row = submissions.table.rows[r];
-        if (RowIsBlank(row))
-            continue;
-        const std::string id = Trimmed(row, sNum);
-        if (id.empty()) {
-            out.skipped.push_back(submissions.Where(r) + ": no submission number");
-            continue;
-        }
-        known[id] = true;
-        const std::string d = Trimmed(row, decision);
-        const std::string del = FoldKey(Field(row, deleted));
-        if (del == "yes" || del == "y" || del == "true" || del == "1" || del == "deleted") {
-            out.skipped.push_back(submissions.Where(r) + ": submission " + id + " is deleted");
-            continue;
-        }
-        if (!IsAcceptDecision(d)) {
-            out.skipped.push_back(submissions.Where(r) + ": submission " + id + " is not accepted (decision \"" + d +
-                                  "\")");
-            continue;
-        }
-        SubmittedWork w;
-        w.id = id;
-        w.title = Trimmed(row, title);
-        w.abstract = Trimmed(row, abstract);
-        w.poster = IsPosterDecision(d);
-        if (w.title.empty()) {
-            out.skipped.push_back(submissions.Where(r) + ": submission " + id + " has no title");
-            continue;
-        }
-        if (workOf.count(id)) {
-            out.skipped.push_back(submissions.Where(r) + ": submission " + id + " appears twice");
-            continue;
-        }
-        workOf.emplace(id, out.works.size());
-        out.works.push_back(std::move(w));
-    }
-    for (size_t r = 1; r < authors.table.rows.size(); ++r) {
-        CsvTable::Row& row = authors.table.rows[r];
-        // Each row is given back once read, so the table shrinks while the batch grows.
-        struct Release
-        {
-            CsvTable::Row& row;
-            ~Release() { CsvTable::Row().swap(row); }
-        } release{row};
-        if (RowIsBlank(row))
-            continue;
-        const std::string id = Trimmed(row, aSub);
-        if (id.empty()) {
-            out.skipped.push_back(authors.Where(r) + ": no submission number");
-            continue;
-        }
-        if (!known.count(id)) {
-            out.skipped.push_back(authors.Where(r) + ": submission " + id + " is not in " + submissionsFile.name);
-            continue;
-        }
-        auto it = workOf.find(id);
-        if (it == workOf.end())
-            continue; // an author of a submission left out above
-        SubmittedAuthor a;
-        if (RowAuthor(row, first, last, email, affiliation, a))
-            out.works[it->second].authors.push_back(std::move(a));
-        else
-            out.skipped.push_back(authors.Where(r) + ": no author name");
-    }
-    AddNotes(out, {&authors, &submissions});
+    if (!ReadRows(
+            submissionsFile,
+            [&](const CsvHeader& h, std::string& refusal) {
+                if (!Require(submissionsFile, h, {"#"}, sNum, refusal) ||
+                    !Require(submissionsFile, h, {"title"}, title, refusal) ||
+                    !Require(submissionsFile, h, {"decision"}, decision, refusal))
+                    return false;
+                abstract = h.Find({"abstract"});
+                deleted = h.Find({"deleted?", "deleted"});
+                return true;
+            },
+            [&](const CsvTable::Row& row, size_t line) {
+                const std::string id = Trimmed(row, sNum);
+                if (id.empty()) {
+                    out.skipped.push_back(Where(submissionsFile, line) + ": no submission number");
+                    return;
+                }
+                known[id] = true;
+                const std::string d = Trimmed(row, decision);
+                const std::string del = FoldKey(Field(row, deleted));
+                if (del == "yes" || del == "y" || del == "true" || del == "1" || del == "deleted") {
+                    out.skipped.push_back(Where(submissionsFile, line) + ": submission " + id + " is deleted");
+                    return;
+                }
+                if (!IsAcceptDecision(d)) {
+                    out.skipped.push_back(Where(submissionsFile, line) + ": submission " + id +
+                                          " is not accepted (decision \"" + d + "\")");
+                    return;
+                }
+                SubmittedWork w;
+                w.id = id;
+                w.title = Trimmed(row, title);
+                w.abstract = Trimmed(row, abstract);
+                w.poster = IsPosterDecision(d);
+                if (w.title.empty()) {
+                    out.skipped.push_back(Where(submissionsFile, line) + ": submission " + id + " has no title");
+                    return;
+                }
+                if (workOf.count(id)) {
+                    out.skipped.push_back(Where(submissionsFile, line) + ": submission " + id + " appears twice");
+                    return;
+                }
+                workOf.emplace(id, out.works.size());
+                out.works.push_back(std::move(w));
+            },
+            submissionsNote, error))
+        return false;
+
+    if (!ReadRows(
+            authorsFile, authorsHeader,
+            [&](const CsvTable::Row& row, size_t line) {
+                const std::string id = Trimmed(row, aSub);
+                if (id.empty()) {
+                    out.skipped.push_back(Where(authorsFile, line) + ": no submission number");
+                    return;
+                }
+                if (!known.count(id)) {
+                    out.skipped.push_back(Where(authorsFile, line) + ": submission " + id + " is not in " +
+                                          submissionsFile.name);
+                    return;
+                }
+                auto it = workOf.find(id);
+                if (it == workOf.end())
+                    return; // an author of a submission left out above
+                SubmittedAuthor a;
+                if (RowAuthor(row, first, last, email, affiliation, a))
+                    out.works[it->second].authors.push_back(std::move(a));
+                else
+                    out.skipped.push_back(Where(authorsFile, line) + ": no author name");
+            },
+            authorsNote, error))
+        return false;
+    AddNotes(out, {&authorsNote, &submissionsNote});
     batch = std::move(out);
     return true;
 }
@@ -359,47 +363,50 @@ std::vector<SubmittedAuthor> ParseCmtAuthors(const std::string& cell)
 
 bool ReadCmt(const SubmissionFile& file, SubmissionBatch& batch, std::string& error)
 {
-    Sheet sheet;
-    if (!OpenSheet(file, sheet, error))
-        return false;
-    const CsvHeader h(sheet.table.rows[0]);
-    int id, title, authorsCol, status;
-    if (!Require(sheet, h, {"Paper ID"}, id, error) || !Require(sheet, h, {"Paper Title"}, title, error) ||
-        !Require(sheet, h, {"Authors"}, authorsCol, error) || !Require(sheet, h, {"Status"}, status, error))
-        return false;
-    const int abstract = h.Find({"Abstract"}), emails = h.Find({"Author Emails"});
-
+    int id = -1, title = -1, authorsCol = -1, status = -1, abstract = -1, emails = -1;
     SubmissionBatch out = batch;
-    for (size_t r = 1; r < sheet.table.rows.size(); ++r) {
-        const CsvTable::Row& row = sheet.table.rows[r];
-        if (RowIsBlank(row))
-            continue;
-        SubmittedWork w;
-        w.id = Trimmed(row, id);
-        const std::string s = Trimmed(row, status);
-        if (w.id.empty()) {
-            out.skipped.push_back(sheet.Where(r) + ": no paper ID");
-            continue;
-        }
-        if (!IsAcceptDecision(s)) {
-            out.skipped.push_back(sheet.Where(r) + ": paper " + w.id + " is not accepted (status \"" + s + "\")");
-            continue;
-        }
-        w.title = Trimmed(row, title);
-        if (w.title.empty()) {
-            out.skipped.push_back(sheet.Where(r) + ": paper " + w.id + " has no title");
-            continue;
-        }
-        w.abstract = Trimmed(row, abstract);
-        w.poster = IsPosterDecision(s);
-        w.authors = ParseCmtAuthors(Field(row, authorsCol));
-        // The e-mails come in author order in a column of their own.
-        const std::vector<std::string> mails = SplitTopLevel(Field(row, emails), ";,");
-        for (size_t k = 0; k < w.authors.size() && k < mails.size(); ++k)
-            w.authors[k].email = mails[k];
-        out.works.push_back(std::move(w));
-    }
-    AddNotes(out, {&sheet});
+    std::string note;
+    const bool read = ReadRows(
+        file,
+        [&](const CsvHeader& h, std::string& refusal) {
+            if (!Require(file, h, {"Paper ID"}, id, refusal) || !Require(file, h, {"Paper Title"}, title, refusal) ||
+                !Require(file, h, {"Authors"}, authorsCol, refusal) || !Require(file, h, {"Status"}, status, refusal))
+                return false;
+            abstract = h.Find({"Abstract"});
+            emails = h.Find({"Author Emails"});
+            return true;
+        },
+        [&](const CsvTable::Row& row, size_t line) {
+            SubmittedWork w;
+            w.id = Trimmed(row, id);
+            const std::string s = Trimmed(row, status);
+            if (w.id.empty()) {
+                out.skipped.push_back(Where(file, line) + ": no paper ID");
+                return;
+            }
+            if (!IsAcceptDecision(s)) {
+                out.skipped.push_back(Where(file, line) + ": paper " + w.id + " is not accepted (status \"" + s +
+                                      "\")");
+                return;
+            }
+            w.title = Trimmed(row, title);
+            if (w.title.empty()) {
+                out.skipped.push_back(Where(file, line) + ": paper " + w.id + " has no title");
+                return;
+            }
+            w.abstract = Trimmed(row, abstract);
+            w.poster = IsPosterDecision(s);
+            w.authors = ParseCmtAuthors(Field(row, authorsCol));
+            // The e-mails come in author order in a column of their own.
+            const std::vector<std::string> mails = SplitTopLevel(Field(row, emails), ";,");
+            for (size_t k = 0; k < w.authors.size() && k < mails.size(); ++k)
+                w.authors[k].email = mails[k];
+            out.works.push_back(std::move(w));
+        },
+        note, error);
+    if (!read)
+        return false;
+    AddNotes(out, {&note});
     batch = std::move(out);
     return true;
 }

@@ -16,8 +16,9 @@ bool IsValidUtf8(std::string_view s);
 // value, as web browsers read them.
 std::string Windows1252ToUtf8(std::string_view s);
 
-// The text of a file as UTF-8: a UTF-8 byte-order mark is dropped; a file that is not valid UTF-8 is read as
-// Windows-1252 and `converted` is set.
+// The text of a file as UTF-8: a UTF-8 byte-order mark is dropped; a file that starts with a UTF-16 byte-order mark
+// (either byte order) is read as UTF-16; any other file that is not valid UTF-8 is read as Windows-1252 and
+// `converted` is set.
 std::string DecodeImportedText(std::string_view bytes, bool& converted);
 
 // `s` without spaces, tabs, CR and LF at both ends, and with every run of them inside made one space.

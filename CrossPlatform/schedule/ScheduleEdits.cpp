@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 namespace ScheduleEdits {
@@ -35,11 +36,9 @@ bool MoveSession(ConferenceDB& db, index_t session, index_t fromRoom, index_t to
         lo = std::min({lo, t->m_Start, t->m_End});
         hi = std::max({hi, t->m_Start, t->m_End});
     }
-    int delta = newStart - s->m_Start;
-    if (lo < 0 || hi > kDayMinutes)
-        delta = 0;
-    else
-        delta = std::clamp(delta, -lo, kDayMinutes - hi);
+    int delta = 0;
+    if (lo >= 0 && hi <= kDayMinutes)
+        delta = static_cast<int>(std::clamp<int64_t>(int64_t{newStart} - s->m_Start, -lo, kDayMinutes - hi));
 
     bool changed = false;
     if (delta != 0) {

@@ -4,6 +4,7 @@
 
 #include "ConferenceDB.h"
 #include "DayGridPainter.h"
+#include "ProgrammePdf.h"
 #include "schedule/ScheduleProblems.h"
 
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <tuple>
 
@@ -63,6 +65,7 @@ private slots:
     void timeRangeAndColumns();
     void doubleBookingSharesTheColumn();
     void paintsAWholeDayHeadless();
+    void extremeTimesPaintAndPrint();
 };
 
 void TestDayGridPainter::timeRangeAndColumns_data()
@@ -79,6 +82,12 @@ void TestDayGridPainter::timeRangeAndColumns_data()
     QTest::newRow("early and late, to full hours") << 430 << 1165 << 2 << 420 << 1200 << rooms;
     QTest::newRow("no room adds its column") << 600 << 660 << 0 << 480 << 1080 << (rooms + QStringList{"No room"});
     QTest::newRow("stored times outside the day stay at its edges") << -30 << 1500 << 1 << 0 << 1440 << rooms;
+    // Times near the ends of int load (lint flags them); no arithmetic on them may overflow.
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    QTest::newRow("near the largest int") << kMax - 2 << kMax << 1 << 480 << 1440 << rooms;
+    QTest::newRow("near the smallest int") << kMin << kMin + 3 << 2 << 0 << 1080 << rooms;
+    QTest::newRow("from the smallest to the largest") << kMin << kMax << 1 << 0 << 1440 << rooms;
+    QTest::newRow("ending before it starts") << kMax << kMin << 1 << 480 << 1440 << rooms;
 }
 
 void TestDayGridPainter::timeRangeAndColumns()
@@ -176,6 +185,44 @@ void TestDayGridPainter::paintsAWholeDayHeadless()
     QCOMPARE(DayGridBlockColour(layout.blocks[0], byTrack), DayGridTrackColour(0));
     QCOMPARE(DayGridLegend(layout, byTrack).size(), size_t(1));
     QCOMPARE(DayGridLegend(layout, DayGridPaintOptions()).front().first, QStringLiteral("Paper Session"));
+}
+
+// Sessions and talks at times near the ends of int are drawn at the day's edges, on screen and in the PDF (the
+// sanitizer build aborts on any overflow on the way).
+void TestDayGridPainter::extremeTimesPaintAndPrint()
+{
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    Day d = MakeDay({{kMax - 2, kMax, 1}, {kMin, kMax, 1}, {kMin, kMin + 1, 2}, {kMax, kMin, 2}});
+    const std::pair<int, int> talkTimes[] = {{kMin, kMax}, {kMax, kMax}, {kMin, kMin}, {0, kMax}};
+    for (size_t i = 0; i < d.sessions.size(); ++i) {
+        PaperTalk t;
+        t.m_Title = "Talk " + std::to_string(i);
+        t.m_Start = talkTimes[i].first;
+        t.m_End = talkTimes[i].second;
+        const index_t ti = d.db->m_Talks.AddEntry(t);
+        auto* s = dynamic_cast<PaperSession*>(d.db->m_Sessions.GetEntryByIndex(d.sessions[i]));
+        QVERIFY(s);
+        s->m_Talks = {ti};
+    }
+    DayGridLayout layout = BuildDayGridLayout(*d.db, d.day);
+    MarkDayGridProblems(layout, FindScheduleProblems(*d.db));
+    QCOMPARE(layout.blocks.size(), d.sessions.size());
+    const QRectF all = layout.Bounds();
+    for (const DayGridBlock& b : layout.blocks)
+        QVERIFY(all.contains(layout.BlockRect(b)));
+    QImage image(all.size().toSize(), QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        PaintDayGrid(p, layout, all, DayGridPaintOptions());
+    }
+
+    PdfOptions options;
+    std::string pdf, error;
+    PdfResult result;
+    QVERIFY2(RenderProgrammePdf(*d.db, options, pdf, result, error), error.c_str());
+    QVERIFY(QByteArray::fromStdString(pdf).startsWith("%PDF"));
+    QCOMPARE(result.gridPagesPerDay.size(), size_t(1));
+    QVERIFY(result.bookletPages > 0);
 }
 
 // A QGuiApplication only: the painting needs fonts, not widgets.

@@ -63,8 +63,9 @@ struct FinderAnswer
     int group = 0;
     int keep = -1;
     bool merge = true;
+    QList<int> toggle; // entries whose tick the user clicks
     QString title;
-    QStringList groups, entries;
+    QStringList groups, entries, ticked;
     QString offered;
 
     std::function<int(QDialog&)> Handler()
@@ -78,6 +79,13 @@ struct FinderAnswer
             QTest::mouseClick(groupList->viewport(), Qt::LeftButton, {},
                               groupList->visualItemRect(groupList->item(group)).center());
             entries = Rows(entryList);
+            for (int i = 0; i < entryList->count(); ++i)
+                if (entryList->item(i)->checkState() == Qt::Checked)
+                    ticked << entries[i];
+            for (int i : toggle) {
+                QListWidgetItem* item = entryList->item(i);
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            }
             offered = entryList->currentItem() ? entryList->currentItem()->text() : QString();
             if (keep >= 0)
                 QTest::mouseClick(entryList->viewport(), Qt::LeftButton, {},
@@ -108,6 +116,8 @@ private slots:
     void affiliations_data();
     void affiliations();
     void people();
+    void sharedAddressesUnticked_data();
+    void sharedAddressesUnticked();
     void closedOrNothingFound();
     void oneUndoStep();
 };
@@ -215,6 +225,66 @@ void TestDuplicateFinder::people()
     QCOMPARE(host.calls, (QStringList{QStringLiteral("UpdatePeopleUI(%1)").arg(kept->GetIndex()),
                                       "UpdatePublicationUIEdits()", "UpdateSessionsUI(0)", "UpdateTalksUIEdits()",
                                       "SessionsFillChairCB()", "UpdateAffUI(0)", "conferenceDataChanged()"}));
+}
+
+// The kept spelling takes the e-mail address it lacked; people who only share an address are offered unticked, so
+// "Merge" leaves them apart unless the user ticks one.
+void TestDuplicateFinder::sharedAddressesUnticked_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QList<int>>("toggle");
+    QTest::addColumn<QStringList>("people"); // afterwards, "Last <email> picture"
+    QTest::newRow("name group: the address is kept")
+        << 0 << QList<int>{}
+        << QStringList{"Garcia <maria@uni.example> maria.jpg", "Ray <office@uni.example> ",
+                       "Cole <office@uni.example> "};
+    QTest::newRow("shared address, nothing ticked")
+        << 1 << QList<int>{}
+        << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ", "Ray <office@uni.example> ",
+                       "Cole <office@uni.example> "};
+    QTest::newRow("shared address, ticked by the user")
+        << 1 << QList<int>{1}
+        << QStringList{"García <maria@uni.example> maria.jpg", "Garcia <> ", "Ray <office@uni.example> "};
+}
+
+void TestDuplicateFinder::sharedAddressesUnticked()
+{
+    QFETCH(int, group);
+    QFETCH(QList<int>, toggle);
+    QFETCH(QStringList, people);
+    auto db = std::make_unique<ConferenceDB>();
+    SciPerson spelt("María", "", "García", "maria@uni.example", "", "maria.jpg", "");
+    SciPerson kept("Maria", "", "Garcia", "", "", "", "");
+    SciPerson bob("Bob", "", "Ray", "office@uni.example", "", "", "");
+    SciPerson cy("Cy", "", "Cole", "office@uni.example", "", "", "");
+    for (SciPerson* p : {&spelt, &kept, &bob, &cy})
+        db->m_People.AddEntry(*p);
+    Paper paper("P", "", "", "", "", {kept.GetIndex(), bob.GetIndex()});
+    db->m_Publications.AddEntry(paper);
+
+    TabTestHost host;
+    auto* tab = new PeopleTab(host.Ctx(), host.Tabs());
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    ScriptedPrompts prompts;
+    FinderAnswer answer;
+    answer.group = group;
+    answer.toggle = toggle;
+    prompts.AnswerDialog(answer.Handler());
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("m_PeopleFindDuplicatesButton")), Qt::LeftButton);
+    QVERIFY(prompts.AllAnswered());
+
+    QCOMPARE(answer.groups,
+             (QStringList{QString::fromUtf8("García, María <maria@uni.example>  |  Garcia, Maria"),
+                          "Ray, Bob <office@uni.example>  |  Cole, Cy <office@uni.example>  (only the e-mail address "
+                          "is the same)"}));
+    QCOMPARE(answer.ticked, group == 0 ? answer.entries : QStringList{});
+    QStringList got;
+    for (const SciPerson* p : host.GetDB()->m_People.Entries())
+        got << QString::fromStdString(p->m_LastName + " <" + p->m_Email + "> " + p->m_PictureURL);
+    QCOMPARE(got, people);
+    QVERIFY(host.GetDB()->Validate());
 }
 
 void TestDuplicateFinder::closedOrNothingFound()

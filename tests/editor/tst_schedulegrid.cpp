@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -36,6 +37,7 @@ struct Fixture
     index_t trackA = 0, trackA2 = 0, trackX = 0, trackY = 0;
     index_t papers = 0, keynote = 0, lunch = 0, posters = 0;
     index_t t1 = 0, t2 = 0, t3 = 0, t4 = 0, invited = 0, poster = 0;
+    bool extremeTimes = false; // day 1's sessions and talks at times near the ends of int
 };
 
 index_t AddPaperTalk(ConferenceDB& db, const std::string& title, int start, int end)
@@ -100,6 +102,19 @@ std::unique_ptr<ConferenceDB> BuildConference(Fixture& f)
     f.day3 = db->m_Days.AddEntry(d3);
     WorkDay d4(27, 10, 2011);
     f.day4 = db->m_Days.AddEntry(d4);
+    if (f.extremeTimes) {
+        constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+        const std::pair<index_t, std::pair<int, int>> sessions[] = {
+            {f.papers, {kMin, kMax}}, {f.keynote, {kMax - 1, kMax}}, {f.lunch, {kMax, kMin}}};
+        for (const auto& [i, times] : sessions) {
+            db->m_Sessions.GetEntryByIndex(i)->m_Start = times.first;
+            db->m_Sessions.GetEntryByIndex(i)->m_End = times.second;
+        }
+        db->m_Talks.GetEntryByIndex(f.t1)->m_Start = kMax;
+        db->m_Talks.GetEntryByIndex(f.t1)->m_End = kMin;
+        db->m_Talks.GetEntryByIndex(f.t2)->m_Start = kMin;
+        db->m_Talks.GetEntryByIndex(f.t2)->m_End = kMax;
+    }
     return db;
 }
 
@@ -150,6 +165,7 @@ private slots:
     void dayMoveBetweenTracks_data();
     void dayMoveBetweenTracks();
     void keysAndDoubleClick();
+    void extremeTimesStillDraw();
 
 private:
     ConferenceDB* DB() { return m_pWindow->GetDB(); }
@@ -761,6 +777,36 @@ void TestScheduleGrid::keysAndDoubleClick()
     auto* tabs = m_pWindow->findChild<QTabWidget*>(QStringLiteral("m_TabWidget"));
     QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("m_tabSessions"));
     QCOMPARE(m_pWindow->findChild<QElemList*>(QStringLiteral("m_SessionList"))->GetActiveIndex(), f.keynote);
+}
+
+// A database whose times lie near the ends of int loads; the Schedule tab draws its blocks at the day's edges
+// (the sanitizer build aborts on any overflow on the way).
+void TestScheduleGrid::extremeTimesStillDraw()
+{
+    m_pWindow->f.extremeTimes = true;
+    QTest::mouseClick(m_pWindow->findChild<QPushButton*>(QStringLiteral("m_GenDemoButton")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const Fixture& f = m_pWindow->f;
+    ShowDay(f.day2);
+    ShowDay(f.day1);
+    QCOMPARE(SessionOf(DB(), f.papers)->m_Start, std::numeric_limits<int>::min());
+    const QRectF scene = View()->Scene()->sceneRect();
+    for (index_t s : {f.papers, f.keynote, f.lunch}) {
+        QVERIFY(Block(s));
+        QVERIFY(scene.contains(Block(s)->sceneBoundingRect()));
+    }
+    QVERIFY(!View()->viewport()->grab().toImage().isNull());
+
+    // Dragging or nudging such a block moves nothing: a stored time outside the day does not move.
+    const QPointF grip = Block(f.papers)->sceneBoundingRect().topLeft() + QPointF(30, 200);
+    View()->centerOn(grip);
+    Drag(At(grip), At(grip + QPointF(0, 96)));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At(grip));
+    QTest::keyClick(View(), Qt::Key_Up);
+    QTest::keyClick(View(), Qt::Key_Down);
+    QCOMPARE(SessionOf(DB(), f.papers)->m_Start, std::numeric_limits<int>::min());
+    QCOMPARE(SessionOf(DB(), f.papers)->m_End, std::numeric_limits<int>::max());
+    QCOMPARE(TalkOf(DB(), f.t1)->m_Start, std::numeric_limits<int>::max());
 }
 
 QTEST_MAIN(TestScheduleGrid)

@@ -8,11 +8,14 @@
 #include "print/PdfText.h"
 #include "schedule/ScheduleTab.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TestProgrammePdfCommand : public QObject
 {
@@ -150,6 +153,45 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(prompts.Asked().size(), size_t(1));
         QCOMPARE(prompts.Asked()[0].dir, proposal);
+    }
+
+    // A long rendering shows the pages it prints in a progress dialog; "Cancel" stops it and writes nothing.
+    void progressAndCancel()
+    {
+        auto db = std::make_unique<ConferenceDB>();
+        BuildExportConference(*db);
+        // A title of 1.5 million letters without a space takes seconds to print in the test build.
+        std::string title;
+        for (int i = 0; title.size() < 1500000; ++i)
+            title += static_cast<char>('a' + i * 7 % 26);
+        PaperTalk talk(title, 600, 620);
+        db->m_Talks.AddEntry(talk);
+        TabTestHost host;
+        new ScheduleTab(host.Ctx(), host.Tabs());
+        host.SetDB(std::move(db));
+        host.Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+
+        QTemporaryDir dir;
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(dir.filePath(QStringLiteral("p.pdf")));
+        prompts.AnswerItem(QStringLiteral("Booklet"));
+        QString seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w); progress && progress->isVisible()) {
+                    seen = progress->windowTitle() + QStringLiteral(": ") + progress->labelText();
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    poll.stop();
+                }
+        });
+        poll.start(20);
+        QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_SchedulePdfButton")),
+                          Qt::LeftButton);
+        QVERIFY2(seen.startsWith(QStringLiteral("PDF: Printing the programme...")), qPrintable(seen));
+        QCOMPARE(prompts.Asked().size(), size_t(2)); // the file and the layout; no box after a cancel
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 };
 

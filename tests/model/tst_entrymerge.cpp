@@ -74,6 +74,7 @@ private slots:
     void peopleGroups_data();
     void peopleGroups();
     void mergeAllKeepsTheMostReferenced();
+    void mergeKeepsWhatTheKeptEntryLacks();
 };
 
 // Merging one entry is exactly what Replace followed by removing the entry did, for every kind of reference a
@@ -217,28 +218,32 @@ void TestEntryMerge::peopleGroups_data()
 {
     QTest::addColumn<QStringList>("emails"); // of four people all called "Ann Lee", in table order
     QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("questions"); // shared addresses of people of other names: never merged unasked
     QTest::newRow("no addresses") << QStringList{"", "", "", ""}
-                                  << QStringList{"Ann Lee <> | Ann Lee <> | Ann Lee <> | Ann Lee <>"};
+                                  << QStringList{"Ann Lee <> | Ann Lee <> | Ann Lee <> | Ann Lee <>"} << QStringList{};
     QTest::newRow("one address, case ignored")
         << QStringList{"", "ann@x.org", "Ann@X.org", ""}
-        << QStringList{"Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <Ann@X.org> | Ann Lee <>"};
-    QTest::newRow("two addresses: without one stay apart") << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
-                                                           << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"};
+        << QStringList{"Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <Ann@X.org> | Ann Lee <>"} << QStringList{};
+    QTest::newRow("two addresses: without one stay apart")
+        << QStringList{"ann@x.org", "", "lee@y.org", "ann@x.org"}
+        << QStringList{"Ann Lee <ann@x.org> | Ann Lee <ann@x.org>"} << QStringList{};
     QTest::newRow("two addresses and two without")
-        << QStringList{"", "ann@x.org", "", "lee@y.org"} << QStringList{"Ann Lee <> | Ann Lee <>"};
-    QTest::newRow("all different") << QStringList{"a@x", "b@x", "c@x", "d@x"} << QStringList{};
+        << QStringList{"", "ann@x.org", "", "lee@y.org"} << QStringList{"Ann Lee <> | Ann Lee <>"} << QStringList{};
+    QTest::newRow("all different") << QStringList{"a@x", "b@x", "c@x", "d@x"} << QStringList{} << QStringList{};
     // The person "Ann Leeds" comes first in the table and has the address "ann@x.org" in these rows.
-    QTest::newRow("same address, another spelling")
-        << QStringList{"", "a@x", "ANN@x.org", "b@x"} << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ANN@x.org>"};
-    QTest::newRow("same address joins the name group")
+    QTest::newRow("same address, another spelling") << QStringList{"", "a@x", "ANN@x.org", "b@x"} << QStringList{}
+                                                    << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ANN@x.org>"};
+    QTest::newRow("same address beside the name group")
         << QStringList{"", "", "ann@x.org", ""}
-        << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <> | Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <>"};
+        << QStringList{"Ann Lee <> | Ann Lee <> | Ann Lee <ann@x.org> | Ann Lee <>"}
+        << QStringList{"Ann Leeds <ann@x.org> | Ann Lee <ann@x.org>"};
 }
 
 void TestEntryMerge::peopleGroups()
 {
     QFETCH(QStringList, emails);
     QFETCH(QStringList, groups);
+    QFETCH(QStringList, questions);
     ConferenceDB db;
     const bool addressed = QByteArray(QTest::currentDataTag()).startsWith("same address");
     SciPerson other("Ann", "", "Leeds", addressed ? "ann@x.org" : "", "", "", "");
@@ -248,6 +253,7 @@ void TestEntryMerge::peopleGroups()
         db.m_People.AddEntry(p);
     }
     QCOMPARE(PeopleNames(db, FindDuplicatePeople(db)), groups);
+    QCOMPARE(PeopleNames(db, FindPeopleSharingEmail(db)), questions);
 }
 
 // Every group goes into its most referenced entry (the first among equals); references follow, and the result
@@ -279,6 +285,49 @@ void TestEntryMerge::mergeAllKeepsTheMostReferenced()
     QCOMPARE(optimization->GetDisplayAuthors(&db), std::string("Francis Bach, Gaël Varoquaux, and Yoshua Bengio"));
     QCOMPARE(db.m_Publications.GetEntryByPos(0)->m_Authors.front(), optimization->m_Authors.back());
     QCOMPARE(MergeAllDuplicates(db).affiliations, 0u);
+}
+
+// The kept entry is the most referenced, not the most complete: what it lacks comes from the merged spellings, and
+// two people who only share an office address stay two.
+void TestEntryMerge::mergeKeepsWhatTheKeptEntryLacks()
+{
+    ConferenceDB db;
+    Affiliation lab("Lab", ""), labSpelt("LAB", "1 Main St"), uni("Uni", ""), other("Other", "");
+    for (Affiliation* a : {&lab, &labSpelt, &uni, &other})
+        db.m_Affiliations.AddEntry(*a);
+    SciPerson kept("Ann", "", "Lee", "", "", "", "");
+    kept.m_Affiliations = {uni.GetIndex()};
+    SciPerson spelt("ann", "", "LEE", "ann@x.org", "@annlee", "ann.png", "https://ann.example");
+    spelt.m_Affiliations = {other.GetIndex(), uni.GetIndex(), lab.GetIndex()};
+    SciPerson third("Ann", "", "Lee", "", "", "third.png", "");
+    SciPerson colleague("Bob", "", "Ray", "office@x.org", "", "", "");
+    SciPerson officemate("Cy", "", "Cole", "OFFICE@x.org", "", "", "");
+    for (SciPerson* p : {&spelt, &kept, &third, &colleague, &officemate})
+        db.m_People.AddEntry(*p);
+    // Two papers name the entry without an e-mail address: it is kept.
+    for (const char* title : {"One", "Two"}) {
+        Paper paper(title, "", "", "", "", {kept.GetIndex(), colleague.GetIndex(), officemate.GetIndex()});
+        db.m_Publications.AddEntry(paper);
+    }
+
+    const DedupeCounts n = MergeAllDuplicates(db);
+    QCOMPARE(n.people, 2u);
+    QCOMPARE(n.affiliations, 1u);
+    QCOMPARE(db.m_People.GetEntryCount(), size_t(3));
+    const SciPerson* ann = db.m_People.GetEntryByIndex(kept.GetIndex());
+    QVERIFY(ann);
+    QCOMPARE(ann->m_FirstName + " " + ann->m_LastName, std::string("Ann Lee"));
+    QCOMPARE(ann->m_Email, std::string("ann@x.org"));
+    QCOMPARE(ann->m_TwitterID, std::string("@annlee"));
+    QCOMPARE(ann->m_PictureURL, std::string("ann.png")); // the first merged entry in table order gives it
+    QCOMPARE(ann->m_WebpageURL, std::string("https://ann.example"));
+    QCOMPARE(ann->m_Affiliations, (std::vector<index_t>{uni.GetIndex(), other.GetIndex(), lab.GetIndex()}));
+    // LAB and Lab were one, merged into the first; it takes the address only LAB had.
+    QCOMPARE(db.m_Affiliations.GetEntryByIndex(lab.GetIndex())->m_Address, std::string("1 Main St"));
+    QVERIFY(db.m_People.GetEntryByIndex(colleague.GetIndex()) && db.m_People.GetEntryByIndex(officemate.GetIndex()));
+    QCOMPARE(PeopleNames(db, FindPeopleSharingEmail(db)),
+             QStringList{"Bob Ray <office@x.org> | Cy Cole <OFFICE@x.org>"});
+    QVERIFY(db.Validate());
 }
 
 QTEST_APPLESS_MAIN(TestEntryMerge)

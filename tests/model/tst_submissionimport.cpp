@@ -78,8 +78,12 @@ private slots:
     void fixtureExports();
     void refusals_data();
     void refusals();
+    void utf16Exports_data();
+    void utf16Exports();
     void hotCrpOlderNameColumns();
     void reuseRules();
+    void sharedTitles_data();
+    void sharedTitles();
 };
 
 void TestSubmissionImport::parseCsv_data()
@@ -90,13 +94,19 @@ void TestSubmissionImport::parseCsv_data()
     QTest::newRow("plain") << QByteArray("a,b\n1,2\n") << QList<QStringList>{{"a", "b"}, {"1", "2"}}
                            << QList<int>{1, 2};
     QTest::newRow("quoted comma and doubled quotes") << QByteArray("\"x, y\",\"say \"\"hi\"\"\",\"\"\n")
-                                                     << QList<QStringList>{{"x, y", "say \"hi\"", ""}} << QList<int>{1};
+                                                     << QList<QStringList>{{"x, y", "say \"hi\""}} << QList<int>{1};
     QTest::newRow("line breaks in a field become LF")
         << QByteArray("t,\"one\r\ntwo\rthree\nfour\"\r\nnext,row")
         << QList<QStringList>{{"t", "one\ntwo\nthree\nfour"}, {"next", "row"}} << QList<int>{1, 5};
     QTest::newRow("blank lines skipped, CR line ends")
-        << QByteArray("a\r\r\n\nb,\r,c") << QList<QStringList>{{"a"}, {"b", ""}, {"", "c"}} << QList<int>{1, 4, 5};
-    QTest::newRow("empty fields kept") << QByteArray(",,\n") << QList<QStringList>{{"", "", ""}} << QList<int>{1};
+        << QByteArray("a,b\r\r\n\nb,\r,c") << QList<QStringList>{{"a", "b"}, {"b"}, {"", "c"}} << QList<int>{1, 4, 5};
+    QTest::newRow("empty fields kept before a value")
+        << QByteArray("a,b,c\n,,x\n") << QList<QStringList>{{"a", "b", "c"}, {"", "", "x"}} << QList<int>{1, 2};
+    QTest::newRow("a line of commas is no row") << QByteArray(",,,\na,b\n,,,,,\n\"\",\"\"\n1,2\n")
+                                                << QList<QStringList>{{"a", "b"}, {"1", "2"}} << QList<int>{2, 5};
+    QTest::newRow("fields beyond the header's last name are not kept")
+        << QByteArray("a,b,,\n1,2,3,4\n,,5\n6,,7") << QList<QStringList>{{"a", "b"}, {"1", "2"}, {"6"}}
+        << QList<int>{1, 2, 4};
     QTest::newRow("quote inside an unquoted field kept")
         << QByteArray("5\" disk,a\"b\"\n") << QList<QStringList>{{"5\" disk", "a\"b\""}} << QList<int>{1};
     QTest::newRow("text after a closing quote kept")
@@ -139,6 +149,16 @@ void TestSubmissionImport::decoding_data()
     QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯") << true;
     QTest::newRow("surrogate is not UTF-8") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("í\u00A0€") << true;
     QTest::newRow("cut-off sequence is not UTF-8") << QByteArray("ab\xE2\x82") << QString::fromUtf8("abâ‚") << true;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEJ\0\xFC\0,\0=\xD8\0\xDE", 12) << QString::fromUtf8("Jü,😀")
+                               << false;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0J\0\xFC\0,\xD8=\xDE\0", 12) << QString::fromUtf8("Jü,😀")
+                               << false;
+    QTest::newRow("UTF-16, unpaired surrogate and odd last byte") << QByteArray("\xFF\xFE\0\xD8"
+                                                                                "a\0"
+                                                                                "\0\xDC"
+                                                                                "b",
+                                                                                9)
+                                                                  << QString::fromUtf8("\uFFFDa\uFFFD\uFFFD") << false;
 }
 
 void TestSubmissionImport::decoding()
@@ -318,6 +338,11 @@ void TestSubmissionImport::refusals_data()
     QTest::newRow("quoted field left open")
         << "CMT" << QByteArray("Paper ID,Paper Title,Authors,Status\n1,\"T,A,x\n") << QByteArray()
         << "a.csv: the quoted field that starts on line 2 is not closed";
+    QTest::newRow("header beyond the column limit")
+        << "HotCRP" << QByteArray(65536, ',') + "paper,title,first,last\n1,T,A,B\n"
+        << QByteArray() << "a.csv: line 1 has more than 65536 columns";
+    QTest::newRow("nothing but commas") << "CMT" << QByteArray(100000, ',') << QByteArray()
+                                        << "a.csv is empty: it has no header line";
     QTest::newRow("empty file") << "EasyChair" << QByteArray("\n\n") << ecSubmissions
                                 << "a.csv is empty: it has no header line";
 }
@@ -343,6 +368,54 @@ void TestSubmissionImport::refusals()
     QCOMPARE(Q(why), error);
     QVERIFY(batch.works.empty());
     QCOMPARE(batch.skipped, std::vector<std::string>{"earlier"});
+}
+
+// Spreadsheets save "Unicode" CSV as UTF-16 with a byte-order mark: every system's export in either byte order
+// gives what its UTF-8 form gives.
+void TestSubmissionImport::utf16Exports_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("bigEndian");
+    for (const char* system : {"HotCRP", "EasyChair", "CMT"}) {
+        QTest::addRow("%s LE", system) << system << false;
+        QTest::addRow("%s BE", system) << system << true;
+    }
+}
+
+void TestSubmissionImport::utf16Exports()
+{
+    QFETCH(QString, system);
+    QFETCH(bool, bigEndian);
+    auto utf16 = [&](const char* name) {
+        bool converted;
+        const QString text = Q(DecodeImportedText(Fixture(name).bytes, converted));
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        }
+        return SubmissionFile{name, bytes.toStdString()};
+    };
+    SubmissionBatch batch;
+    std::string error;
+    bool ok;
+    if (system == "HotCRP") {
+        const SubmissionFile abstracts = utf16("hotcrp-abstracts.csv");
+        ok = ReadHotCrp(utf16("hotcrp-authors.csv"), &abstracts, batch, error);
+    } else if (system == "EasyChair") {
+        ok = ReadEasyChair(utf16("easychair-author.csv"), utf16("easychair-submission.csv"), batch, error);
+    } else {
+        ok = ReadCmt(utf16("cmt-export.csv"), batch, error);
+    }
+    QVERIFY2(ok, error.c_str());
+    QVERIFY(batch.notes.empty());
+    ConferenceDB fromUtf16, fromUtf8;
+    ApplySubmissions(fromUtf16, batch);
+    SubmissionBatch plain;
+    QVERIFY(Read(system, plain, error));
+    ApplySubmissions(fromUtf8, plain);
+    QVERIFY(!Publications(fromUtf8).isEmpty());
+    QCOMPARE(Publications(fromUtf16), Publications(fromUtf8));
 }
 
 // Older HotCRP exports name the name columns first and last; the columns may stand in any order.
@@ -400,6 +473,80 @@ void TestSubmissionImport::reuseRules()
     QCOMPARE(db.m_People.GetEntryByPos(1)->m_Affiliations, std::vector<index_t>{}); // a reused person is kept as is
     QCOMPARE(db.m_Affiliations.GetEntryCount(), size_t(1));
     QCOMPARE(db.m_People.GetEntryByPos(3)->m_Affiliations, std::vector<index_t>{navy.GetIndex()});
+}
+
+// A title alone does not make two submissions one publication: only shared authors or the same submission ID do,
+// and the summary names every work added beside another of its title.
+void TestSubmissionImport::sharedTitles_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("publications");
+    QTest::addColumn<QStringList>("keptApart");
+    QTest::addColumn<bool>("stable"); // the same export again adds nothing
+    const QByteArray hotcrp = "paper,title,given_name,family_name,email\n";
+    const QByteArray cmt = "Paper ID,Paper Title,Authors,Author Emails,Status\n";
+    QTest::newRow("other authors: both kept")
+        << "HotCRP"
+        << hotcrp + "1,Learning to Rank,Ann,Alder,ann@x.org\n1,Learning to Rank,Bob,Birch,bob@x.org\n"
+                    "2,Learning to rank,Cy,Cedar,cy@x.org\n"
+        << QStringList{"Paper|Learning to Rank||Ann Alder <ann@x.org> (), Bob Birch <bob@x.org> ()",
+                       "Paper|Learning to rank||Cy Cedar <cy@x.org> ()"}
+        << QStringList{"submission 2 \"Learning to rank\" shares its title with \"Learning to Rank\" but no "
+                       "author: both are kept"}
+        << true;
+    QTest::newRow("a shared author: one publication, the later author list")
+        << "HotCRP"
+        << hotcrp + "1,Learning to Rank,Ann,Alder,ann@x.org\n2,learning  to rank,Cy,Cedar,cy@x.org\n"
+                    "2,learning  to rank,Ann,Alder,ann@x.org\n"
+        << QStringList{"Paper|Learning to Rank||Cy Cedar <cy@x.org> (), Ann Alder <ann@x.org> ()"} << QStringList{}
+        << true;
+    QTest::newRow("a submission without author names keeps the authors known")
+        << "HotCRP" << hotcrp + "1,Learning to Rank,Ann,Alder,ann@x.org\n2,Learning to rank,,,\n"
+        << QStringList{"Paper|Learning to Rank||Ann Alder <ann@x.org> ()"} << QStringList{} << true;
+    QTest::newRow("the same submission ID: one publication")
+        << "CMT" << cmt + "7,Learning to Rank,Ann Alder,ann@x.org,Accept\n7,Learning to Rank,Cy Cedar,cy@x.org,Accept\n"
+        << QStringList{"Paper|Learning to Rank||Cy Cedar <cy@x.org> ()"} << QStringList{}
+        << false; // the ID is known only within one import: Ann's row then stands beside Cy's paper
+    QTest::newRow("three of one title, two agreeing")
+        << "CMT"
+        << cmt + "1,T,Ann Alder,a@x,Accept\n2,T,Bob Birch,b@x,Accept\n3,T,Bob Birch; Cy Cedar,b@x; c@x,Accept\n"
+        << QStringList{"Paper|T||Ann Alder <a@x> ()", "Paper|T||Bob Birch <b@x> (), Cy Cedar <c@x> ()"}
+        << QStringList{"submission 2 \"T\" shares its title with \"T\" but no author: both are kept"} << true;
+}
+
+void TestSubmissionImport::sharedTitles()
+{
+    QFETCH(QString, system);
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, publications);
+    QFETCH(QStringList, keptApart);
+    QFETCH(bool, stable);
+    const SubmissionFile f{"s.csv", csv.toStdString()};
+    SubmissionBatch batch;
+    std::string error;
+    QVERIFY2(system == "CMT" ? ReadCmt(f, batch, error) : ReadHotCrp(f, nullptr, batch, error), error.c_str());
+    ConferenceDB db;
+    const SubmissionSummary sum = ApplySubmissions(db, batch);
+    QCOMPARE(Publications(db), publications);
+    QStringList kept;
+    for (const std::string& line : sum.keptApart)
+        kept << Q(line);
+    QCOMPARE(kept, keptApart);
+    const QString text = Q(FormatSummary(sum));
+    for (const QString& line : keptApart)
+        QVERIFY2(text.contains("\n  " + line + "\n"), qPrintable(text));
+    QCOMPARE(text.contains("kept apart: "), !keptApart.isEmpty());
+
+    if (!stable)
+        return;
+    // The same export again finds every publication it added and adds nothing.
+    const std::string before = Saved(db);
+    SubmissionBatch again;
+    QVERIFY(system == "CMT" ? ReadCmt(f, again, error) : ReadHotCrp(f, nullptr, again, error));
+    const SubmissionSummary second = ApplySubmissions(db, again);
+    QCOMPARE(second.addedPapers + second.addedPosters, 0u);
+    QCOMPARE(Saved(db), before);
 }
 
 QTEST_APPLESS_MAIN(TestSubmissionImport)

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -106,6 +107,7 @@ private slots:
     void gridPagesPerDay();
     void bothPutsTheGridsAfterTheBooklet();
     void hostileDataGivesSoundPdf();
+    void progressCountsPagesAndCancels();
     void paperFollowsTheLocale_data();
     void paperFollowsTheLocale();
 };
@@ -304,6 +306,42 @@ void TestProgrammePdf::bothPutsTheGridsAfterTheBooklet()
     QCOMPARE(sizes.size(), result.pages);
     QCOMPARE(sizes.first(), QSize(595, 842));
     QCOMPARE(sizes.last(), QSize(842, 595));
+}
+
+// The window shows the page being printed and may stop the rendering: every page is announced once, in order,
+// and a stop leaves no PDF.
+void TestProgrammePdf::progressCountsPagesAndCancels()
+{
+    ConferenceDB db;
+    BuildPrintConference(db, 2, 6, 4);
+    std::vector<int> announced;
+    PdfOptions options;
+    options.progress = [&](int page) {
+        announced.push_back(page);
+        return true;
+    };
+    std::string pdf, error;
+    PdfResult result;
+    QVERIFY2(RenderProgrammePdf(db, options, pdf, result, error), error.c_str());
+    QVERIFY(result.pages > 3);
+    std::vector<int> all(static_cast<size_t>(result.pages));
+    std::iota(all.begin(), all.end(), 1);
+    QCOMPARE(announced, all);
+
+    for (PdfLayout layout : {PdfLayout::Booklet, PdfLayout::Grid}) {
+        announced.clear();
+        options.layout = layout;
+        options.progress = [&](int page) {
+            announced.push_back(page);
+            return page < 2;
+        };
+        pdf.clear();
+        error.clear();
+        QVERIFY(!RenderProgrammePdf(db, options, pdf, result, error));
+        QCOMPARE(error, std::string(kPdfCancelled));
+        QVERIFY(pdf.empty());
+        QCOMPARE(announced, (std::vector<int>{1, 2}));
+    }
 }
 
 void TestProgrammePdf::hostileDataGivesSoundPdf()

@@ -67,6 +67,46 @@ private slots:
         QCOMPARE(r.out, QString("affiliations: 0 groups\npeople: 0 groups\nmerged: 0 affiliations, 0 people\n"));
     }
 
+    // The most referenced spelling has no e-mail address and the other one has: the merged entry keeps it. Two
+    // people of one office address are listed as a question and stay two.
+    void keepsDataAndAsksAboutSharedAddresses()
+    {
+        ConferenceDB db;
+        SciPerson kept("Maria", "", "Garcia", "", "", "", "");
+        SciPerson spelt("María", "", "García", "maria@uni.example", "", "maria.jpg", "");
+        SciPerson bob("Bob", "", "Ray", "office@uni.example", "", "", "");
+        SciPerson cy("Cy", "", "Cole", "office@uni.example", "", "", "");
+        for (SciPerson* p : {&spelt, &kept, &bob, &cy})
+            db.m_People.AddEntry(*p);
+        Paper paper("P", "", "", "", "", {kept.GetIndex(), bob.GetIndex()});
+        db.m_Publications.AddEntry(paper);
+        std::string bytes;
+        db.Serialize(bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("conf.db");
+        WriteFile(path, bytes);
+
+        const QString listing =
+            "affiliations: 0 groups\n"
+            "people: 1 group\n"
+            "  keep \"Maria Garcia\" (1 reference); merge \"María García <maria@uni.example>\" (0 references)\n"
+            "people who share an e-mail address but not a name, never merged here: 1 group\n"
+            "  \"Bob Ray <office@uni.example>\" (1 reference), \"Cy Cole <office@uni.example>\" (0 references)\n";
+        ToolRun r = RunAgendarium({"dedupe", path, "--apply"});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, listing + "merged: 0 affiliations, 1 people\n");
+        ConferenceDB merged(path.toStdString());
+        QVERIFY(merged.m_bOK);
+        QCOMPARE(merged.m_People.GetEntryCount(), size_t(3));
+        const SciPerson* maria = merged.m_People.GetEntryByIndex(kept.GetIndex());
+        QVERIFY(maria);
+        QCOMPARE(maria->m_LastName, std::string("Garcia"));
+        QCOMPARE(maria->m_Email, std::string("maria@uni.example"));
+        QCOMPARE(maria->m_PictureURL, std::string("maria.jpg"));
+        QVERIFY(merged.m_People.GetEntryByIndex(bob.GetIndex()) && merged.m_People.GetEntryByIndex(cy.GetIndex()));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -30,6 +30,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     : QWidget(tabs), m_Ctx(ctx), m_ui(std::make_unique<Ui::ScheduleTab>())
@@ -341,7 +343,10 @@ void ScheduleTab::scheduleBlockNudged(index_t session, int minutes)
     if (!s || !item)
         return;
     const index_t room = item->Block().room;
-    scheduleBlockMoved(session, room, room, s->m_Start + minutes);
+    // A stored start near the ends of int stays in range (and MoveSession leaves a time outside the day alone).
+    const int64_t start = std::clamp<int64_t>(int64_t{s->m_Start} + minutes, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max());
+    scheduleBlockMoved(session, room, room, static_cast<int>(start));
 }
 
 bool ScheduleTab::MoveToDay(index_t session, index_t day)

@@ -378,8 +378,10 @@ void ScheduleView::UpdateGesture(const QPoint& pos)
     switch (m_Gesture) {
     case Gesture::Move: {
         const DayGridBlock& b = m_pDragged->Block();
-        const int length = b.end - b.start;
-        int start = Snap(b.start + (scenePos.y() - m_PressScene.y()) / layout.metrics.pixelsPerMinute);
+        // From where the block is drawn: a stored time may lie anywhere in int's range.
+        const int from = std::clamp(b.start, 0, kDayMinutes);
+        const int length = std::clamp(b.end, 0, kDayMinutes) - from;
+        int start = Snap(from + (scenePos.y() - m_PressScene.y()) / layout.metrics.pixelsPerMinute);
         start = std::clamp(start, 0, kDayMinutes - std::max(0, length));
         const int column = layout.ColumnAtX(scenePos.x());
         if (column >= 0)
@@ -392,7 +394,8 @@ void ScheduleView::UpdateGesture(const QPoint& pos)
     }
     case Gesture::Resize: {
         const DayGridBlock& b = m_pDragged->Block();
-        const int end = std::clamp(Snap(layout.MinuteAtY(scenePos.y())), b.start + kStep, kDayMinutes);
+        const int end = std::clamp(Snap(layout.MinuteAtY(scenePos.y())),
+                                   std::clamp(b.start, 0, kDayMinutes - kStep) + kStep, kDayMinutes);
         m_PreviewEnd = end;
         QRectF r = m_pDragged->HomeRect();
         r.setBottom(layout.SpanRect(b.column, b.start, end).bottom());

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,14 +45,18 @@ std::vector<DuplicateFinderDialog::Group> Groups(const ConferenceDB& db, Duplica
         }
     } else {
         const std::vector<unsigned int> counts = db.GetPersonReferenceCounts();
-        for (const auto& g : FindDuplicatePeople(db)) {
-            DuplicateFinderDialog::Group group;
-            for (index_t i : g) {
-                const size_t p = db.m_People.GetPosOfIndex(i);
-                group.push_back({i, PersonText(*db.m_People.GetEntryByPos(p), db), counts[p]});
+        auto add = [&](const DuplicateGroups& groups, bool ticked) {
+            for (const auto& g : groups) {
+                DuplicateFinderDialog::Group group;
+                for (index_t i : g) {
+                    const size_t p = db.m_People.GetPosOfIndex(i);
+                    group.push_back({i, PersonText(*db.m_People.GetEntryByPos(p), db), counts[p], ticked});
+                }
+                out.push_back(std::move(group));
             }
-            out.push_back(std::move(group));
-        }
+        };
+        add(FindDuplicatePeople(db), true);
+        add(FindPeopleSharingEmail(db), false);
     }
     return out;
 }
@@ -76,10 +81,13 @@ DuplicateFinderDialog::DuplicateFinderDialog(const QString& title, bool people, 
         QStringList texts;
         for (const Entry& e : g)
             texts << e.text;
-        m_pGroups->addItem(texts.join(QStringLiteral("  |  ")));
+        // Entries offered unticked only share an e-mail address.
+        const bool question = !g.empty() && !g.front().ticked;
+        m_pGroups->addItem(texts.join(QStringLiteral("  |  ")) +
+                           (question ? QStringLiteral("  (only the e-mail address is the same)") : QString()));
     }
     layout->addWidget(m_pGroups, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Keep this entry; the others are merged into it:"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Keep the selected entry; the ticked ones are merged into it:"), this));
     m_pEntries = new QListWidget(this);
     m_pEntries->setObjectName(QStringLiteral("listWidget_entries"));
     layout->addWidget(m_pEntries, 1);
@@ -96,6 +104,13 @@ DuplicateFinderDialog::DuplicateFinderDialog(const QString& title, bool people, 
     layout->addLayout(buttons);
 
     connect(m_pGroups, &QListWidget::currentRowChanged, this, &DuplicateFinderDialog::groupChanged);
+    // A tick the user sets or clears is kept while other groups are looked at.
+    connect(m_pEntries, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int group = m_pGroups->currentRow();
+        const int row = m_pEntries->row(item);
+        if (group >= 0 && row >= 0)
+            m_Groups[static_cast<size_t>(group)][static_cast<size_t>(row)].ticked = item->checkState() == Qt::Checked;
+    });
     connect(merge, &QPushButton::clicked, this, &DuplicateFinderDialog::mergePressed);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_pGroups->setCurrentRow(0);
@@ -109,8 +124,12 @@ void DuplicateFinderDialog::groupChanged(int row)
     // The most referenced entry is offered to keep: merging into it moves the fewest references.
     int best = 0;
     const Group& g = m_Groups[static_cast<size_t>(row)];
+    const QSignalBlocker blocker(m_pEntries);
     for (size_t k = 0; k < g.size(); ++k) {
-        m_pEntries->addItem(QStringLiteral("%1 (%2)").arg(g[k].text, References(g[k].references)));
+        auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(g[k].text, References(g[k].references)));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(g[k].ticked ? Qt::Checked : Qt::Unchecked);
+        m_pEntries->addItem(item);
         if (g[k].references > g[static_cast<size_t>(best)].references)
             best = static_cast<int>(k);
     }
@@ -125,6 +144,10 @@ void DuplicateFinderDialog::mergePressed()
         return;
     m_Group = group;
     m_Keep = m_Groups[static_cast<size_t>(group)][static_cast<size_t>(entry)].index;
+    m_Merged.clear();
+    for (const Entry& e : m_Groups[static_cast<size_t>(group)])
+        if (e.ticked && e.index != m_Keep)
+            m_Merged.push_back(e.index);
     accept();
 }
 
@@ -149,22 +172,20 @@ void RunDuplicateFinder(EditorContext& ctx, DuplicateKind kind)
         Prompts::Get().Information(ctx.GetWindow(), QStringLiteral("No duplicates found."));
         return;
     }
-    std::vector<index_t> members;
     DuplicateFinderDialog dialog(affs ? QStringLiteral("Duplicate Affiliations") : QStringLiteral("Duplicate People"),
                                  !affs, groups, ctx.GetWindow());
     if (Prompts::Get().RunDialog(dialog) != QDialog::Accepted || dialog.ChosenGroup() < 0)
         return;
-    for (const auto& e : groups[static_cast<size_t>(dialog.ChosenGroup())])
-        members.push_back(e.index);
+    const std::vector<index_t>& members = dialog.ChosenMerged();
     const index_t keep = dialog.ChosenEntry();
 
     if (affs) {
-        if (MergeAffiliations(*db, keep, members) == 0)
+        if (MergeDuplicateAffiliations(*db, keep, members) == 0)
             return;
         ctx.UpdateAffUI(keep);
         ctx.UpdatePeopleUI(0);
     } else {
-        if (MergePeople(*db, keep, members) == 0)
+        if (MergeDuplicatePeople(*db, keep, members) == 0)
             return;
         ctx.UpdatePeopleUI(keep);
         ctx.UpdatePublicationUIEdits();
