@@ -275,9 +275,11 @@ ProgrammePlan Build(const ConferenceDB& db, const Options& options)
     // Sessions created from the pattern are kept only when they hold talks.
     const std::vector<Search::Placed> placed = search.Result();
     std::vector<int> newPos(c.newSessions.size(), -1);
-    std::vector<bool> filled(c.programme.sessions.size(), false);
-    for (const Search::Placed& p : placed)
+    std::vector<bool> filled(c.programme.sessions.size(), false), gotWork(c.programme.sessions.size(), false);
+    for (const Search::Placed& p : placed) {
         filled[p.session] = true;
+        gotWork[p.session] = gotWork[p.session] || c.programme.talks[p.talk].origin == kNone;
+    }
     for (uint32_t s = 0; s < c.programme.sessions.size(); ++s)
         if (filled[s] && c.sessionCreated[s] >= 0) {
             newPos[static_cast<size_t>(c.sessionCreated[s])] = static_cast<int>(plan.newSessions.size());
@@ -297,7 +299,7 @@ ProgrammePlan Build(const ConferenceDB& db, const Options& options)
     }
     for (uint32_t s = 0; s < c.programme.sessions.size(); ++s)
         if (filled[s]) {
-            ++plan.sessionsFilled;
+            plan.sessionsFilled += gotWork[s];
             if (c.programme.sessions[s].untitled) {
                 const std::string title = c.programme.topics->Title(search.Members(s));
                 if (!title.empty())
@@ -334,7 +336,7 @@ void Insert(ConferenceDB& db, std::vector<index_t>& list, index_t talk, int star
 
 } // namespace
 
-bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan)
+bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan, std::vector<index_t>* createdOut)
 {
     // Everything the plan names must exist before anything changes.
     const auto paperSession = [&](const SessionRef& r) -> bool {
@@ -404,6 +406,8 @@ bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan)
     }
     for (const Titling& t : plan.titles)
         sessionOf(t.session)->m_Title = t.title;
+    if (createdOut)
+        *createdOut = created;
     return true;
 }
 

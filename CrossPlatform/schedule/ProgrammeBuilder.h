@@ -115,7 +115,7 @@ struct ProgrammePlan
     unsigned int conflictsBefore = 0, conflictsAfter = 0;
     // Mean cosine similarity of the pairs of paper talks that share a session.
     double similarityBefore = 0, similarityAfter = 0;
-    unsigned int sessionsFilled = 0;
+    unsigned int sessionsFilled = 0; // that received talks no session held
     double seconds = 0;
     bool cancelled = false;
     bool timedOut = false; // stopped by the time limit before the end of its search budget
@@ -125,7 +125,8 @@ ProgrammePlan Build(const ConferenceDB& db, const Options& options);
 
 // Makes the plan so: creates its sessions (and tracks), takes out, places and titles. The plan must have been
 // built from this database as it is now. Returns false, changing nothing, when it names entries that are gone.
-bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan);
+// `created` receives the indices of the sessions it created, in the order of `plan.newSessions`.
+bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan, std::vector<index_t>* created = nullptr);
 
 // "no room left in any session", "every session with room would put a person in two places".
 const char* ReasonText(LeftOverReason reason);
