@@ -425,4 +425,11 @@ double SessionSimilarity(const ConferenceDB& db)
     return Search(c.programme, options).MeanSimilarity();
 }
 
+double ParallelSimilarity(const ConferenceDB& db)
+{
+    Options options;
+    Collected c = Collect(db, options);
+    return Search(c.programme, options).MeanParallelSimilarity();
+}
+
 } // namespace ProgrammeBuilder

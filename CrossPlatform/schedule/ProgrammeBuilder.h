@@ -53,6 +53,8 @@ struct Options
     double timeLimitSeconds = 5;
     // Weight of the topical distance between parallel sessions against the similarity inside sessions.
     double parallelWeight = 0.15;
+    // Share of the annealing's move budget (1: the full budget; 0: the greedy construction alone).
+    double effort = 1.0;
     FramePattern frame; // no slots: no sessions are created
     const std::atomic<bool>* cancel = nullptr;
     std::function<void(double done)> progress; // 0 to 1, from the builder's thread
@@ -135,5 +137,7 @@ const char* ReasonText(LeftOverReason reason);
 unsigned int CountPersonConflicts(const ConferenceDB& db);
 // The mean similarity of the pairs of paper talks sharing a session of `db`.
 double SessionSimilarity(const ConferenceDB& db);
+// The mean similarity of the pairs of paper talks in two parallel sessions of `db` (lower is better).
+double ParallelSimilarity(const ConferenceDB& db);
 
 } // namespace ProgrammeBuilder

@@ -11,7 +11,10 @@ namespace {
 constexpr uint32_t kNone = Programme::kNone;
 // A placed talk outweighs any gain in similarity (at most a few per move).
 constexpr double kPlacedWeight = 100.0;
-constexpr size_t kNeighbours = 10;
+constexpr size_t kNeighbours = 10; // where a talk looks for a session
+// The search sees the similarity of each talk to its most similar talks only (both ways): small cosines add
+// little but cost a merge of two term lists each, and a sparse graph keeps memory linear in the talks.
+constexpr size_t kGraphDegree = 40;
 } // namespace
 
 Search::Search(const Programme& programme, const Options& options, std::chrono::steady_clock::time_point started)
@@ -158,7 +161,7 @@ double Search::Intra(uint32_t talk, uint32_t session, uint32_t except) const
     double sum = 0;
     for (uint32_t m : m_Members[session])
         if (m != talk && m != except)
-            sum += m_P.topics->Similarity(talk, m);
+            sum += Sim(talk, m);
     return sum;
 }
 
@@ -182,6 +185,46 @@ double Search::Score(uint32_t talk, uint32_t session, uint32_t except) const
     return s;
 }
 
+void Search::BuildGraph()
+{
+    const size_t n = m_P.talks.size();
+    m_Graph.assign(n, {});
+    m_Neighbours.assign(n, {});
+    std::vector<std::pair<float, uint32_t>> ranked;
+    for (uint32_t d = 0; d < n; ++d) {
+        ranked.clear();
+        for (uint32_t e : m_P.topics->Nearest(d, 3 * kGraphDegree))
+            if (const float sim = m_P.topics->Similarity(d, e); sim > 0)
+                ranked.emplace_back(-sim, e);
+        std::sort(ranked.begin(), ranked.end());
+        ranked.resize(std::min(ranked.size(), kGraphDegree));
+        for (const auto& [sim, e] : ranked) {
+            m_Graph[d].emplace_back(e, -sim);
+            m_Graph[e].emplace_back(d, -sim);
+            if (m_Neighbours[d].size() < kNeighbours)
+                m_Neighbours[d].push_back(e);
+        }
+        if (d % 256 == 0)
+            Progress(0.05 + 0.1 * static_cast<double>(d) / static_cast<double>(n));
+    }
+    for (auto& list : m_Graph) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   list.end());
+        list.shrink_to_fit();
+    }
+}
+
+float Search::Sim(uint32_t a, uint32_t b) const
+{
+    if (m_Graph.empty())
+        return m_P.topics->Similarity(a, b);
+    const auto& list = m_Graph[a];
+    auto it = std::lower_bound(list.begin(), list.end(), b, [](const auto& e, uint32_t v) { return e.first < v; });
+    return it != list.end() && it->first == b ? it->second : 0.0f;
+}
+
 double Search::MeanSimilarity() const
 {
     double sum = 0;
@@ -194,6 +237,21 @@ double Search::MeanSimilarity() const
                 ++pairs;
             }
     }
+    return pairs ? sum / static_cast<double>(pairs) : 0;
+}
+
+double Search::MeanParallelSimilarity() const
+{
+    double sum = 0;
+    size_t pairs = 0;
+    for (uint32_t s : m_Frame)
+        for (uint32_t other : m_Parallel[s])
+            if (other > s)
+                for (uint32_t a : m_Members[s])
+                    for (uint32_t b : m_Members[other]) {
+                        sum += m_P.topics->Similarity(a, b);
+                        ++pairs;
+                    }
     return pairs ? sum / static_cast<double>(pairs) : 0;
 }
 
@@ -312,9 +370,7 @@ void Search::Construct()
     if (m_P.work.empty() || m_Frame.empty())
         return;
 
-    m_Neighbours.resize(m_P.talks.size());
-    for (uint32_t w : m_P.work)
-        m_Neighbours[w] = m_P.topics->Nearest(w, kNeighbours);
+    BuildGraph();
     Progress(0.15);
 
     // The talks whose people have other talks or roles first: they have the fewest places to go.
@@ -382,7 +438,8 @@ void Search::Improve()
         return;
     const std::vector<uint32_t>& work = m_P.work;
     const unsigned long budget =
-        std::clamp<unsigned long>(200ul * work.size(), 50000ul, 3000000ul);
+        static_cast<unsigned long>(std::max(0.0, m_Options.effort) *
+                                   static_cast<double>(std::clamp<unsigned long>(200ul * work.size(), 50000ul, 3000000ul)));
     const double t0 = 0.2, t1 = 0.002;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
@@ -458,7 +515,7 @@ void Search::Improve()
             double delta = Score(w, to, u) - Score(w, from, kNone) + Score(u, from, w) - Score(u, to, kNone);
             if (from != kNone && m_Options.parallelWeight > 0 &&
                 std::find(m_Parallel[from].begin(), m_Parallel[from].end(), to) != m_Parallel[from].end())
-                delta -= 2 * m_Options.parallelWeight * m_P.topics->Similarity(w, u);
+                delta -= 2 * m_Options.parallelWeight * Sim(w, u);
             if (delta < 0 && unit(m_Random) >= std::exp(delta / temperature))
                 continue;
             const unsigned before = m_Conflicts;

@@ -51,6 +51,7 @@ public:
 
     unsigned int Conflicts() const { return m_Conflicts; }
     double MeanSimilarity() const;
+    double MeanParallelSimilarity() const;
 
     // Moves the fewest held talks that remove person conflicts; afterwards every held talk stays.
     void Repair();
@@ -80,6 +81,8 @@ private:
     void Put(uint32_t talk, uint32_t session);
     void Take(uint32_t talk);
 
+    void BuildGraph();
+    float Sim(uint32_t a, uint32_t b) const; // through the graph once it is built
     double Intra(uint32_t talk, uint32_t session, uint32_t except) const;
     double Parallel(uint32_t talk, uint32_t session, uint32_t except) const;
     double Score(uint32_t talk, uint32_t session, uint32_t except) const;
@@ -103,7 +106,8 @@ private:
     std::vector<bool> m_IsWork;
     std::vector<bool> m_Moved;
     std::vector<uint32_t> m_Load, m_Cap; // frame session: work talks in it, room for work talks
-    std::vector<std::vector<uint32_t>> m_Neighbours; // work talk: similar talks
+    std::vector<std::vector<uint32_t>> m_Neighbours; // talk: the most similar talks
+    std::vector<std::vector<std::pair<uint32_t, float>>> m_Graph; // talk: (talk, similarity), by talk
     unsigned int m_Conflicts = 0;
     bool m_bCancelled = false, m_bTimedOut = false;
     unsigned long m_Checks = 0;
