@@ -30,17 +30,6 @@ bool Number(const std::string& s, long lo, long hi, long& out)
     return !s.empty() && *end == '\0' && out >= lo && out <= hi;
 }
 
-// "09:00" as minutes after midnight.
-bool Time(const std::string& s, int& minutes)
-{
-    const size_t colon = s.find(':');
-    long h = 0, m = 0;
-    if (colon == std::string::npos || !Number(s.substr(0, colon), 0, 24, h) || !Number(s.substr(colon + 1), 0, 59, m))
-        return false;
-    minutes = static_cast<int>(h * 60 + m);
-    return minutes <= 1440;
-}
-
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -52,14 +41,9 @@ int Fail(const std::string& message)
 std::string ReadPattern(const ConferenceDB& db, const std::string& spans, const std::string& rooms,
                         const std::string& days, ProgrammeBuilder::FramePattern& f)
 {
-    for (const std::string& span : Split(spans, ',')) {
-        const size_t dash = span.find('-');
-        ProgrammeBuilder::FramePattern::Slot slot;
-        if (dash == std::string::npos || !Time(span.substr(0, dash), slot.start) ||
-            !Time(span.substr(dash + 1), slot.end) || slot.end <= slot.start)
-            return "not a time span (HH:MM-HH:MM): \"" + tool::Clean(span, false) + "\"";
-        f.spans.push_back(slot);
-    }
+    std::string error;
+    if (!ProgrammeBuilder::ReadTimeSpans(spans, f.spans, error))
+        return tool::Clean(error, false);
     for (const std::string& name : Split(rooms, ',')) {
         index_t found = 0;
         for (const Room* r : db.m_Rooms.Entries())

@@ -4,6 +4,7 @@
 #include "schedule/ProgrammeSearch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <set>
@@ -240,6 +241,52 @@ SessionRef RefOf(const Collected& c, uint32_t s)
 }
 
 } // namespace
+
+namespace {
+
+std::string Trimmed(const std::string& s)
+{
+    const size_t a = s.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// "9:05" or "09:05" as minutes after midnight, 0 to 1440.
+bool ReadTime(const std::string& s, int& minutes)
+{
+    const size_t colon = s.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 2 || s.size() - colon != 3)
+        return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != colon && !std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    const int h = std::stoi(s.substr(0, colon)), m = std::stoi(s.substr(colon + 1));
+    minutes = h * 60 + m;
+    return m < 60 && minutes <= kDayMinutes;
+}
+
+} // namespace
+
+bool ReadTimeSpans(const std::string& text, std::vector<FramePattern::Slot>& spans, std::string& error)
+{
+    spans.clear();
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t comma = text.find(',', from);
+        if (comma == std::string::npos)
+            comma = text.size();
+        const std::string part = Trimmed(text.substr(from, comma - from));
+        const size_t dash = part.find('-');
+        FramePattern::Slot slot;
+        if (dash == std::string::npos || !ReadTime(Trimmed(part.substr(0, dash)), slot.start) ||
+            !ReadTime(Trimmed(part.substr(dash + 1)), slot.end) || slot.end <= slot.start) {
+            error = "not a time span (HH:MM-HH:MM): \"" + part + "\"";
+            return false;
+        }
+        spans.push_back(slot);
+        from = comma + 1;
+    }
+    return true;
+}
 
 const char* ReasonText(LeftOverReason reason)
 {

@@ -45,6 +45,10 @@ struct FramePattern
     std::vector<index_t> tracks;
 };
 
+// Reads "09:00-10:20, 10:40-12:00" (spans separated by commas, spaces allowed, each start before its end, 24:00 the
+// latest end). On failure returns false and `error` names the part that does not read.
+bool ReadTimeSpans(const std::string& text, std::vector<FramePattern::Slot>& spans, std::string& error);
+
 struct Options
 {
     int minutesPerTalk = 20;
