@@ -6,13 +6,15 @@
 #include "ConferenceDB.h"
 
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 struct ProgrammeConference
 {
-    ConferenceDB db;
+    std::unique_ptr<ConferenceDB> owner = std::make_unique<ConferenceDB>(); // a window may take it over
+    ConferenceDB& db = *owner;
     std::map<std::string, index_t> days, sessions, talks, people, rooms;
 
     index_t Day(const std::string& label, unsigned int day, bool withTrack = true)

@@ -15,12 +15,18 @@
 
 #include <QWidget>
 
+#include <QPointer>
+
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class ConferenceDB;
 class EditorContext;
 class ProblemsView;
+class QProgressDialog;
+class QThread;
 class QTabWidget;
 struct ScheduleProblem;
 
@@ -62,6 +68,9 @@ private slots:
     void scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,
                                 const std::vector<index_t>& posters);
     void scheduleFillSelected();
+    // "Build programme ...": asks, builds on a copy off the GUI thread with a progress bar, applies the result
+    // as one undo step and marks the sessions it filled.
+    void scheduleBuildProgramme();
 
 private:
     void Rebuild();
@@ -87,6 +96,8 @@ private:
     // after the day. 0 when the choice was cancelled.
     index_t TrackForNewSession(bool& created);
     void Fill(index_t session, const std::vector<index_t>& talks, const std::vector<index_t>& posters);
+    struct BuildJob;
+    void FinishBuild(const std::shared_ptr<BuildJob>& job);
 
     EditorContext& m_Ctx;
     std::unique_ptr<Ui::ScheduleTab> m_ui;
@@ -94,4 +105,8 @@ private:
     bool m_bDirty = true;
     bool m_bOwnChange = false;
     bool m_bFillingBar = false;
+    std::set<index_t> m_Built; // sessions the last build filled, marked until the next change
+    std::shared_ptr<BuildJob> m_pBuildJob;
+    QPointer<QThread> m_pBuildThread;
+    QPointer<QProgressDialog> m_pBuildProgress;
 };
