@@ -185,7 +185,8 @@ int Schedule(const std::vector<std::string>& args)
         for (size_t i = 0; i < plan.titles.size(); ++i)
             text += std::string(i ? ", " : "") + "{\"session\": " + std::to_string(sessionIndex(plan.titles[i].session)) +
                     ", \"title\": \"" + tool::Clean(plan.titles[i].title, true) + "\"}";
-        text += "],\n  \"seconds\": " + Fixed(plan.seconds, 3) + "\n}\n";
+        text += "],\n  \"timedOut\": " + std::string(plan.timedOut ? "true" : "false") +
+                ",\n  \"seconds\": " + Fixed(plan.seconds, 3) + "\n}\n";
     } else {
         text = "placed: " + std::to_string(placed) + " talks in " + std::to_string(plan.sessionsFilled) + " sessions\n";
         if (options.repair)
@@ -202,6 +203,8 @@ int Schedule(const std::vector<std::string>& args)
         text += "sessions titled: " + std::to_string(plan.titles.size()) + "\n";
         for (const auto& t : plan.titles)
             text += "  session " + std::to_string(sessionIndex(t.session)) + " \"" + tool::Clean(t.title, false) + "\"\n";
+        if (plan.timedOut)
+            text += "stopped at the time limit with the best programme found\n";
         text += "time: " + Fixed(plan.seconds, 2) + " s\n";
     }
     std::fwrite(text.data(), 1, text.size(), stdout);

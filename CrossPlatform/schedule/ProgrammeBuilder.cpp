@@ -59,21 +59,24 @@ bool ValidSpan(int start, int end)
     return start >= 0 && end <= kDayMinutes && start < end;
 }
 
+// Appends the position of person `i`, if it resolves.
+void AddPerson(const ConferenceDB& db, std::vector<uint32_t>& out, index_t i)
+{
+    const size_t p = db.m_People.GetPosOfIndex(i);
+    if (p < db.m_People.GetEntryCount())
+        out.push_back(static_cast<uint32_t>(p));
+}
+
 // The people of a talk: its speakers and the authors of its paper, by position in the people table, each once.
 std::vector<uint32_t> TalkPeople(const ConferenceDB& db, const Talk& t)
 {
     std::vector<uint32_t> out;
-    const auto add = [&](index_t i) {
-        const size_t p = db.m_People.GetPosOfIndex(i);
-        if (p < db.m_People.GetEntryCount())
-            out.push_back(static_cast<uint32_t>(p));
-    };
     for (index_t i : t.m_Speakers)
-        add(i);
+        AddPerson(db, out, i);
     if (const auto* pt = dynamic_cast<const PaperTalk*>(&t))
         if (const SciWork* w = db.m_Publications.GetEntryByIndex(pt->m_Paper))
             for (index_t i : w->m_Authors)
-                add(i);
+                AddPerson(db, out, i);
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
@@ -83,18 +86,13 @@ std::vector<uint32_t> TalkPeople(const ConferenceDB& db, const Talk& t)
 std::vector<uint32_t> SessionOwnPeople(const ConferenceDB& db, const Session& s)
 {
     std::vector<uint32_t> out;
-    const auto add = [&](index_t i) {
-        const size_t p = db.m_People.GetPosOfIndex(i);
-        if (p < db.m_People.GetEntryCount())
-            out.push_back(static_cast<uint32_t>(p));
-    };
-    add(s.m_Chair);
+    AddPerson(db, out, s.m_Chair);
     if (const auto* o = dynamic_cast<const OrganizedSession*>(&s)) {
         for (index_t i : o->m_Organizers)
-            add(i);
+            AddPerson(db, out, i);
         if (const auto* p = dynamic_cast<const Panel*>(&s))
             for (index_t i : p->m_Panelists)
-                add(i);
+                AddPerson(db, out, i);
     }
     return out;
 }
@@ -314,6 +312,7 @@ ProgrammePlan Build(const ConferenceDB& db, const Options& options)
         search.Repair();
     search.Construct();
     search.Improve();
+    search.PlaceLeftOvers();
     plan.cancelled = search.Cancelled();
     plan.timedOut = search.TimedOut();
     plan.conflictsAfter = search.Conflicts();
@@ -399,8 +398,17 @@ bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan, std::vector
     for (const Removal& r : plan.removals)
         if (!db.m_Talks.GetEntryByIndex(r.talk) || !dynamic_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(r.session)))
             return false;
+    // A talk the plan places is in no session, or in the one a removal takes it from: a plan built from another
+    // state of the database would otherwise put a talk into two sessions.
+    std::set<index_t> held, removed;
+    for (const Session* s : db.m_Sessions.Entries())
+        if (const std::vector<index_t>* list = s->GetTalkList())
+            held.insert(list->begin(), list->end());
+    for (const Removal& r : plan.removals)
+        removed.insert(r.talk);
     for (const Placement& p : plan.placements)
-        if (!dynamic_cast<PaperTalk*>(db.m_Talks.GetEntryByIndex(p.talk)) || !paperSession(p.session))
+        if (!dynamic_cast<PaperTalk*>(db.m_Talks.GetEntryByIndex(p.talk)) || !paperSession(p.session) ||
+            (held.count(p.talk) && !removed.count(p.talk)))
             return false;
     for (const Titling& t : plan.titles)
         if (!paperSession(t.session))

@@ -439,7 +439,11 @@ void Search::Improve()
     const std::vector<uint32_t>& work = m_P.work;
     const unsigned long budget =
         static_cast<unsigned long>(std::max(0.0, m_Options.effort) *
-                                   static_cast<double>(std::clamp<unsigned long>(200ul * work.size(), 50000ul, 3000000ul)));
+                                   static_cast<double>(std::clamp<unsigned long>(200ul * work.size(), 200000ul, 3000000ul)));
+    // The budget runs as several rounds, each cooling from the start temperature again (from where the last
+    // ended): a small, full programme has deep local optima that one cooling seldom leaves.
+    const unsigned long rounds = std::clamp<unsigned long>(budget / (100ul * work.size() + 1), 1ul, 8ul);
+    const unsigned long perRound = std::max(1ul, budget / rounds);
     const double t0 = 0.2, t1 = 0.002;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
 
@@ -479,7 +483,8 @@ void Search::Improve()
             if ((it & 4095) == 0)
                 Progress(0.3 + 0.65 * static_cast<double>(it) / static_cast<double>(budget));
         }
-        const double temperature = t0 * std::pow(t1 / t0, static_cast<double>(it) / static_cast<double>(budget));
+        const double temperature =
+            t0 * std::pow(t1 / t0, static_cast<double>(it % perRound) / static_cast<double>(perRound));
         const uint32_t w = work[m_Random() % work.size()];
         const uint32_t from = m_Where[w];
         uint32_t to = kNone;
@@ -551,6 +556,47 @@ void Search::Improve()
         for (size_t i = 0; i < work.size(); ++i)
             if (bestWhere[i] != kNone)
                 Put(work[i], bestWhere[i]);
+    }
+}
+
+void Search::PlaceLeftOvers()
+{
+    // A talk left over may fit where a placed talk is, if that one can go to a session with room: the search
+    // rarely finds such chains of two moves in a full programme.
+    for (uint32_t w : m_P.work) {
+        if (m_Where[w] != kNone || ShouldStop())
+            continue;
+        std::vector<uint32_t> room;
+        for (uint32_t s : m_Frame)
+            if (HasRoom(s))
+                room.push_back(s);
+        bool placed = false;
+        for (uint32_t s : room)
+            if (!placed && AddConflicts(w, s) == 0) {
+                Put(w, s);
+                placed = true;
+            }
+        for (size_t i = 0; i < m_Frame.size() && !placed && !room.empty(); ++i) {
+            const uint32_t s = m_Frame[i];
+            const std::vector<uint32_t> members = m_Members[s];
+            for (uint32_t u : members) {
+                if (!m_IsWork[u] || placed)
+                    continue;
+                Take(u);
+                if (AddConflicts(w, s) == 0) {
+                    Put(w, s);
+                    for (uint32_t s2 : room)
+                        if (!placed && s2 != s && AddConflicts(u, s2) == 0) {
+                            Put(u, s2);
+                            placed = true;
+                        }
+                    if (!placed)
+                        Take(w);
+                }
+                if (!placed)
+                    Put(u, s);
+            }
+        }
     }
 }
 

@@ -57,6 +57,9 @@ public:
     void Repair();
     void Construct();
     void Improve();
+    // Tries the talks still left over again, each also in the place of a placed talk that can move to a session
+    // with room.
+    void PlaceLeftOvers();
 
     bool Cancelled() const { return m_bCancelled; }
     bool TimedOut() const { return m_bTimedOut; }

@@ -19,8 +19,10 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -73,6 +75,13 @@ class TestProgrammeBuild : public QObject
     Q_OBJECT
 
 private slots:
+    // Settings of its own: other test programmes running at the same time write the remembered minutes too.
+    void initTestCase()
+    {
+        QVERIFY(m_SettingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
+        QVERIFY(EditorSettings::Store().fileName().startsWith(m_SettingsDir.path()));
+    }
     void init()
     {
         EditorSettings::Store().setValue(EditorSettings::Keys::SlotMinutes(), 15);
@@ -248,6 +257,7 @@ private:
         return m_pWindow->findChild<ScheduleView*>(QStringLiteral("m_ScheduleView"))->Scene()->Layout();
     }
 
+    QTemporaryDir m_SettingsDir;
     std::unique_ptr<ScriptedPrompts> m_pPrompts;
     std::unique_ptr<BuildWindow> m_pWindow;
     std::vector<index_t> m_Talks;

@@ -134,6 +134,7 @@ Options Quick(int minutes, bool repair = false)
     o.minutesPerTalk = minutes;
     o.repair = repair;
     o.timeLimitSeconds = 30;
+    o.effort = 0.25; // these programmes are small; a quarter of the search budget settles them
     return o;
 }
 
@@ -423,6 +424,30 @@ private slots:
             QVERIFY(s->m_Rooms[0] == r1 || s->m_Rooms[0] == r2);
         }
         QCOMPARE(held, size_t(14));
+    }
+
+    // A plan applied to a database that changed since it was built refuses whole: a talk the user scheduled in
+    // the meantime is not put into a second session, a session deleted in the meantime is not written to.
+    void stalePlanRefused()
+    {
+        ProgrammeConference c;
+        c.Day("D", 1);
+        c.Session("S1", "D", 540, 600);
+        c.Session("S2", "D", 660, 720);
+        c.Talk("a", "Talk a", "Xa");
+        c.Talk("b", "Talk b", "Xb");
+        const ProgrammePlan plan = Build(c.db, Quick(20));
+        QCOMPARE(plan.placements.size(), size_t(2));
+        c.Hold("S2", "a", 660, 680);
+        const std::string before = [&] {
+            std::string s;
+            c.db.SerializeValues(s);
+            return s;
+        }();
+        QVERIFY(!ApplyProgrammePlan(c.db, plan));
+        std::string after;
+        c.db.SerializeValues(after);
+        QCOMPARE(after, before);
     }
 
     void determinism()
