@@ -193,7 +193,7 @@ TopicModel::TopicModel(const std::vector<Text>& texts)
         Vector& v = m_Vectors[d];
         double norm = 0;
         for (auto [id, count] : c) {
-            if (df[id] < 2 || df[id] * 2 > n)
+            if (df[id] < 2 || (df[id] * 2 > n && df[id] > 5))
                 continue;
             const float w = static_cast<float>((1.0 + std::log(count)) * std::log(n / df[id]));
             v.terms.push_back(id);

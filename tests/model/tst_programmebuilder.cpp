@@ -381,6 +381,29 @@ private slots:
         QCOMPARE(plan.titles.size(), size_t(2));
     }
 
+    // Inside a session related talks follow each other, and the first new talk continues the held one.
+    void order()
+    {
+        ProgrammeConference c;
+        c.Day("D", 1);
+        c.Session("S1", "D", 540, 640);
+        c.Talk("p", "Neural Network Training at Scale", "W");
+        c.Hold("S1", "p", 540, 560);
+        c.Talk("h1", "Haptic Gloves for Touch Input", "A1");
+        c.Talk("n1", "Training Neural Networks with Noise", "A2");
+        c.Talk("h2", "Touch Input and Haptic Feedback", "A3");
+        c.Talk("n2", "Neural Network Training on Phones", "A4");
+        const ProgrammePlan plan = Build(c.db, Quick(20));
+        ApplyAndCheck(c, plan, 20);
+        std::map<int, std::string> byStart;
+        for (const auto& [label, index] : c.talks)
+            byStart[c.db.m_Talks.GetEntryByIndex(index)->m_Start] = label.substr(0, 1);
+        std::string sequence;
+        for (const auto& [start, topic] : byStart)
+            sequence += topic;
+        QVERIFY2(sequence == "pnnhh", sequence.c_str());
+    }
+
     // Sessions from slots x rooms x days: in each day's track (a new one for a day without), none where the room
     // is taken, and only those that received talks.
     void framePattern()
