@@ -46,8 +46,9 @@ std::vector<FrameSession> Frame(const ConferenceDB& db)
                 const Session* s = db.m_Sessions.GetEntryByIndex(si);
                 out.push_back({si, s->m_Start, s->m_End, s->m_Start, d});
             }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const FrameSession& a, const FrameSession& b) { return std::tie(a.day, a.start) < std::tie(b.day, b.start); });
+    std::stable_sort(out.begin(), out.end(), [](const FrameSession& a, const FrameSession& b) {
+        return std::tie(a.day, a.start) < std::tie(b.day, b.start);
+    });
     return out;
 }
 
@@ -131,14 +132,17 @@ void Case(const PaperShape& shape, double limit, bool withBaselines, const Optio
         size_t two = 0;
         for (const auto& [a, n] : papersOf)
             two += n >= 2;
-        std::printf("| %-18s | %zu authors, %zu (1 in %.1f) with two or more papers%*s|\n", shape.name,
-                    papersOf.size(), two, static_cast<double>(papersOf.size()) / std::max<size_t>(1, two), 36, "");
+        std::printf("| %-18s | %zu authors, %zu (1 in %.1f) with two or more papers%*s|\n", shape.name, papersOf.size(),
+                    two, static_cast<double>(papersOf.size()) / std::max<size_t>(1, two), 36, "");
 
         std::mt19937 random(1);
         std::vector<index_t> shuffled = talks;
         std::shuffle(shuffled.begin(), shuffled.end(), random);
-        Row r = Measure(db, Place(db, shuffled, static_cast<int>(shape.minutes), [&](size_t n) { return random() % n; },
-                                  [](index_t, const FrameSession&) { return true; }), 0);
+        Row r = Measure(db,
+                        Place(
+                            db, shuffled, static_cast<int>(shape.minutes), [&](size_t n) { return random() % n; },
+                            [](index_t, const FrameSession&) { return true; }),
+                        0);
         Print(shape.name, "random", r);
         std::printf("          |\n");
 
@@ -192,7 +196,8 @@ void Repair(const PaperShape& shape, int k)
         for (index_t p : People(db, t->GetIndex()))
             talksOf[p].push_back(t->GetIndex());
     const auto holder = [&](index_t t) {
-        return static_cast<PaperSession*>(const_cast<Session*>(db.m_Talks.GetEntryByIndex(t)->FindContainingSession(&db)));
+        return static_cast<PaperSession*>(
+            const_cast<Session*>(db.m_Talks.GetEntryByIndex(t)->FindContainingSession(&db)));
     };
     int injected = 0;
     for (const auto& [p, list] : talksOf) {
@@ -207,7 +212,8 @@ void Repair(const PaperShape& shape, int k)
         PaperSession* target = nullptr;
         for (index_t si : track->m_Sessions) {
             auto* s = static_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(si));
-            if (s != a && s != b && s->m_Start == a->m_Start && !s->m_Talks.empty() && b->FindContainingTrack(&db) == track)
+            if (s != a && s != b && s->m_Start == a->m_Start && !s->m_Talks.empty() &&
+                b->FindContainingTrack(&db) == track)
                 target = s;
         }
         if (!target)
@@ -252,8 +258,10 @@ int main(int argc, char** argv)
     const PaperShape hci{"123 talks/20 ses.", 123, 20, 4, 7, 12, 2};
     const PaperShape aistats{"455 talks/96 ses.", 455, 96, 8, 5, 15, 3};
     const PaperShape large{"12000 talks/3000", 12000, 3000, 25, 5, 15, 20};
-    std::printf("| shape              | method                 | conflicts | similarity | parallel | left  | seconds  |  peak RSS  |\n");
-    std::printf("|--------------------|------------------------|-----------|------------|----------|-------|----------|------------|\n");
+    std::printf("| shape              | method                 | conflicts | similarity | parallel | left  | seconds  "
+                "|  peak RSS  |\n");
+    std::printf("|--------------------|------------------------|-----------|------------|----------|-------|----------|"
+                "------------|\n");
     InChild([&] { Case(hci, 2, true); });
     InChild([&] { Case(aistats, 10, true); });
     Options greedy;

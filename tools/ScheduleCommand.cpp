@@ -111,8 +111,9 @@ std::string Fixed(double v, int digits)
 int Schedule(const std::vector<std::string>& args)
 {
     tool::Options opt;
-    if (!tool::ParseOptions(args, {"-o", "--minutes-per-talk", "--seed", "--time-limit", "--create-sessions", "--rooms", "--days"},
-                            {"--repair", "--json"}, opt) ||
+    if (!tool::ParseOptions(
+            args, {"-o", "--minutes-per-talk", "--seed", "--time-limit", "--create-sessions", "--rooms", "--days"},
+            {"--repair", "--json"}, opt) ||
         opt.positional.size() != 1)
         return tool::kExitUsage;
     ProgrammeBuilder::Options options;
@@ -168,8 +169,8 @@ int Schedule(const std::vector<std::string>& args)
     const bool json = opt.Has("--json");
     std::string text;
     if (json) {
-        text = "{\n  \"placed\": " + std::to_string(placed) + ",\n  \"moved\": " + std::to_string(plan.removals.size()) +
-               ",\n  \"leftOver\": [";
+        text = "{\n  \"placed\": " + std::to_string(placed) +
+               ",\n  \"moved\": " + std::to_string(plan.removals.size()) + ",\n  \"leftOver\": [";
         for (size_t i = 0; i < plan.leftOvers.size(); ++i)
             text += std::string(i ? ", " : "") + "{\"talk\": " + std::to_string(plan.leftOvers[i].talk) +
                     ", \"title\": \"" + TalkTitle(*db, plan.leftOvers[i].talk, true) + "\", \"reason\": \"" +
@@ -183,8 +184,9 @@ int Schedule(const std::vector<std::string>& args)
             text += std::string(i ? ", " : "") + std::to_string(created[i]);
         text += "],\n  \"sessionsTitled\": [";
         for (size_t i = 0; i < plan.titles.size(); ++i)
-            text += std::string(i ? ", " : "") + "{\"session\": " + std::to_string(sessionIndex(plan.titles[i].session)) +
-                    ", \"title\": \"" + tool::Clean(plan.titles[i].title, true) + "\"}";
+            text += std::string(i ? ", " : "") +
+                    "{\"session\": " + std::to_string(sessionIndex(plan.titles[i].session)) + ", \"title\": \"" +
+                    tool::Clean(plan.titles[i].title, true) + "\"}";
         text += "],\n  \"timedOut\": " + std::string(plan.timedOut ? "true" : "false") +
                 ",\n  \"seconds\": " + Fixed(plan.seconds, 3) + "\n}\n";
     } else {
@@ -202,7 +204,8 @@ int Schedule(const std::vector<std::string>& args)
         text += "sessions created: " + std::to_string(created.size()) + "\n";
         text += "sessions titled: " + std::to_string(plan.titles.size()) + "\n";
         for (const auto& t : plan.titles)
-            text += "  session " + std::to_string(sessionIndex(t.session)) + " \"" + tool::Clean(t.title, false) + "\"\n";
+            text +=
+                "  session " + std::to_string(sessionIndex(t.session)) + " \"" + tool::Clean(t.title, false) + "\"\n";
         if (plan.timedOut)
             text += "stopped at the time limit with the best programme found\n";
         text += "time: " + Fixed(plan.seconds, 2) + " s\n";

@@ -396,7 +396,8 @@ bool ApplyProgrammePlan(ConferenceDB& db, const ProgrammePlan& plan, std::vector
             return false;
     }
     for (const Removal& r : plan.removals)
-        if (!db.m_Talks.GetEntryByIndex(r.talk) || !dynamic_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(r.session)))
+        if (!db.m_Talks.GetEntryByIndex(r.talk) ||
+            !dynamic_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(r.session)))
             return false;
     // A talk the plan places is in no session, or in the one a removal takes it from: a plan built from another
     // state of the database would otherwise put a talk into two sessions.

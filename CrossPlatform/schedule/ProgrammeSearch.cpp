@@ -209,9 +209,9 @@ void Search::BuildGraph()
     }
     for (auto& list : m_Graph) {
         std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   list.end());
+        list.erase(
+            std::unique(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            list.end());
         list.shrink_to_fit();
     }
 }
@@ -318,8 +318,7 @@ void Search::Repair()
                 if (Cursor(to) + slot <= m_P.sessions[to].end) {
                     const unsigned add = AddConflicts(t, to);
                     if (add < before - m_Conflicts)
-                        consider(static_cast<double>(before - m_Conflicts - add), 1, Intra(t, to, kNone), t, to,
-                                 kNone);
+                        consider(static_cast<double>(before - m_Conflicts - add), 1, Intra(t, to, kNone), t, to, kNone);
                 }
                 const std::vector<uint32_t> members = m_Members[to];
                 for (uint32_t u : members) {
@@ -437,9 +436,9 @@ void Search::Improve()
     if (m_P.work.empty() || m_Frame.empty() || ShouldStop())
         return;
     const std::vector<uint32_t>& work = m_P.work;
-    const unsigned long budget =
-        static_cast<unsigned long>(std::max(0.0, m_Options.effort) *
-                                   static_cast<double>(std::clamp<unsigned long>(200ul * work.size(), 200000ul, 3000000ul)));
+    const unsigned long budget = static_cast<unsigned long>(
+        std::max(0.0, m_Options.effort) *
+        static_cast<double>(std::clamp<unsigned long>(200ul * work.size(), 200000ul, 3000000ul)));
     // The budget runs as several rounds, each cooling from the start temperature again (from where the last
     // ended): a small, full programme has deep local optima that one cooling seldom leaves.
     const unsigned long rounds = std::clamp<unsigned long>(budget / (100ul * work.size() + 1), 1ul, 8ul);

@@ -108,7 +108,7 @@ private:
     std::vector<int> m_Start, m_End;                               // talk: times of held and moved talks
     std::vector<bool> m_IsWork;
     std::vector<bool> m_Moved;
-    std::vector<uint32_t> m_Load, m_Cap; // frame session: work talks in it, room for work talks
+    std::vector<uint32_t> m_Load, m_Cap;             // frame session: work talks in it, room for work talks
     std::vector<std::vector<uint32_t>> m_Neighbours; // talk: the most similar talks
     std::vector<std::vector<std::pair<uint32_t, float>>> m_Graph; // talk: (talk, similarity), by talk
     unsigned int m_Conflicts = 0;

@@ -15,22 +15,21 @@ namespace {
 const std::unordered_set<std::string_view>& StopWords()
 {
     static const std::unordered_set<std::string_view> words = {
-        "a", "about", "above", "after", "again", "against", "all", "also", "am", "an", "and", "any", "are", "as",
-        "at", "be", "because", "been", "before", "being", "below", "between", "both", "but", "by", "can", "could",
-        "did", "do", "does", "doing", "down", "during", "each", "few", "for", "from", "further", "had", "has",
-        "have", "having", "he", "her", "here", "hers", "him", "his", "how", "however", "i", "if", "in", "into",
-        "is", "it", "its", "itself", "just", "may", "me", "might", "more", "most", "much", "must", "my", "no",
-        "nor", "not", "now", "of", "off", "on", "once", "one", "only", "or", "other", "our", "ours", "out", "over",
-        "own", "same", "she", "should", "so", "some", "such", "than", "that", "the", "their", "theirs", "them",
-        "then", "there", "these", "they", "this", "those", "through", "thus", "to", "too", "two", "under",
-        "until", "up", "upon", "us", "very", "via", "was", "we", "were", "what", "when", "where", "whether",
-        "which", "while", "who", "whom", "why", "will", "with", "within", "without", "would", "yet", "you",
-        "your",
+        "a", "about", "above", "after", "again", "against", "all", "also", "am", "an", "and", "any", "are", "as", "at",
+        "be", "because", "been", "before", "being", "below", "between", "both", "but", "by", "can", "could", "did",
+        "do", "does", "doing", "down", "during", "each", "few", "for", "from", "further", "had", "has", "have",
+        "having", "he", "her", "here", "hers", "him", "his", "how", "however", "i", "if", "in", "into", "is", "it",
+        "its", "itself", "just", "may", "me", "might", "more", "most", "much", "must", "my", "no", "nor", "not", "now",
+        "of", "off", "on", "once", "one", "only", "or", "other", "our", "ours", "out", "over", "own", "same", "she",
+        "should", "so", "some", "such", "than", "that", "the", "their", "theirs", "them", "then", "there", "these",
+        "they", "this", "those", "through", "thus", "to", "too", "two", "under", "until", "up", "upon", "us", "very",
+        "via", "was", "we", "were", "what", "when", "where", "whether", "which", "while", "who", "whom", "why", "will",
+        "with", "within", "without", "would", "yet", "you", "your",
         // The vocabulary of describing one's own paper.
-        "paper", "papers", "approach", "approaches", "method", "methods", "propose", "proposed", "proposes",
-        "present", "presents", "presented", "show", "shows", "shown", "result", "results", "use", "used", "uses",
-        "using", "based", "new", "novel", "study", "studies", "work", "works", "toward", "towards", "find",
-        "findings", "found", "provide", "provides", "first", "well", "many", "several", "different", "often"};
+        "paper", "papers", "approach", "approaches", "method", "methods", "propose", "proposed", "proposes", "present",
+        "presents", "presented", "show", "shows", "shown", "result", "results", "use", "used", "uses", "using", "based",
+        "new", "novel", "study", "studies", "work", "works", "toward", "towards", "find", "findings", "found",
+        "provide", "provides", "first", "well", "many", "several", "different", "often"};
     return words;
 }
 
@@ -105,7 +104,8 @@ std::vector<Token> Tokenize(std::string_view text, Stemmer& stemmer, std::vector
 std::string Display(const std::string& surface)
 {
     std::string s = surface;
-    const bool inner = std::any_of(s.begin() + 1, s.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
+    const bool inner =
+        std::any_of(s.begin() + 1, s.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
     if (!inner) {
         for (char& c : s)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

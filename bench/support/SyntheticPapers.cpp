@@ -8,9 +8,9 @@ namespace {
 
 std::string Word(std::mt19937& random)
 {
-    static const char* syllables[] = {"ka", "lo", "mi", "ter", "ran", "vo", "ses", "dul", "pra", "in",  "ex", "gor",
-                                      "bel", "tis", "nu", "qua", "fen", "zo", "lim", "cor", "ad", "ur",  "phi", "sta",
-                                      "mo", "den", "ri", "plo", "ven", "tu", "gra", "hes", "ob", "cen", "lu", "mar"};
+    static const char* syllables[] = {"ka",  "lo",  "mi", "ter", "ran", "vo", "ses", "dul", "pra", "in",  "ex",  "gor",
+                                      "bel", "tis", "nu", "qua", "fen", "zo", "lim", "cor", "ad",  "ur",  "phi", "sta",
+                                      "mo",  "den", "ri", "plo", "ven", "tu", "gra", "hes", "ob",  "cen", "lu",  "mar"};
     const int n = 2 + static_cast<int>(random() % 3);
     std::string w;
     for (int i = 0; i < n; ++i)
@@ -78,8 +78,8 @@ SyntheticPapers GenerateSyntheticPapers(ConferenceDB& db, const PaperShape& shap
             std::string s;
             for (int w = 0; w < words; ++w) {
                 const double u = unit(random);
-                const std::string& word = u < topicShare                         ? pick(topicWords[t])
-                                          : u < topicShare + areaShare           ? pick(areaWords[a])
+                const std::string& word = u < topicShare                           ? pick(topicWords[t])
+                                          : u < topicShare + areaShare             ? pick(areaWords[a])
                                           : u < topicShare + areaShare + stopShare ? std::string(stop[random() % 12])
                                                                                    : pick(common);
                 s += (s.empty() ? "" : " ") + word;

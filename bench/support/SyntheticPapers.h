@@ -16,7 +16,7 @@ struct PaperShape
     const char* name;
     unsigned int talks;
     unsigned int sessions;
-    unsigned int parallel;       // sessions at the same time
+    unsigned int parallel;        // sessions at the same time
     unsigned int slotsPerSession; // at `minutes` each
     unsigned int minutes;
     unsigned int days;

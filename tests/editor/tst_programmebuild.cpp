@@ -8,8 +8,8 @@
 #include "ScriptedPrompts.h"
 #include "UndoHistory.h"
 #include "model/ProgrammeConference.h"
-#include "schedule/ScheduleView.h"
 #include "schedule/ProgrammeBuilder.h"
+#include "schedule/ScheduleView.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -48,8 +48,8 @@ struct ProgrammeConference
     }
 
     // A session of `kind` ("paper", "keynote", "plain") on the day (or on none when `day` is empty).
-    index_t Session(const std::string& label, const std::string& day, int start, int end,
-                    const std::string& chair = "", const std::string& title = "", const std::string& kind = "paper")
+    index_t Session(const std::string& label, const std::string& day, int start, int end, const std::string& chair = "",
+                    const std::string& title = "", const std::string& kind = "paper")
     {
         index_t i = 0;
         if (kind == "paper") {
@@ -91,7 +91,8 @@ struct ProgrammeConference
         ::Talk* t = db.m_Talks.GetEntryByIndex(talks.at(talk));
         t->m_Start = start;
         t->m_End = end;
-        static_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(sessions.at(session)))->m_Talks.push_back(t->GetIndex());
+        static_cast<PaperSession*>(db.m_Sessions.GetEntryByIndex(sessions.at(session)))
+            ->m_Talks.push_back(t->GetIndex());
     }
 
     std::string SessionLabel(index_t i) const

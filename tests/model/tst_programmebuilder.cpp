@@ -19,9 +19,9 @@ namespace {
 
 struct Before
 {
-    std::map<index_t, index_t> holder;           // talk: session
+    std::map<index_t, index_t> holder;            // talk: session
     std::map<index_t, std::pair<int, int>> times; // of held talks
-    std::vector<index_t> work;                   // paper talks in no session
+    std::vector<index_t> work;                    // paper talks in no session
 };
 
 Before Look(const ConferenceDB& db)
@@ -217,13 +217,15 @@ private slots:
             c.Session("S", "D", 600, 660);
             c.Talk("a", "Talk a", "Xa");
         }) << 20 << false << "a:S" << 0 << 0;
-        QTest::newRow("chair: an author of the paper chairs a parallel session") << Scenario([](ProgrammeConference& c) {
-            c.Day("D", 1);
-            c.Session("S1", "D", 540, 600, "X");
-            c.Session("S2", "D", 540, 600);
-            c.Talk("a", "Talk a", "Y X");
-            c.Talk("b", "Talk b", "Z");
-        }) << 60 << false << "a:S1 b:S2" << 0 << 0;
+        QTest::newRow("chair: an author of the paper chairs a parallel session")
+            << Scenario([](ProgrammeConference& c) {
+                   c.Day("D", 1);
+                   c.Session("S1", "D", 540, 600, "X");
+                   c.Session("S2", "D", 540, 600);
+                   c.Talk("a", "Talk a", "Y X");
+                   c.Talk("b", "Talk b", "Z");
+               })
+            << 60 << false << "a:S1 b:S2" << 0 << 0;
         QTest::newRow("chair: the own session is full") << Scenario([](ProgrammeConference& c) {
             c.Day("D", 1);
             c.Session("S1", "D", 540, 600, "X");
@@ -366,7 +368,8 @@ private slots:
 
         std::map<std::string, std::string> titleOfTopic;
         for (int topic = 0; topic < 3; ++topic) {
-            const Session* s = c.db.m_Sessions.GetEntryByIndex(c.sessions.at(where.at("t" + std::to_string(topic * 3))));
+            const Session* s =
+                c.db.m_Sessions.GetEntryByIndex(c.sessions.at(where.at("t" + std::to_string(topic * 3))));
             titleOfTopic[std::to_string(topic)] = s->m_Title;
         }
         const std::string titled = c.db.m_Sessions.GetEntryByIndex(c.sessions.at("S3"))->m_Title;

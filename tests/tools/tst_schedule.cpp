@@ -138,19 +138,19 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::newRow("no database") << QStringList{} << 64 << "usage:";
         QTest::newRow("unknown option") << QStringList{"DB", "--fast"} << 64 << "usage:";
-        QTest::newRow("minutes not a number") << QStringList{"DB", "--minutes-per-talk", "x"} << 64
-                                              << "--minutes-per-talk takes whole minutes";
+        QTest::newRow("minutes not a number")
+            << QStringList{"DB", "--minutes-per-talk", "x"} << 64 << "--minutes-per-talk takes whole minutes";
         QTest::newRow("zero minutes") << QStringList{"DB", "--minutes-per-talk", "0"} << 64 << "--minutes-per-talk";
         QTest::newRow("time limit") << QStringList{"DB", "--time-limit", "-1"} << 64 << "--time-limit";
-        QTest::newRow("pattern without rooms") << QStringList{"DB", "--create-sessions", "09:00-10:00"} << 64
-                                               << "go together";
-        QTest::newRow("unknown room") << QStringList{"DB", "--create-sessions", "09:00-10:00", "--rooms", "Hall",
+        QTest::newRow("pattern without rooms")
+            << QStringList{"DB", "--create-sessions", "09:00-10:00"} << 64 << "go together";
+        QTest::newRow("unknown room") << QStringList{"DB",     "--create-sessions", "09:00-10:00", "--rooms", "Hall",
                                                      "--days", "2027-03-01"}
                                       << 64 << "no room is named \"Hall\"";
-        QTest::newRow("bad span") << QStringList{"DB", "--create-sessions", "10:00-09:00", "--rooms", "Aula", "--days",
-                                                 "2027-03-01"}
+        QTest::newRow("bad span") << QStringList{"DB",     "--create-sessions", "10:00-09:00", "--rooms", "Aula",
+                                                 "--days", "2027-03-01"}
                                   << 64 << "not a time span";
-        QTest::newRow("unknown day") << QStringList{"DB", "--create-sessions", "09:00-10:00", "--rooms", "Aula",
+        QTest::newRow("unknown day") << QStringList{"DB",     "--create-sessions", "09:00-10:00", "--rooms", "Aula",
                                                     "--days", "2027-03-02"}
                                      << 64 << "no day on 2027-03-02";
         QTest::newRow("does not load") << QStringList{"DIR/missing.db", "-o", "DIR/out.db"} << 1 << "failed to load";

@@ -54,7 +54,8 @@ QString Summary(const ConferenceDB& db, const ProgrammeBuilder::ProgrammePlan& p
         if (plan.leftOvers.size() > kListed)
             text += QStringLiteral("\n    and %1 more").arg(plan.leftOvers.size() - kListed);
     }
-    text += QStringLiteral("\nPerson conflicts: %1 before, %2 after.").arg(plan.conflictsBefore).arg(plan.conflictsAfter);
+    text +=
+        QStringLiteral("\nPerson conflicts: %1 before, %2 after.").arg(plan.conflictsBefore).arg(plan.conflictsAfter);
     text += QStringLiteral("\nSimilarity within sessions: %1 before, %2 after.")
                 .arg(Figure(plan.similarityBefore), Figure(plan.similarityAfter));
     text += QStringLiteral("\nSessions created: %1; sessions titled: %2.").arg(created).arg(plan.titles.size());
@@ -103,9 +104,9 @@ void ScheduleTab::scheduleBuildProgramme()
             }
         if (tracks.size() < 2)
             continue;
-        const std::optional<QString> name = Prompts::Get().GetItem(
-            m_Ctx.GetWindow(), QStringLiteral("Select a Track"),
-            QStringLiteral("Tracks of %1:").arg(DayGridDayTitle(d)), names);
+        const std::optional<QString> name =
+            Prompts::Get().GetItem(m_Ctx.GetWindow(), QStringLiteral("Select a Track"),
+                                   QStringLiteral("Tracks of %1:").arg(DayGridDayTitle(d)), names);
         if (!name)
             return;
         options.frame.tracks[i] = tracks[static_cast<size_t>(names.indexOf(*name))];
