@@ -2,6 +2,7 @@
 // (every talk placed or left over with its reason, held talks untouched, times in consecutive slots, no conflict
 // added), then topics and titles, the frame pattern, determinism, cancelling and progress.
 #include "ConferenceDB.h"
+#include "DatabaseSnapshot.h"
 #include "model/ProgrammeConference.h"
 #include "schedule/ProgrammeBuilder.h"
 
@@ -382,6 +383,69 @@ private slots:
                 QVERIFY2(title.find(want.at(topic)) != std::string::npos, title.c_str());
             }
         QCOMPARE(plan.titles.size(), size_t(2));
+    }
+
+    // Random programmes with more talks than slots, chairs among the authors and held talks (some in conflict):
+    // every rule holds, and each left-over reason is true: no session has room, or each session with room would
+    // put someone in two places.
+    void randomProgrammes_data()
+    {
+        QTest::addColumn<unsigned int>("seed");
+        QTest::addColumn<bool>("repair");
+        QTest::addColumn<int>("talks"); // for 60 slots
+        for (unsigned int seed = 1; seed <= 4; ++seed)
+            for (bool repair : {false, true})
+                for (int talks : {70, 58})
+                    QTest::addRow("seed %u, %d talks%s", seed, talks, repair ? ", repair" : "")
+                        << seed << repair << talks;
+    }
+
+    void randomProgrammes()
+    {
+        QFETCH(unsigned int, seed);
+        QFETCH(bool, repair);
+        QFETCH(int, talks);
+        ProgrammeConference c;
+        RandomConference(c, seed, talks, 3);
+        std::mt19937 random(seed);
+        for (const auto& [label, index] : c.sessions)
+            if (random() % 2)
+                c.db.m_Sessions.GetEntryByIndex(index)->m_Chair = c.Person("P" + std::to_string(random() % 8));
+        for (int k = 0; k < 6; ++k) {
+            const std::string session = "S" + std::to_string(random() % 12);
+            const Session* s = c.db.m_Sessions.GetEntryByIndex(c.sessions.at(session));
+            const int start = s->m_Start + 20 * static_cast<int>(s->GetTalkList()->size());
+            c.Hold(session, "t" + std::to_string(k), start, start + 20);
+        }
+        Options o = Quick(20, repair);
+        o.seed = seed;
+        const ProgrammePlan plan = Build(c.db, o);
+        ApplyAndCheck(c, plan, 20);
+        if (QTest::currentTestFailed())
+            return;
+        const unsigned int after = CountPersonConflicts(c.db);
+        const std::string bytes = TakeSnapshot(c.db);
+        for (const LeftOver& l : plan.leftOvers) {
+            bool room = false;
+            for (const auto& [label, index] : c.sessions) {
+                const Session* s = c.db.m_Sessions.GetEntryByIndex(index);
+                int cursor = s->m_Start;
+                for (index_t t : *s->GetTalkList())
+                    cursor = std::max(cursor, c.db.m_Talks.GetEntryByIndex(t)->m_End);
+                if (cursor + 20 > s->m_End)
+                    continue;
+                room = true;
+                // Where there is room, the talk would put someone in two places.
+                std::unique_ptr<ConferenceDB> copy = LoadSnapshot(bytes);
+                static_cast<PaperSession*>(copy->m_Sessions.GetEntryByIndex(index))->m_Talks.push_back(l.talk);
+                Talk* t = copy->m_Talks.GetEntryByIndex(l.talk);
+                t->m_Start = cursor;
+                t->m_End = cursor + 20;
+                QVERIFY2(CountPersonConflicts(*copy) > after,
+                         qPrintable(QString("talk %1 fits %2").arg(l.talk).arg(label.c_str())));
+            }
+            QCOMPARE(l.reason, room ? LeftOverReason::PersonConflict : LeftOverReason::NoRoom);
+        }
     }
 
     // Inside a session related talks follow each other, and the first new talk continues the held one.
