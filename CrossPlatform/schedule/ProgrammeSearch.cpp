@@ -156,9 +156,33 @@ void Search::Take(uint32_t talk)
         --m_Load[session];
 }
 
+const float* Search::Row(uint32_t talk) const
+{
+    // One talk's similarities spread out, so that the sums over sessions and their parallel sessions look each
+    // member up at once: a move asks for the same talk many times.
+    if (m_Graph.empty())
+        return nullptr;
+    if (m_RowOwner != talk) {
+        m_Row.resize(m_P.talks.size(), 0.0f);
+        if (m_RowOwner != kNone)
+            for (const auto& [t, sim] : m_Graph[m_RowOwner])
+                m_Row[t] = 0.0f;
+        for (const auto& [t, sim] : m_Graph[talk])
+            m_Row[t] = sim;
+        m_RowOwner = talk;
+    }
+    return m_Row.data();
+}
+
 double Search::Intra(uint32_t talk, uint32_t session, uint32_t except) const
 {
     double sum = 0;
+    if (const float* row = Row(talk)) {
+        for (uint32_t m : m_Members[session])
+            if (m != talk && m != except)
+                sum += row[m];
+        return sum;
+    }
     for (uint32_t m : m_Members[session])
         if (m != talk && m != except)
             sum += Sim(talk, m);

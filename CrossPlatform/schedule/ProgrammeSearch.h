@@ -86,6 +86,7 @@ private:
 
     void BuildGraph();
     float Sim(uint32_t a, uint32_t b) const; // through the graph once it is built
+    const float* Row(uint32_t talk) const;   // the talk's similarity to every talk; null before the graph
     double Intra(uint32_t talk, uint32_t session, uint32_t except) const;
     double Parallel(uint32_t talk, uint32_t session, uint32_t except) const;
     double Score(uint32_t talk, uint32_t session, uint32_t except) const;
@@ -111,6 +112,9 @@ private:
     std::vector<uint32_t> m_Load, m_Cap;             // frame session: work talks in it, room for work talks
     std::vector<std::vector<uint32_t>> m_Neighbours; // talk: the most similar talks
     std::vector<std::vector<std::pair<uint32_t, float>>> m_Graph; // talk: (talk, similarity), by talk
+    mutable std::vector<float> m_Row;                             // see Row()
+    mutable uint32_t m_RowOwner = kNoRow;
+    static constexpr uint32_t kNoRow = static_cast<uint32_t>(-1);
     unsigned int m_Conflicts = 0;
     bool m_bCancelled = false, m_bTimedOut = false;
     unsigned long m_Checks = 0;
