@@ -270,6 +270,9 @@ int main(int argc, char** argv)
     Options flat;
     flat.parallelWeight = 0;
     InChild([&] { Case(aistats, 10, false, &flat, "SA, no parallel term"); });
+    Options longer;
+    longer.effort = 4;
+    InChild([&] { Case(aistats, 10, false, &longer, "SA, 4x the budget"); });
     if (!quick)
         InChild([&] { Case(large, 60, true); });
     InChild([&] { Repair(aistats, 5); });
