@@ -343,15 +343,30 @@ ProgrammePlan Build(const ConferenceDB& db, const Options& options)
             plan.removals.push_back({c.talkIndex[p.talk], c.sessionIndex[origin]});
         plan.placements.push_back({c.talkIndex[p.talk], ref(p.session), p.start, p.end});
     }
+    std::vector<std::pair<std::tuple<std::vector<uint32_t>, int, uint32_t>, std::string>> titled; // by date, start
     for (uint32_t s = 0; s < c.programme.sessions.size(); ++s)
         if (filled[s]) {
             plan.sessionsFilled += gotWork[s];
-            if (c.programme.sessions[s].untitled) {
-                const std::string title = c.programme.topics->Title(search.Members(s));
+            const auto& info = c.programme.sessions[s];
+            if (info.untitled) {
+                std::string title = c.programme.topics->Title(search.Members(s));
                 if (!title.empty())
-                    plan.titles.push_back({ref(s), title});
+                    titled.push_back({{info.dates, info.start, s}, std::move(title)});
             }
         }
+    // Sessions of one topic are told apart in programme order: "Privacy I", "Privacy II".
+    std::sort(titled.begin(), titled.end());
+    std::map<std::string, int> uses, seen;
+    for (const auto& [where, title] : titled)
+        ++uses[title];
+    static const char* numerals[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
+    for (const auto& [where, title] : titled) {
+        const int n = seen[title]++;
+        std::string text = title;
+        if (uses[title] > 1)
+            text += " " + (n < 10 ? std::string(numerals[n]) : std::to_string(n + 1));
+        plan.titles.push_back({ref(std::get<2>(where)), text});
+    }
     for (const auto& [talk, reason] : search.LeftOvers())
         plan.leftOvers.push_back({c.talkIndex[talk], reason});
     plan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

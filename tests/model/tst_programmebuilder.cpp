@@ -448,6 +448,23 @@ private slots:
         }
     }
 
+    // Two sessions of one topic get one title, told apart by numerals in programme order.
+    void titlesOfOneTopic()
+    {
+        ProgrammeConference c;
+        c.Day("D", 1);
+        c.Session("S2", "D", 660, 720);
+        c.Session("S1", "D", 540, 600);
+        for (int t = 0; t < 4; ++t)
+            c.Talk("t" + std::to_string(t), "Touch Input with Haptic Gloves", "A" + std::to_string(t));
+        const ProgrammePlan plan = Build(c.db, Quick(30));
+        ApplyAndCheck(c, plan, 30);
+        const std::string first = c.db.m_Sessions.GetEntryByIndex(c.sessions.at("S1"))->m_Title;
+        const std::string second = c.db.m_Sessions.GetEntryByIndex(c.sessions.at("S2"))->m_Title;
+        QVERIFY2(first == "Haptic Gloves and Touch Input I" && second == "Haptic Gloves and Touch Input II",
+                 (first + " / " + second).c_str());
+    }
+
     // Inside a session related talks follow each other, and the first new talk continues the held one.
     void order()
     {
