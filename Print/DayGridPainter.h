@@ -84,6 +84,7 @@ struct DayGridBlock
     int lane = 0; // side by side with overlapping blocks of the column
     int lanes = 1;
     QStringList problems; // the schedule problems it is involved in (a red frame when not empty)
+    bool built = false;   // filled by the last programme build (a green inner frame)
 };
 
 class DayGridLayout

@@ -7,7 +7,9 @@ mode="${1:-test}"
 # Build and test: compiler, CMake, Qt 6 Widgets (with its platform plugins, offscreen among them), QuaZip.
 # util-linux brings unshare and mount for the full-disk save test; zip and unzip check deployed archives in the
 # tests and stand beside deployment in its benchmark. tzdata holds the time zones the schedule exports convert to.
-pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev zlib1g-dev libgl-dev util-linux tzdata)
+# libstemmer-dev (Snowball) stems the words of titles and abstracts for the programme builder's topics.
+pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-qpa-plugins libquazip1-qt6-dev zlib1g-dev libgl-dev util-linux tzdata
+    libstemmer-dev)
 # The export tests check the files against the published schemas and read the calendar back, with a calendar
 # library and a calendar program (khal).
 if [ "$mode" = "test" ]; then

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ConferenceDB;
@@ -51,6 +52,10 @@ struct Options {
     const std::string* Get(const std::string& name) const;
     bool Has(const std::string& flag) const;
 };
+// A text from a database for the terminal (`json` false: control characters become spaces) or for a JSON string
+// (escaped); bytes that are not UTF-8 become U+FFFD.
+std::string Clean(std::string_view s, bool json);
+
 bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
                   const std::vector<std::string>& flagOptions, Options& out);
 

@@ -48,6 +48,7 @@ public:
 
     QString nextOpenFile;
     std::function<void(QDialog&)> onDialog;
+    int dialogResult = QDialog::Rejected; // what the next dialog answers
 
     MessageBoxResult Message(const MessageBoxRequest&) override { return {}; }
     QString GetOpenFileName(QWidget*, const QString&, const QString&, const QString&) override
@@ -61,7 +62,7 @@ public:
         if (onDialog)
             onDialog(dialog);
         dialog.hide();
-        return QDialog::Rejected;
+        return std::exchange(dialogResult, int(QDialog::Rejected));
     }
 
 private:
@@ -239,6 +240,76 @@ void Filter(MainWindow& w, const char* list, const QString& text)
     Settle();
 }
 
+// A day of accepted papers before the programme is built: six untitled paper sessions (two time slots in three
+// rooms) and 24 papers of six topics in no session, eight co-authors on two papers, two chairs among the authors.
+std::unique_ptr<ConferenceDB> PapersToSchedule()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    db->m_Name = "Interaction Days 2027";
+    Building hall("Conference Centre", {0, 0}, {Floorplan("Ground", "ground.png", 0.1f)});
+    db->m_Buildings.AddEntry(hall);
+    std::vector<index_t> rooms;
+    for (const char* name : {"Aula", "Room 101", "Room 102"}) {
+        Room r(name, 0, *db->m_Buildings.GetEntryByPos(0), 0.5f, 0.5f);
+        rooms.push_back(db->m_Rooms.AddEntry(r));
+    }
+    // The speakers, then co-authors of whom eight wrote two papers, then chairs.
+    const char* first[] = {"Ana", "Ben", "Chen", "Dana", "Emil", "Farah", "Gita", "Hugo", "Ines", "Jon", "Kira", "Luis"};
+    const char* last[] = {"Silva", "Okafor", "Wei", "Levi", "Novak", "Khan", "Rao", "Lind", "Costa", "Berg"};
+    std::vector<index_t> people;
+    for (int i = 0; i < 44; ++i) {
+        SciPerson p(first[i % 12], "", last[(i * 7 + i / 12) % 10], "", "", "", "");
+        people.push_back(db->m_People.AddEntry(p));
+    }
+    const char* papers[][2] = {
+        {"Haptic Feedback for Touch Input on Glass", "Vibration patterns make touch input on flat glass faster."},
+        {"Touch Input with Haptic Gloves in the Field", "A haptic glove gives touch input to field workers."},
+        {"Pressure and Haptic Cues for Touch Typing", "Haptic cues and pressure help touch typing without looking."},
+        {"Mid-Air Haptics for Touch-Free Kiosks", "Ultrasound haptics replace touch input at public kiosks."},
+        {"Password Managers and Everyday Privacy", "How people trust password managers with their privacy."},
+        {"Browser Tracking and Privacy Nudges", "Privacy nudges in the browser reduce tracking by websites."},
+        {"Privacy Labels in Mobile App Stores", "Users read privacy labels of mobile apps before they install."},
+        {"Phishing Warnings that People Heed", "Warnings against phishing, password theft and privacy loss."},
+        {"Visualization of Uncertainty in Charts", "Charts that show uncertainty help readers judge forecasts."},
+        {"Dashboard Design for Public Health Data", "A visualization dashboard for public health charts."},
+        {"Color Scales for Accessible Charts", "Color scales that keep charts readable for color blind readers."},
+        {"Interactive Visualization of Large Graphs", "Graph visualization with interactive overviews of networks."},
+        {"Screen Readers and Complex Web Forms", "Accessibility of web forms for screen reader users."},
+        {"Accessible Maps for Blind Travellers", "Tactile and audio maps improve accessibility for blind people."},
+        {"Captioning Live Lectures for Deaf Students", "Accessibility of live captions in lectures for deaf students."},
+        {"Sign Language Recognition on Phones", "Accessibility through sign language recognition on phones."},
+        {"Locomotion in Virtual Reality without Sickness", "Virtual reality locomotion that avoids motion sickness."},
+        {"Shared Virtual Reality for Remote Teams", "Remote teams meet in shared virtual reality rooms."},
+        {"Hand Tracking for Virtual Reality Menus", "Virtual reality menus selected by hand tracking."},
+        {"Presence and Avatars in Virtual Reality", "Avatars change the sense of presence in virtual reality."},
+        {"Voice Assistants for Older Adults", "Older adults use voice assistants at home for reminders."},
+        {"Conversational Agents that Admit Errors", "Voice and conversational agents recover from their errors."},
+        {"Voice Interfaces in the Car", "Voice interfaces keep drivers' eyes on the road."},
+        {"Children Talking to Conversational Agents", "How children talk to voice and conversational agents."}};
+    for (size_t i = 0; i < 24; ++i) {
+        const std::vector<index_t> who = {people[i], people[24 + i % 16]};
+        Paper paper(papers[i][0], papers[i][1], "", "", "", who);
+        db->m_Publications.AddEntry(paper);
+        PaperTalk talk(papers[i][0], {who.front()}, 0, 0, paper);
+        db->m_Talks.AddEntry(talk);
+    }
+    Track track("Main Track");
+    // Two of the chairs are authors too.
+    const std::vector<index_t> chairs = {people[24], people[40], people[41], people[27], people[42], people[43]};
+    size_t chair = 0;
+    for (int start : {540, 640})
+        for (index_t room : rooms) {
+            PaperSession s("", start, start + (start == 540 ? 80 : 100));
+            s.m_Rooms = {room};
+            s.m_Chair = chairs[chair++];
+            track.m_Sessions.push_back(db->m_Sessions.AddEntry(s));
+        }
+    db->m_Tracks.AddEntry(track);
+    WorkDay day(14, 6, 2027, {track.GetIndex()});
+    db->m_Days.AddEntry(day);
+    return db;
+}
+
 std::vector<Shot> Shots()
 {
     return {
@@ -294,6 +365,17 @@ std::vector<Shot> Shots()
         {"schedule", [](MainWindow& w, const QString&) {
              LoadDemo(w);
              ShowTab(w, "m_tabSchedule");
+             return Picture(w);
+         }},
+        {"programme-built", [](MainWindow& w, const QString& dir) {
+             OpenBuilt(w, dir, QStringLiteral("papers.db"), *PapersToSchedule());
+             ShowTab(w, "m_tabSchedule");
+             EditorSettings::Store().setValue(EditorSettings::Keys::SlotMinutes(), 20);
+             g_Prompts->dialogResult = QDialog::Accepted;
+             Click(w, "m_BuildProgrammeButton");
+             // The build runs beside the window; its result comes back through the event loop.
+             for (int i = 0; i < 400 && w.findChild<QWidget*>(QStringLiteral("m_BuildProgress")); ++i)
+                 QTest::qWait(50);
              return Picture(w);
          }},
         {"schedule-large", [](MainWindow& w, const QString& dir) {

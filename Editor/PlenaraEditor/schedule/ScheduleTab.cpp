@@ -59,6 +59,7 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(view, &ScheduleView::areaDragged, this, &ScheduleTab::scheduleAreaDragged);
     connect(view, &ScheduleView::entriesDropped, this, &ScheduleTab::scheduleEntriesDropped);
     connect(ui.m_FillSessionButton, &QPushButton::clicked, this, &ScheduleTab::scheduleFillSelected);
+    connect(ui.m_BuildProgrammeButton, &QPushButton::clicked, this, &ScheduleTab::scheduleBuildProgramme);
     connect(ui.m_SchedulePdfButton, &QPushButton::clicked, this, [this] { schedulePdfExport(m_Ctx); });
     connect(ui.m_ScheduleTrackColours, &QCheckBox::toggled, this, [this](bool on) {
         m_ui->m_ScheduleView->Scene()->Options().colourByTrack = on;
@@ -101,14 +102,16 @@ ScheduleTab::ScheduleTab(EditorContext& ctx, QTabWidget* tabs)
             [](int minutes) { EditorSettings::Store().setValue(EditorSettings::Keys::SlotMinutes(), minutes); });
 
     connect(&m_Ctx, &EditorContext::conferenceChanged, this, [this] {
-        if (!m_bOwnChange)
+        if (!m_bOwnChange) {
+            m_Built.clear();
             UpdateScheduleUI();
+        }
     });
     m_Ctx.Operations().UpdateScheduleUI = [this] { UpdateScheduleUI(); };
     UpdateCount();
 }
 
-ScheduleTab::~ScheduleTab() = default;
+// The destructor is beside the programme build (ScheduleTabBuild.cpp), whose thread it waits for.
 
 bool ScheduleTab::eventFilter(QObject* watched, QEvent* event)
 {
@@ -159,6 +162,7 @@ void ScheduleTab::showEvent(QShowEvent* event)
 
 void ScheduleTab::UpdateScheduleUI()
 {
+    m_Built.clear(); // another change: the marks of the last build go
     // Behind another tab the grid waits until shown; the rebuild then reads the database as it is.
     if (!isVisible()) {
         m_bDirty = true;
@@ -236,6 +240,8 @@ void ScheduleTab::RebuildDay(index_t selectSession, index_t selectRoom)
     DayGridLayout layout = db ? BuildDayGridLayout(*db, CurrentDay()) : DayGridLayout();
     layout.metrics.columnWidth = view->FittedColumnWidth(layout.columns.size(), layout.metrics);
     MarkDayGridProblems(layout, m_Problems);
+    for (DayGridBlock& b : layout.blocks)
+        b.built = m_Built.count(b.session) != 0;
     scene->SetLayout(std::move(layout));
     if (selectSession != 0)
         scene->SelectBlock(scene->BlockOf(selectSession, selectRoom));
@@ -294,6 +300,7 @@ void ScheduleTab::UpdateCount()
 
 void ScheduleTab::Changed(index_t session, const Touched& touched)
 {
+    m_Built.clear();
     m_bOwnChange = true;
     // Session rows and frames, track rows (they show session times), and what counts the references changed.
     m_Ctx.UpdateSessionsUI(session);

@@ -16,12 +16,18 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class ConferenceDB;
 class EditorContext;
 class ProblemsView;
+class QProgressDialog;
+class QThread;
 class QTabWidget;
 struct ScheduleProblem;
 
@@ -63,6 +69,9 @@ private slots:
     void scheduleEntriesDropped(index_t session, const std::vector<index_t>& talks,
                                 const std::vector<index_t>& posters);
     void scheduleFillSelected();
+    // "Build programme ...": asks, builds on a copy off the GUI thread with a progress bar, applies the result
+    // as one undo step and marks the sessions it filled.
+    void scheduleBuildProgramme();
 
 private:
     void Rebuild();
@@ -92,6 +101,8 @@ private:
     // after the day. 0 when the choice was cancelled.
     index_t TrackForNewSession(bool& created);
     void Fill(index_t session, const std::vector<index_t>& talks, const std::vector<index_t>& posters);
+    struct BuildJob;
+    void FinishBuild(const std::shared_ptr<BuildJob>& job);
 
     EditorContext& m_Ctx;
     std::unique_ptr<Ui::ScheduleTab> m_ui;
@@ -100,4 +111,8 @@ private:
     QTimer m_RefitTimer; // refits the columns to the view's width
     bool m_bOwnChange = false;
     bool m_bFillingBar = false;
+    std::set<index_t> m_Built; // sessions the last build filled, marked until the next change
+    std::shared_ptr<BuildJob> m_pBuildJob;
+    QPointer<QThread> m_pBuildThread;
+    QPointer<QProgressDialog> m_pBuildProgress;
 };

@@ -69,7 +69,7 @@ namespace {
 bool SamePicture(const DayGridBlock& a, const DayGridBlock& b)
 {
     if (a.start != b.start || a.end != b.end || a.title != b.title || a.kind != b.kind || a.classTag != b.classTag ||
-        a.trackPos != b.trackPos || a.problems != b.problems || a.talks.size() != b.talks.size())
+        a.trackPos != b.trackPos || a.problems != b.problems || a.built != b.built || a.talks.size() != b.talks.size())
         return false;
     for (size_t i = 0; i < a.talks.size(); ++i)
         if (a.talks[i].start != b.talks[i].start || a.talks[i].end != b.talks[i].end ||
