@@ -1,4 +1,5 @@
 #include "schedule/ProgrammeBuilder.h"
+#include "schedule/SessionTitles.h"
 
 #include "ConferenceDB.h"
 #include "schedule/ProgrammeSearch.h"
@@ -16,11 +17,6 @@ namespace {
 
 constexpr uint32_t kNone = static_cast<uint32_t>(-1);
 constexpr int kDayMinutes = 1440;
-
-bool Untitled(const std::string& title)
-{
-    return title.empty() || title == "New";
-}
 
 // The calendar dates of the days, as ranks (two days with one date are one calendar day).
 std::vector<uint32_t> DayDates(const ConferenceDB& db)
@@ -165,7 +161,7 @@ Collected Collect(const ConferenceDB& db, const Options& options)
         info.end = x.m_End;
         info.dates = sessionDates[s];
         info.frame = dynamic_cast<const PaperSession*>(&x) != nullptr;
-        info.untitled = Untitled(x.m_Title);
+        info.untitled = IsUntitledSessionTitle(x.m_Title);
         info.people = SessionOwnPeople(db, x);
         const uint32_t id = static_cast<uint32_t>(g.sessions.size());
         if (const std::vector<index_t>* list = x.GetTalkList())

@@ -340,12 +340,13 @@ private slots:
     }
 
     // Three topics of three papers into three parallel sessions of three slots: one topic each, titled from what
-    // its papers share; a titled session keeps its title.
+    // its papers share; a titled session keeps its title. A session drawn on the grid, titled by its place and
+    // time, counts as untitled.
     void topicsAndTitles()
     {
         ProgrammeConference c;
         c.Day("D", 1);
-        c.Session("S1", "D", 540, 600, "", "");
+        c.Session("S1", "D", 540, 600, "", "Aula, Mon 09:00");
         c.Session("S2", "D", 540, 600, "", "New");
         c.Session("S3", "D", 540, 600, "", "Morning Papers");
         const char* topics[3][3] = {

@@ -2,7 +2,7 @@
 // replace (never a title someone typed).
 
 #include "ConferenceDB.h"
-#include "SessionTitles.h"
+#include "schedule/SessionTitles.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include "QElemList.h"
 #include "Referrers.h"
 #include "schedule/ScheduleProblems.h"
-#include "SessionTitles.h"
+#include "schedule/SessionTitles.h"
 #include "Utf8.h"
 #include "exchange/ProgrammePdfDB.h"
 #include "DayGridPainter.h"

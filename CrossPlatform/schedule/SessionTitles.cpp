@@ -1,4 +1,4 @@
-#include "SessionTitles.h"
+#include "schedule/SessionTitles.h"
 
 #include "ConferenceDB.h"
 
