@@ -240,9 +240,11 @@ void QElemList::SyncFolded()
         const ElemListEntry& e = m_Rows[i];
         // A fresh cache entry holds the empty text folded, which is right for an empty row text too.
         FoldedText& f = m_FoldCache[e.m_Index];
-        if (f.m_Text != e.m_Text) {
+        if (f.m_Text != e.m_Text || f.m_Detail != e.m_Detail) {
             f.m_Text = e.m_Text;
-            f.m_Folded = FoldUtf8(e.m_Text);
+            f.m_Detail = e.m_Detail;
+            // A line break between them: no filter word spans the text and its detail.
+            f.m_Folded = e.m_Detail.empty() ? FoldUtf8(e.m_Text) : FoldUtf8(e.m_Text + "\n" + e.m_Detail);
         }
         // A shared copy: should two rows carry the same index, each keeps its own text.
         m_Folded[i] = f.m_Folded;
@@ -297,7 +299,7 @@ void QElemList::ElemUpdate(std::vector<ElemListEntry> rows, index_t active)
     SelectRowOf(active);
 }
 
-bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
+bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active, const std::string* detail)
 {
     const size_t n = m_Rows.size();
     size_t from = n;
@@ -312,6 +314,8 @@ bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
         for (size_t s = 0; s < n; ++s)
             rows[m_bSorted ? m_InputPos[s] : s] = m_Rows[s];
         rows[m_bSorted ? m_InputPos[from] : from].m_Text = std::move(text);
+        if (detail)
+            rows[m_bSorted ? m_InputPos[from] : from].m_Detail = *detail;
         ElemUpdate(std::move(rows), active);
         return true;
     }
@@ -320,6 +324,8 @@ bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
     // whose text is smaller or equal and which came earlier, so equal texts keep their order of arrival.
     ElemListEntry row = std::move(m_Rows[from]);
     row.m_Text = std::move(text);
+    if (detail)
+        row.m_Detail = *detail;
     size_t to = from;
     if (m_bSorted) {
         const uint32_t pos = m_InputPos[from];
@@ -348,9 +354,11 @@ bool QElemList::ElemUpdateText(index_t index, std::string text, index_t active)
     m_bClearing = true;
     if (to == from) {
         m_ElementListWidget->item(static_cast<int>(to))->setText(shown);
+        SetDetail(m_ElementListWidget->item(static_cast<int>(to)), e);
     } else {
         QListWidgetItem* item = m_ElementListWidget->takeItem(static_cast<int>(from));
         item->setText(shown);
+        SetDetail(item, e);
         m_ElementListWidget->insertItem(static_cast<int>(to), item);
     }
     m_bClearing = false;
@@ -450,10 +458,24 @@ namespace {
 struct RowLook
 {
     const std::string& text;
+    const std::string& detail;
     bool referenced;
-    bool operator==(const RowLook& o) const { return referenced == o.referenced && text == o.text; }
+    bool operator==(const RowLook& o) const
+    {
+        return referenced == o.referenced && text == o.text && detail == o.detail;
+    }
 };
 } // namespace
+
+void QElemList::SetDetail(QListWidgetItem* item, const ElemListEntry& e)
+{
+    if (e.m_Detail.empty()) {
+        if (!item->data(Qt::ToolTipRole).isNull())
+            item->setData(Qt::ToolTipRole, QVariant());
+    } else {
+        item->setToolTip(QString::fromUtf8(e.m_Detail.data(), static_cast<qsizetype>(e.m_Detail.size())));
+    }
+}
 
 void QElemList::StyleItem(QListWidgetItem* item, bool referenced) const
 {
@@ -472,7 +494,9 @@ void QElemList::ShowRows(const std::vector<ElemListEntry>& before, const std::ve
 {
     // A keystroke changes one row of thousands: only the rows between the unchanged head and the unchanged tail of
     // the list are replaced, so the widget does work in proportion to what changed.
-    auto look = [this](const ElemListEntry& e) { return RowLook{e.m_Text, m_bReferences && e.m_ReferenceCount != 0}; };
+    auto look = [this](const ElemListEntry& e) {
+        return RowLook{e.m_Text, e.m_Detail, m_bReferences && e.m_ReferenceCount != 0};
+    };
     auto old = [&](size_t i) -> const ElemListEntry& { return beforeShown ? before[(*beforeShown)[i]] : before[i]; };
     // The same rows filtered anew: a row is unchanged when the same position stands there.
     const bool sameRows = &before == &m_Rows;
@@ -510,6 +534,7 @@ void QElemList::ShowRows(const std::vector<ElemListEntry>& before, const std::ve
             QListWidgetItem* item = m_ElementListWidget->item(first + i);
             item->setText(QString::fromUtf8(e.m_Text.data(), static_cast<qsizetype>(e.m_Text.size())));
             StyleItem(item, m_bReferences && e.m_ReferenceCount != 0);
+            SetDetail(item, e);
         }
     } else {
         if (removed > 0)
@@ -526,6 +551,9 @@ void QElemList::ShowRows(const std::vector<ElemListEntry>& before, const std::ve
                 for (int i = 0; i < inserted; ++i)
                     if (ShownRow(head + static_cast<size_t>(i)).m_ReferenceCount != 0)
                         StyleItem(m_ElementListWidget->item(first + i), true);
+            for (int i = 0; i < inserted; ++i)
+                if (const ElemListEntry& e = ShownRow(head + static_cast<size_t>(i)); !e.m_Detail.empty())
+                    SetDetail(m_ElementListWidget->item(first + i), e);
         }
     }
     m_bClearing = false;

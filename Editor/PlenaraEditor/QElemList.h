@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +32,17 @@ class QVBoxLayout;
 // lists may leave it 0).
 struct ElemListEntry
 {
+    ElemListEntry() = default;
+    ElemListEntry(std::string text, index_t index, unsigned int referenceCount, std::string detail = {})
+        : m_Text(std::move(text)), m_Index(index), m_ReferenceCount(referenceCount), m_Detail(std::move(detail))
+    {
+    }
+
     std::string m_Text;
     index_t m_Index = 0;
     unsigned int m_ReferenceCount = 0;
+    // Shown as the row's tool tip and matched by the filter too (a session's day, time and rooms); usually empty.
+    std::string m_Detail;
 };
 
 class QElemList : public QWidget
@@ -75,7 +84,7 @@ public:
     // The row of entry `index` now reads `text` and nothing else changed (its reference count included): the
     // same as ElemUpdate with the rows of the last update, that one's text replaced, at a fraction of the cost of
     // building every row anew. Returns false, changing nothing, when the entry has no row.
-    bool ElemUpdateText(index_t index, std::string text, index_t active);
+    bool ElemUpdateText(index_t index, std::string text, index_t active, const std::string* detail = nullptr);
     void Clear() { ElemUpdate({}, 0); }
     // Makes the row of `active` current; clears the filter when it hides that entry.
     void SetActiveIndex(index_t active);
@@ -124,6 +133,8 @@ private:
     void UpdateButtons();
     void SelectRowOf(index_t active);
     void StyleItem(QListWidgetItem* item, bool referenced) const;
+    // The row's detail as its tool tip (none when it has none).
+    static void SetDetail(QListWidgetItem* item, const ElemListEntry& e);
     // The display order of `rows` (positions into it), for a sorted list.
     std::vector<uint32_t> SortedOrder(const std::vector<ElemListEntry>& rows) const;
     // Brings the widget from showing `before` (through `beforeShown` when that was filtered) to showing m_Rows
@@ -147,6 +158,7 @@ private:
     struct FoldedText
     {
         std::string m_Text;
+        std::string m_Detail;
         QString m_Folded;
     };
     std::unordered_map<index_t, FoldedText> m_FoldCache;

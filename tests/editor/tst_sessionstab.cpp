@@ -11,6 +11,7 @@
 #include "tabs/SessionsTab.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +216,7 @@ private slots:
     void newSessionOfEachKind();
     void newSessionAborted();
     void typeAndTitleRenameTheRow();
+    void rowsTellSessionsApart();
     void fieldsAreWrittenBack();
     void chairChoices();
     void capstoneStoredAndShownAgain();
@@ -404,6 +406,42 @@ void TestSessionsTab::typeAndTitleRenameTheRow()
     QCOMPARE(f.DB().m_Sessions.GetEntryByIndex(other)->m_Title, std::string("Caf\xc3\xa9"));
     QCOMPARE(f.Sessions().Texts(), (QStringList{QString::fromUtf8("Break: Café"), "PaperSession: Zeta"}));
     QCOMPARE(f.Title()->text(), QString::fromUtf8("Café"));
+}
+
+// Sessions of one title ("New" many times over) are told apart by their rows' tool tips: day, time and rooms,
+// which the filter matches too; a time typed into the frame shows in the tool tip at once.
+void TestSessionsTab::rowsTellSessionsApart()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    Building hall("Hall", {0.0, 0.0}, {Floorplan("G", "g.png", 0.1f)});
+    const index_t b = db->m_Buildings.AddEntry(hall);
+    Room r4("Room 4", 0, *db->m_Buildings.GetEntryByIndex(b), 0, 0), r5("Room 5", 0, hall, 0, 0);
+    const index_t room4 = db->m_Rooms.AddEntry(r4);
+    PaperSession one("New", 840, 920), two("New", 540, 600);
+    one.m_Rooms = {room4};
+    const index_t first = AddSession(*db, one);
+    AddSession(*db, two);
+    Track track("T", {first});
+    WorkDay day(24, 10, 2011, {db->m_Tracks.AddEntry(track)});
+    db->m_Days.AddEntry(day);
+    TabFixture f(std::move(db));
+
+    QListWidget* rows = f.Sessions().Widget();
+    QCOMPARE(rows->count(), 2);
+    const QString dash(QChar(0x2013));
+    QCOMPARE(rows->item(0)->toolTip(), "Mon October 24 2011\n14:00" + dash + "15:20\nRoom 4, Hall");
+    QCOMPARE(rows->item(1)->toolTip(), "On no day\n09:00" + dash + "10:00\nNo room");
+
+    f.Sessions().Select("PaperSession: New");
+    QCOMPARE(f.Sessions().ActiveIndex(), first);
+    f.Get<QTimeEdit>("m_SessionStartTimeEdit")->setTime(QTime(14, 30));
+    QCOMPARE(rows->item(0)->toolTip(), "Mon October 24 2011\n14:30" + dash + "15:20\nRoom 4, Hall");
+
+    auto* filter = f.Sessions().List()->findChild<QLineEdit*>(QStringLiteral("m_FilterEdit"));
+    QVERIFY(filter);
+    QTest::keyClicks(filter, "room 4");
+    QCOMPARE(f.Sessions().Texts(), QStringList{"PaperSession: New"});
+    QCOMPARE(f.Sessions().ActiveIndex(), first);
 }
 
 void TestSessionsTab::fieldsAreWrittenBack()

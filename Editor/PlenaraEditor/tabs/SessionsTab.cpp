@@ -12,11 +12,14 @@
 #include "ui_SessionsTab.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QTime>
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 QString SessionTimeText(int minutes)
@@ -41,6 +44,60 @@ bool IsOrganizedKind(const std::string& tag)
 bool HasTypeText(const std::string& tag)
 {
     return tag == "OrganizedSession" || tag == "Session";
+}
+
+// The days that hold a session through its tracks, for every session at once or for one.
+std::unordered_map<index_t, std::vector<const WorkDay*>> DaysOfSessions(const ConferenceDB& db)
+{
+    std::unordered_map<index_t, std::vector<const WorkDay*>> days;
+    for (const WorkDay* d : db.m_Days.Entries())
+        for (index_t t : d->m_Tracks)
+            if (const Track* track = db.m_Tracks.GetEntryByIndex(t))
+                for (index_t s : track->m_Sessions) {
+                    std::vector<const WorkDay*>& of = days[s];
+                    if (std::find(of.begin(), of.end(), d) == of.end())
+                        of.push_back(d);
+                }
+    return days;
+}
+
+std::vector<const WorkDay*> DaysOfSession(const ConferenceDB& db, index_t session)
+{
+    std::vector<const WorkDay*> days;
+    for (const WorkDay* d : db.m_Days.Entries())
+        for (index_t t : d->m_Tracks)
+            if (const Track* track = db.m_Tracks.GetEntryByIndex(t);
+                track && std::find(track->m_Sessions.begin(), track->m_Sessions.end(), session) !=
+                             track->m_Sessions.end() &&
+                std::find(days.begin(), days.end(), d) == days.end())
+                days.push_back(d);
+    return days;
+}
+
+// A session's row tells apart sessions of one title by where and when they are: its days (as the Days tab
+// writes them), its time and its rooms, one a line. The filter matches them too.
+std::string SessionDetail(const ConferenceDB& db, const Session& s, const std::vector<const WorkDay*>& days)
+{
+    const QLocale locale;
+    QStringList dayTexts;
+    for (const WorkDay* d : days)
+        dayTexts << locale.toString(QDate(d->m_Year, static_cast<int>(d->m_Month), static_cast<int>(d->m_Day)),
+                                    QStringLiteral("ddd MMMM d yyyy"));
+    const auto clock = [](int m) {
+        return m < 0 || m > 24 * 60 ? QStringLiteral("--:--")
+                                    : QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10,
+                                                                                                     QLatin1Char('0'));
+    };
+    QStringList rooms;
+    for (index_t r : s.m_Rooms)
+        if (const Room* room = db.m_Rooms.GetEntryByIndex(r)) {
+            const Building* b = db.m_Buildings.GetEntryByIndex(room->m_Building);
+            rooms << FromUtf8(b ? room->m_Name + ", " + b->m_Name : room->m_Name);
+        }
+    const QString text = (dayTexts.isEmpty() ? QStringLiteral("On no day") : dayTexts.join(QStringLiteral(", "))) +
+                         QLatin1Char('\n') + clock(s.m_Start) + QChar(0x2013) + clock(s.m_End) + QLatin1Char('\n') +
+                         (rooms.isEmpty() ? QStringLiteral("No room") : rooms.join(QStringLiteral("; ")));
+    return ToUtf8(text);
 }
 
 // The text of a session's row, "PaperSession: New".
@@ -175,12 +232,20 @@ void SessionsTab::RefillSessionRows(index_t active)
     const Session* edited = (db && m_TextOnly != 0) ? db->m_Sessions.GetEntryByIndex(m_TextOnly) : nullptr;
     {
         EditBlock block(m_Ctx);
-        if (!edited || !m_ui->m_SessionList->ElemUpdateText(m_TextOnly, SessionRowText(edited), active)) {
+        const std::string detail = edited ? SessionDetail(*db, *edited, DaysOfSession(*db, m_TextOnly)) : "";
+        if (!edited || !m_ui->m_SessionList->ElemUpdateText(m_TextOnly, SessionRowText(edited), active, &detail)) {
             std::vector<ElemListEntry> rows;
             if (db) {
                 // One pass over the tracks for all rows, not one per row.
                 rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
                                  [](const Session* e) { return SessionRowText(e); });
+                const auto days = DaysOfSessions(*db);
+                static const std::vector<const WorkDay*> kNoDays;
+                for (ElemListEntry& row : rows) {
+                    const auto it = days.find(row.m_Index);
+                    row.m_Detail = SessionDetail(*db, *db->m_Sessions.GetEntryByIndex(row.m_Index),
+                                                 it == days.end() ? kNoDays : it->second);
+                }
             }
             m_ui->m_SessionList->ElemUpdate(std::move(rows), active);
         }
