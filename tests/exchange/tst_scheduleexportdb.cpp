@@ -104,7 +104,7 @@ private slots:
 
         const std::vector<PromptRecord>& asked = prompts.Asked();
         QVERIFY(!asked.empty());
-        QCOMPARE(asked[0].filter, QStringLiteral("Schedule XML (*.xml);;Schedule JSON (*.json);;iCalendar (*.ics)"));
+        QCOMPARE(asked[0].filter, QStringLiteral("Schedule XML (*.xml);;Schedule JSON (*.json);;iCalendar (*.ics);;Website ... (*)"));
         if (icon) {
             QCOMPARE(int(asked.back().icon), icon);
             QFETCH(QString, message);

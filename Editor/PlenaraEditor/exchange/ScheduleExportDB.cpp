@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "Utf8.h"
 #include "exports/ScheduleExport.h"
+#include "exports/Website.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -23,6 +24,8 @@ struct FormatChoice
 const FormatChoice kFormats[] = {{"Schedule XML (*.xml)", ".xml", ScheduleFormat::Xml},
                                  {"Schedule JSON (*.json)", ".json", ScheduleFormat::Json},
                                  {"iCalendar (*.ics)", ".ics", ScheduleFormat::ICalendar}};
+// The website is a folder: chosen by name (any name without one of the extensions above) or as an existing folder.
+const char* const kWebsiteLabel = "Website ... (*)";
 
 // The choices of the last export of one database file, offered again by the next (nothing for a database that
 // was never saved).
@@ -65,6 +68,53 @@ private:
     QString m_File;
 };
 
+// Writes the website into the folder `path`, after the time zone of its calendar files and whether people's contact
+// data may be published.
+void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, const QString& path)
+{
+    const std::optional<QString> zone = Prompts::Get().GetText(
+        ctx.GetWindow(), kTitle,
+        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
+        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+    if (!zone)
+        return;
+    MessageBoxRequest contacts;
+    contacts.parent = ctx.GetWindow();
+    contacts.icon = QMessageBox::Question;
+    contacts.title = kTitle;
+    contacts.text = QStringLiteral("Publish the people's e-mail addresses, web pages and pictures on the website?");
+    contacts.informativeText = QStringLiteral("Publish them only when the people have agreed to it.");
+    contacts.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    contacts.defaultButton = QMessageBox::No;
+    const MessageBoxResult answer = Prompts::Get().Message(contacts);
+    if (!answer.Is(QMessageBox::Yes) && !answer.Is(QMessageBox::No))
+        return;
+    WebsiteOptions options;
+    options.timeZone = ToUtf8(zone->trimmed());
+    options.withContacts = answer.Is(QMessageBox::Yes);
+    options.databaseFile = ToUtf8(ctx.GetFileName());
+    WebsiteResult result;
+    std::string error;
+    if (!ExportWebsite(*ctx.GetDB(), ToUtf8(path), options, result, error)) {
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The website could not be written!"), kTitle,
+                                FromUtf8(error));
+        return;
+    }
+    remembered.Set(QStringLiteral("timeZone"), zone->trimmed());
+    QString text = QStringLiteral("Exported %1 events as a website of %2 pages to %3.")
+                       .arg(result.events)
+                       .arg(result.pages)
+                       .arg(path);
+    ScheduleExportResult counts;
+    counts.unscheduledSessions = result.unscheduledSessions;
+    counts.unscheduledTalks = result.unscheduledTalks;
+    counts.invalidDays = result.invalidDays;
+    const std::string warning = UnscheduledWarning(counts);
+    if (!warning.empty())
+        text += QStringLiteral("\n") + FromUtf8(warning);
+    Prompts::Get().Information(ctx.GetWindow(), text, kTitle);
+}
+
 } // namespace
 
 void scheduleExportDB(EditorContext& ctx)
@@ -83,18 +133,27 @@ void scheduleExportDB(EditorContext& ctx)
             lastLabel = int(labels.size());
         labels << QLatin1String(f.label);
     }
+    labels << QLatin1String(kWebsiteLabel);
     QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Export the programme"),
                                                   hasLastFormat ? remembered.Proposal(lastFormat) : QString(),
                                                   labels.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
     ScheduleFormat format;
+    if (QFileInfo(path).isDir()) {
+        websiteExport(ctx, remembered, path);
+        return;
+    }
     if (!FormatFromPath(ToUtf8(path), format)) {
         // The save dialog hands back only the name: a name without a known extension gets the chosen one.
         const std::optional<QString> label = Prompts::Get().GetItem(
             ctx.GetWindow(), kTitle, QStringLiteral("Format of %1:").arg(path), labels, hasLastFormat ? lastLabel : 0);
         if (!label)
             return;
+        if (*label == QLatin1String(kWebsiteLabel)) {
+            websiteExport(ctx, remembered, path);
+            return;
+        }
         const FormatChoice& f = kFormats[labels.indexOf(*label)];
         format = f.format;
         path += QLatin1String(f.extension);
