@@ -18,6 +18,12 @@ if [ "$mode" = "test" ]; then
     pkgs+=(poppler-utils)
     # The user's guide's pictures are taken from the real window on a virtual X display.
     pkgs+=(xvfb xauth)
+    # The exported website: tidy validates its pages, chromium opens them (driven from Node.js, see tests/web).
+    pkgs+=(tidy chromium)
+    # Node.js and npm unless some are there already (a Node.js from elsewhere brings its own npm, which Debian's
+    # npm package would conflict with).
+    command -v node >/dev/null || pkgs+=(nodejs)
+    command -v npm >/dev/null || pkgs+=(npm)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)

@@ -407,8 +407,13 @@ bool SiteWriter::WriteDay(size_t k)
             const index_t room = c < rooms.size() ? rooms[c] : 0;
             const std::string col = std::to_string(c + 2);
             const Room* r = room ? m_Db.m_Rooms.GetEntryByIndex(room) : nullptr;
+            // Rooms of one name in other buildings or on other floors are told apart by their full names.
+            const bool twin = r && std::count_if(rooms.begin(), rooms.end(), [&](index_t o) {
+                                       return m_Db.m_Rooms.GetEntryByIndex(o)->m_Name == r->m_Name;
+                                   }) > 1;
+            const std::string label = r ? CleanText(twin ? r->GetDisplayName(&m_Db) : r->m_Name) : std::string();
             body += "<h3 class=\"room\" style=\"grid-column: " + col + "; grid-row: 1;\">" +
-                    (r ? Link("room-" + std::to_string(room) + ".html", CleanText(r->m_Name)) : "No room") + "</h3>\n";
+                    (r ? Link("room-" + std::to_string(room) + ".html", label) : "No room") + "</h3>\n";
             std::vector<index_t> here;
             for (index_t s : day.sessions) {
                 const Session& session = *m_Sessions[s].session;
