@@ -29,6 +29,8 @@ const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 
 // Images larger than this are not taken into the site.
 constexpr size_t kMaxImage = 64u << 20;
+// More people than this are listed on a page per initial.
+constexpr size_t kPeoplePerPage = 1000;
 
 std::string DayFile(const ProgrammeDay& d)
 {
@@ -739,7 +741,30 @@ bool SiteWriter::WriteLists()
         people.push_back(index);
     std::stable_sort(people.begin(), people.end(),
                      [this](index_t a, index_t b) { return m_People[a].sortKey < m_People[b].sortKey; });
-    std::string body = people.empty() ? "<p>Nobody is named in the programme yet.</p>\n" : PeopleList(people, true);
+    std::string body;
+    if (people.empty()) {
+        body = "<p>Nobody is named in the programme yet.</p>\n";
+    } else if (people.size() <= kPeoplePerPage) {
+        body = PeopleList(people, true);
+    } else {
+        // A large conference gets a page per initial of the last name, so that no page grows past a phone's means.
+        std::map<std::string, std::vector<index_t>> byInitial;
+        for (index_t p : people) {
+            const char c = m_People[p].sortKey.empty() ? ' ' : m_People[p].sortKey[0];
+            byInitial[c >= 'a' && c <= 'z' ? std::string(1, c) : std::string("other")].push_back(p);
+        }
+        body = "<p>" + std::to_string(people.size()) + " people, by the initial of their last name:</p>\n"
+               "<ul class=\"items initials\">\n";
+        for (const auto& [initial, group] : byInitial) {
+            const std::string label = initial == "other" ? "Other initials" : std::string(1, char(initial[0] - 32));
+            body += "<li>" + Link("people-" + initial + ".html", label) + " <span class=\"muted\">(" +
+                    std::to_string(group.size()) + ")</span></li>\n";
+            if (!Emit("people-" + initial + ".html",
+                      Page("People: " + label, {{"people.html", "People"}}, PeopleList(group, true))))
+                return false;
+        }
+        body += "</ul>\n";
+    }
     if (!Emit("people.html", Page("People", {}, body)))
         return false;
     body.clear();

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,9 +38,32 @@ bool IsEmptyFolder(const std::string& path, bool& readable)
     return empty;
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+// Removes what the folder `fd` holds, by names relative to it: no path is resolved again and nothing is stat'ed
+// that the folder listing already tells, which matters for sites of tens of thousands of files.
+bool RemoveContents(int fd)
 {
-    return ::remove(path) == 0 ? 0 : -1;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            isDir = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (isDir) {
+            const int sub = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ok = sub >= 0 && RemoveContents(sub) && ok;
+        }
+        ok = ::unlinkat(::dirfd(dir), e->d_name, isDir ? AT_REMOVEDIR : 0) == 0 && ok;
+    }
+    ::closedir(dir);
+    return ok;
 }
 
 bool SyncFolder(const std::string& path)
@@ -58,7 +80,10 @@ bool SyncFolder(const std::string& path)
 
 bool RemoveFolderTree(const std::string& path)
 {
-    return ::nftw(path.c_str(), RemoveEntry, 32, FTW_DEPTH | FTW_PHYS) == 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    return RemoveContents(fd) && ::rmdir(path.c_str()) == 0;
 }
 
 SiteFolder::~SiteFolder()
