@@ -127,6 +127,76 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
     }
 
+    // "Website ..." for a name without a known extension: the zone, the question about contact data (No by default),
+    // the site written into the folder of that name; a folder of other files is left alone with the reason shown.
+    void website_data()
+    {
+        QTest::addColumn<bool>("foreign");  // the folder exists and holds a file of the user's
+        QTest::addColumn<int>("contacts");  // the answer to the contacts question
+        QTest::newRow("new folder, without contacts") << false << int(QMessageBox::No);
+        QTest::newRow("new folder, with contacts") << false << int(QMessageBox::Yes);
+        QTest::newRow("folder of other files") << true << int(QMessageBox::No);
+        QTest::newRow("contacts question cancelled") << false << int(QMessageBox::Cancel);
+    }
+    void website()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(int, contacts);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString site = dir.filePath(QStringLiteral("site"));
+        if (foreign) {
+            QVERIFY(QDir().mkpath(site));
+            QFile mine(site + QStringLiteral("/mine.txt"));
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+        }
+        TabTestHost host;
+        new GeneralTab(host.Ctx(), host.Tabs());
+        auto db = std::make_unique<ConferenceDB>();
+        BuildExportConference(*db);
+        db->m_People.GetEntryByIndex(1)->m_Email = "ada@example.org";
+        host.SetDB(std::move(db));
+        host.Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(site);
+        // An existing folder is taken for the website without the format question.
+        if (!foreign)
+            prompts.AnswerItem(QStringLiteral("Website ... (*)"));
+        prompts.AnswerText(QStringLiteral("Europe/Berlin"));
+        prompts.AnswerMessage(QMessageBox::StandardButton(contacts));
+        if (contacts != QMessageBox::Cancel)
+            prompts.AnswerMessage(QMessageBox::Ok);
+        QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton")), Qt::LeftButton);
+
+        const std::vector<PromptRecord>& asked = prompts.Asked();
+        const size_t question = foreign ? 2 : 3;
+        if (!foreign)
+            QCOMPARE(asked[1].items.last(), QStringLiteral("Website ... (*)"));
+        QCOMPARE(asked[question].text,
+                 QStringLiteral("Publish the people's e-mail addresses, web pages and pictures on the website?"));
+        QCOMPARE(asked[question].defaultButton, QMessageBox::No);
+        if (contacts == QMessageBox::Cancel) {
+            QVERIFY(!QFileInfo::exists(site));
+            return;
+        }
+        if (foreign) {
+            QCOMPARE(asked.back().icon, QMessageBox::Critical);
+            QCOMPARE(asked.back().text, QStringLiteral("The website could not be written!"));
+            QVERIFY(asked.back().informativeText.contains(QStringLiteral("is not a website written by this program")));
+            QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
+            return;
+        }
+        QCOMPARE(asked.back().icon, QMessageBox::Information);
+        QVERIFY(asked.back().text.startsWith(
+            QStringLiteral("Exported 4 events as a website of 18 pages to %1.\nNot exported").arg(site)));
+        QFile person(site + QStringLiteral("/person-1.html"));
+        QVERIFY(person.open(QIODevice::ReadOnly));
+        QCOMPARE(person.readAll().contains("ada@example.org"), contacts == QMessageBox::Yes);
+        QVERIFY(QFileInfo(site + QStringLiteral("/session-1.ics")).isFile());
+    }
+
     // The format, the time zone and the day change chosen for a database file are offered by its next export, also
     // when the file is reached by another path; another file gets the defaults.
     void remembersChoicesPerFile()
