@@ -63,16 +63,9 @@ int ExportSite(const std::vector<std::string>& args)
         std::fprintf(stderr, "The website could not be written!\n%s\n", error.c_str());
         return tool::kExitSave;
     }
-    ScheduleExportResult counts;
-    counts.unscheduledSessions = result.unscheduledSessions;
-    counts.unscheduledTalks = result.unscheduledTalks;
-    counts.invalidDays = result.invalidDays;
-    const std::string warning = UnscheduledWarning(counts);
+    const std::string warning = WebsiteWarning(result);
     if (!warning.empty())
         std::fprintf(stderr, "warning: %s\n", warning.c_str());
-    if (result.missingFloorplans)
-        std::fprintf(stderr, "warning: %zu room pages show no floorplan: the image is missing, unreadable or not a "
-                     "PNG or JPEG file in the database's folder.\n", result.missingFloorplans);
     std::printf("Exported %zu events as a website of %zu pages (%zu files, %zu bytes) to %s.\n", result.events,
                 result.pages, result.files, result.bytes, opt.positional[1].c_str());
     return 0;

@@ -903,3 +903,17 @@ bool ExportWebsite(const ConferenceDB& db, const std::string& site, const Websit
     SiteWriter writer(db, options, result);
     return writer.Write(site, error);
 }
+
+std::string WebsiteWarning(const WebsiteResult& result)
+{
+    ScheduleExportResult counts;
+    counts.unscheduledSessions = result.unscheduledSessions;
+    counts.unscheduledTalks = result.unscheduledTalks;
+    counts.invalidDays = result.invalidDays;
+    std::string text = UnscheduledWarning(counts);
+    if (result.missingFloorplans)
+        text += (text.empty() ? "" : " ") + std::to_string(result.missingFloorplans) +
+                (result.missingFloorplans == 1 ? " room page shows" : " room pages show") +
+                " no floorplan: the image is missing, unreadable or not a PNG or JPEG file in the database's folder.";
+    return text;
+}

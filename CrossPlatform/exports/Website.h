@@ -50,3 +50,7 @@ extern const char* const kWebsiteMarker;
 // Writes the site to the folder `site`. False with a message in `error` (nothing changed at `site` then).
 bool ExportWebsite(const ConferenceDB& db, const std::string& site, const WebsiteOptions& options,
                    WebsiteResult& result, std::string& error);
+
+// What the site leaves out or lacks, or an empty text: the entries on no day (as the schedule exports say it) and
+// the room pages without their floorplan.
+std::string WebsiteWarning(const WebsiteResult& result);

@@ -4,7 +4,9 @@
 
 namespace webtext {
 
-std::string Html(std::string_view s)
+namespace {
+
+std::string Escape(std::string_view s, bool attribute)
 {
     std::string out;
     out.reserve(s.size() + 16);
@@ -13,27 +15,24 @@ std::string Html(std::string_view s)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        case '\'': out += attribute ? "&#39;" : "'"; break;
         default: out += c;
         }
     }
     return out;
 }
 
+} // namespace
+
+std::string Html(std::string_view s)
+{
+    return Escape(s, false);
+}
+
 std::string Attr(std::string_view s)
 {
-    std::string out;
-    out.reserve(s.size() + 16);
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return Escape(s, true);
 }
 
 std::string Paragraphs(std::string_view s)

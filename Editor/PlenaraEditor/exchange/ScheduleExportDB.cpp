@@ -68,14 +68,20 @@ private:
     QString m_File;
 };
 
+// The conference's time zone, the last one chosen for this database offered first; nothing when cancelled.
+std::optional<QString> AskTimeZone(EditorContext& ctx, const RememberedChoices& remembered)
+{
+    return Prompts::Get().GetText(
+        ctx.GetWindow(), kTitle,
+        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
+        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+}
+
 // Writes the website into the folder `path`, after the time zone of its calendar files and whether people's contact
 // data may be published.
 void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, const QString& path)
 {
-    const std::optional<QString> zone = Prompts::Get().GetText(
-        ctx.GetWindow(), kTitle,
-        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
-        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+    const std::optional<QString> zone = AskTimeZone(ctx, remembered);
     if (!zone)
         return;
     MessageBoxRequest contacts;
@@ -105,11 +111,7 @@ void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, cons
                        .arg(result.events)
                        .arg(result.pages)
                        .arg(path);
-    ScheduleExportResult counts;
-    counts.unscheduledSessions = result.unscheduledSessions;
-    counts.unscheduledTalks = result.unscheduledTalks;
-    counts.invalidDays = result.invalidDays;
-    const std::string warning = UnscheduledWarning(counts);
+    const std::string warning = WebsiteWarning(result);
     if (!warning.empty())
         text += QStringLiteral("\n") + FromUtf8(warning);
     Prompts::Get().Information(ctx.GetWindow(), text, kTitle);
@@ -158,10 +160,7 @@ void scheduleExportDB(EditorContext& ctx)
         format = f.format;
         path += QLatin1String(f.extension);
     }
-    const std::optional<QString> zone = Prompts::Get().GetText(
-        ctx.GetWindow(), kTitle,
-        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
-        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+    const std::optional<QString> zone = AskTimeZone(ctx, remembered);
     if (!zone)
         return;
 
