@@ -394,12 +394,53 @@ bool SiteWriter::WriteDay(size_t k)
     last = std::max(first + 30, (last + 29) / 30 * 30);
     const size_t columns = rooms.size() + (roomless ? 1 : 0);
 
+    // The sessions of each column in start order, each in the first lane free at its start: sessions that overlap
+    // in one room stand side by side instead of on top of each other.
+    struct Placed
+    {
+        index_t session;
+        int start, end;
+        size_t lane;
+    };
+    std::vector<std::vector<Placed>> placed(columns);
+    for (index_t s : day.sessions) {
+        const Session& session = *m_Sessions[s].session;
+        const int start = std::clamp(session.m_Start, first, last - 5);
+        const int end = session.m_End < session.m_Start ? last : std::clamp(session.m_End, start + 5, last);
+        bool any = false;
+        for (size_t c = 0; c < rooms.size(); ++c)
+            if (std::find(session.m_Rooms.begin(), session.m_Rooms.end(), rooms[c]) != session.m_Rooms.end()) {
+                placed[c].push_back({s, start, end, 0});
+                any = true;
+            }
+        if (!any)
+            placed[columns - 1].push_back({s, start, end, 0});
+    }
+    std::vector<size_t> firstLane(columns), lanes(columns);
+    size_t allLanes = 0;
+    for (size_t c = 0; c < columns; ++c) {
+        std::stable_sort(placed[c].begin(), placed[c].end(),
+                         [](const Placed& a, const Placed& b) { return a.start < b.start; });
+        std::vector<int> laneEnds;
+        for (Placed& p : placed[c]) {
+            p.lane = std::find_if(laneEnds.begin(), laneEnds.end(), [&](int e) { return e <= p.start; }) -
+                     laneEnds.begin();
+            if (p.lane == laneEnds.size())
+                laneEnds.push_back(p.end);
+            else
+                laneEnds[p.lane] = p.end;
+        }
+        firstLane[c] = allLanes + 2;
+        lanes[c] = std::max<size_t>(1, laneEnds.size());
+        allLanes += lanes[c];
+    }
+
     std::string body = "<p class=\"muted\">" + std::to_string(day.sessions.size()) +
                        (day.sessions.size() == 1 ? " session" : " sessions") +
                        ". <a href=\"#in-time-order\">The day in time order</a></p>\n";
     body += "<h2>By room</h2>\n";
     if (columns > 0) {
-        body += "<div class=\"grid\" style=\"grid-template-columns: 3.5rem repeat(" + std::to_string(columns) +
+        body += "<div class=\"grid\" style=\"grid-template-columns: 3.5rem repeat(" + std::to_string(allLanes) +
                 ", minmax(9rem, 1fr)); grid-template-rows: auto repeat(" + std::to_string((last - first) / 5) +
                 ", minmax(0.45rem, auto));\">\n";
         for (int h = (first + 59) / 60 * 60; h < last; h += 60)
@@ -407,37 +448,23 @@ bool SiteWriter::WriteDay(size_t k)
                     std::to_string((h - first) / 5 + 2) + " / span 12;\">" + Clock(h) + "</div>\n";
         for (size_t c = 0; c < columns; ++c) {
             const index_t room = c < rooms.size() ? rooms[c] : 0;
-            const std::string col = std::to_string(c + 2);
             const Room* r = room ? m_Db.m_Rooms.GetEntryByIndex(room) : nullptr;
             // Rooms of one name in other buildings or on other floors are told apart by their full names.
             const bool twin = r && std::count_if(rooms.begin(), rooms.end(), [&](index_t o) {
                                        return m_Db.m_Rooms.GetEntryByIndex(o)->m_Name == r->m_Name;
                                    }) > 1;
             const std::string label = r ? CleanText(twin ? r->GetDisplayName(&m_Db) : r->m_Name) : std::string();
-            body += "<h3 class=\"room\" style=\"grid-column: " + col + "; grid-row: 1;\">" +
+            body += "<h3 class=\"room\" style=\"grid-column: " + std::to_string(firstLane[c]) + " / span " +
+                    std::to_string(lanes[c]) + "; grid-row: 1;\">" +
                     (r ? Link("room-" + std::to_string(room) + ".html", label) : "No room") + "</h3>\n";
-            std::vector<index_t> here;
-            for (index_t s : day.sessions) {
-                const Session& session = *m_Sessions[s].session;
-                const bool inRoom = room ? std::find(session.m_Rooms.begin(), session.m_Rooms.end(), room) !=
-                                               session.m_Rooms.end()
-                                         : std::none_of(session.m_Rooms.begin(), session.m_Rooms.end(),
-                                                        [this](index_t x) { return m_Db.m_Rooms.GetEntryByIndex(x); });
-                if (inRoom)
-                    here.push_back(s);
-            }
-            std::stable_sort(here.begin(), here.end(), [this](index_t a, index_t b) {
-                return m_Sessions[a].session->m_Start < m_Sessions[b].session->m_Start;
-            });
-            for (index_t s : here) {
-                const Session& session = *m_Sessions[s].session;
-                const int start = std::clamp(session.m_Start, first, last - 5);
-                const int end = session.m_End < session.m_Start ? last : std::clamp(session.m_End, start + 5, last);
-                body += "<div class=\"slot\" style=\"grid-column: " + col + "; grid-row: " +
-                        std::to_string((start - first) / 5 + 2) + " / " + std::to_string((end - first + 4) / 5 + 2) +
-                        ";\">" + Link("session-" + std::to_string(s) + ".html", m_Sessions[s].title) +
-                        "<span class=\"when\">" + Span(session.m_Start, session.m_End) + "</span><span class=\"kind\">" +
-                        Html(SessionKind(session)) + "</span></div>\n";
+            for (const Placed& p : placed[c]) {
+                const Session& session = *m_Sessions[p.session].session;
+                body += "<div class=\"slot\" style=\"grid-column: " + std::to_string(firstLane[c] + p.lane) +
+                        "; grid-row: " + std::to_string((p.start - first) / 5 + 2) + " / " +
+                        std::to_string((p.end - first + 4) / 5 + 2) + ";\">" +
+                        Link("session-" + std::to_string(p.session) + ".html", m_Sessions[p.session].title) +
+                        "<span class=\"when\">" + Span(session.m_Start, session.m_End) +
+                        "</span><span class=\"kind\">" + Html(SessionKind(session)) + "</span></div>\n";
             }
         }
         body += "</div>\n";
@@ -525,6 +552,20 @@ bool SiteWriter::WriteSession(index_t index, const SessionInfo& info)
                     speakers += (speakers.empty() ? "" : ", ") + PersonLink(p);
             if (!speakers.empty())
                 items += " <span class=\"muted\">\xE2\x80\x94</span> " + speakers;
+            if (const auto* pt = dynamic_cast<const PaperTalk*>(talk))
+                if (const SciWork* paper = m_Db.m_Publications.GetEntryByIndex(pt->m_Paper)) {
+                    std::string authors;
+                    for (index_t p : paper->m_Authors) {
+                        auto it = m_People.find(p);
+                        if (it == m_People.end())
+                            continue;
+                        authors += (authors.empty() ? "" : ", ") + PersonLink(p);
+                        if (!it->second.affiliations.empty())
+                            authors += " <span class=\"aff\">(" + Html(it->second.affiliations) + ")</span>";
+                    }
+                    if (!authors.empty())
+                        items += "<br>\n<span class=\"muted\">Authors:</span> " + authors;
+                }
             items += "</li>\n";
         }
         if (!items.empty())

@@ -180,6 +180,37 @@ private slots:
         QCOMPARE(ReadAll(site + QStringLiteral("/plans/floor0.png")), kPng);
     }
 
+    // Sessions that overlap in one room stand in lanes of their room's column; the room's heading spans them.
+    void overlapsSideBySide()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ConferenceDB db;
+        BuildExportConference(db);
+        Session* panel = db.m_Sessions.GetEntryByIndex(3);
+        panel->m_Rooms = {1};
+        panel->m_Start = 600; // inside the papers' 09:00 to 11:00 in Hall A and Hall B; C
+        panel->m_End = 700;
+        const QString site = dir.filePath(QStringLiteral("site"));
+        WebsiteResult result;
+        std::string error;
+        QVERIFY2(ExportWebsite(db, site.toStdString(), WebsiteOptions(), result, error), error.c_str());
+        const QString day = QString::fromUtf8(ReadAll(site + QStringLiteral("/day-2011-10-24.html")));
+        auto column = [&](const QString& href) {
+            const QRegularExpression re(QStringLiteral("grid-column: ([0-9]+); grid-row: [0-9]+ / [0-9]+;\">"
+                                                       "<a href=\"%1\"").arg(href));
+            return re.match(day).captured(1);
+        };
+        QVERIFY(day.contains(QLatin1String("style=\"grid-column: 2 / span 2; grid-row: 1;\"><a href=\"room-1.html\">")));
+        QVERIFY(day.contains(QLatin1String("style=\"grid-column: 4 / span 1; grid-row: 1;\"><a href=\"room-2.html\">")));
+        // 09:00 to 11:00 from the grid's start at 09:00 in rows of five minutes; the panel from 10:00 beside it.
+        QVERIFY(day.contains(QLatin1String("grid-column: 2; grid-row: 2 / 26;\"><a href=\"session-1.html\"")));
+        QCOMPARE(column(QStringLiteral("session-3.html")), QStringLiteral("3"));
+        QCOMPARE(column(QStringLiteral("session-1.html")), QStringLiteral("2")); // the first match: Hall A
+        QVERIFY(day.contains(QLatin1String("grid-column: 4; grid-row: 2 / 26;\"><a href=\"session-1.html\"")));
+        QVERIFY(!day.contains(QLatin1String("No room")));
+    }
+
     void contactsOnlyWithConsent_data()
     {
         QTest::addColumn<bool>("withContacts");
