@@ -21,6 +21,7 @@ header label { font-size: .9rem; }
 input[type=search] { font: inherit; padding: .3rem .5rem; border: 1px solid #767676; border-radius: 3px; min-width: 12rem; }
 button { font: inherit; padding: .3rem .8rem; border: 1px solid #fff; background: #fff; color: var(--accent);
          border-radius: 3px; cursor: pointer; }
+main button { background: var(--accent); color: #fff; border-color: var(--accent); }
 nav.crumbs { padding: .4rem 1.25rem; border-bottom: 1px solid var(--line); font-size: .9rem; }
 nav.crumbs ol { list-style: none; margin: 0; padding: 0; display: flex; flex-wrap: wrap; gap: .3rem; }
 nav.crumbs li + li::before { content: "\203A"; margin-right: .3rem; color: var(--muted); }
