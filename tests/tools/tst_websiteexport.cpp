@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +91,43 @@ private slots:
         const QByteArray ics = ReadAll(site + QStringLiteral("/talk-1.ics"));
         QCOMPARE(ics.contains("DTSTART;TZID=Europe/Berlin:20111024T093000"),
                  options.contains(QStringLiteral("Europe/Berlin")));
+    }
+
+    // On a full disk the new site fails with the real cause, and the site before it stays whole with no temporary
+    // folder left beside it. Runs in a private mount namespace on a small tmpfs that holds one site but not two;
+    // skipped where mounting is not allowed.
+    void fullDiskKeepsTheOldSite()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (unshare.isEmpty())
+            QSKIP("unshare is not available");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ConferenceDB db;
+        BuildExportConference(db);
+        const QString dbFile = dir.filePath(QStringLiteral("conf.db"));
+        QVERIFY(db.SerializeFile(dbFile.toStdString()));
+        const QString mount = dir.filePath(QStringLiteral("disk"));
+        QVERIFY(QDir().mkpath(mount));
+        const char* script = "mount -t tmpfs -o size=160k plenara \"$1\" || exit 77\n"
+                             "\"$2\" export \"$3\" \"$1/site\" --format html >/dev/null || exit 10\n"
+                             "before=$(cd \"$1/site\" && cat $(ls -A) | md5sum)\n"
+                             "\"$2\" export \"$3\" \"$1/site\" --format html --tz Europe/Berlin\n"
+                             "echo \"second=$?\"\n"
+                             "echo \"left=$(ls -A \"$1\")\"\n"
+                             "[ \"$(cd \"$1/site\" && cat $(ls -A) | md5sum)\" = \"$before\" ] && echo same\n";
+        QProcess p;
+        p.start(unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                          QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral("sh"),
+                          mount, QStringLiteral(AGENDARIUM_EXE), dbFile});
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        if (p.exitCode() == 77 || out.contains(QLatin1String("unshare")))
+            QSKIP("mounting a tmpfs is not permitted here");
+        QVERIFY2(out.contains(QLatin1String("second=2\n")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("No space left on device")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("left=site\n")), qPrintable(out));
+        QVERIFY2(out.contains(QLatin1String("same")), qPrintable(out));
     }
 };
 
