@@ -43,7 +43,7 @@ footer { padding: 1rem 1.25rem; border-top: 1px solid var(--line); color: var(--
 .grid { display: grid; gap: 2px; overflow-x: auto; margin-bottom: 1rem; }
 .grid .room { margin: 0; padding: .3rem .4rem; background: #dde6ef; font-size: .95rem; position: sticky; top: 0; }
 .grid .hour { color: var(--muted); font-size: .8rem; border-top: 1px solid var(--line); padding-right: .3rem;
-              text-align: right; }
+              text-align: right; position: sticky; left: 0; background: #fff; z-index: 1; }
 .grid .slot { background: var(--slot); border-left: 4px solid var(--accent); padding: .25rem .4rem; overflow: hidden;
               font-size: .9rem; line-height: 1.3; min-height: 2.2rem; }
 .grid .slot a { font-weight: 600; display: block; }
