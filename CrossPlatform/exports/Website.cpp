@@ -524,7 +524,10 @@ bool SiteWriter::WriteSession(index_t index, const SessionInfo& info)
     const std::string url = CleanText(s.m_URL);
     if (IsWebAddress(url))
         body += "<dt>Web page</dt><dd><a href=\"" + Attr(url) + "\">" + Html(url) + "</a></dd>\n";
-    body += "<dt>Calendar</dt><dd><a href=\"" + name + ".ics\">Add this session to your calendar</a></dd>\n</dl>\n";
+    // A session whose talks are all held by an earlier session has no event of its own, and so no calendar file.
+    if (!info.events.empty())
+        body += "<dt>Calendar</dt><dd><a href=\"" + name + ".ics\">Add this session to your calendar</a></dd>\n";
+    body += "</dl>\n";
     if (const auto* org = dynamic_cast<const OrganizedSession*>(&s)) {
         const std::string abstract = CleanText(org->m_Abstract);
         if (abstract.find_first_not_of(" \t\n") != std::string::npos)

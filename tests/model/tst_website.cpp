@@ -130,6 +130,11 @@ private slots:
         QVERIFY(!SaveHostileConference(dir.path(), db).empty());
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("floor0.png")), kPng));
         QVERIFY(WriteAll(dir.filePath(QStringLiteral("logo.png")), kPng));
+        // A second keynote that lists the evening's talk again: the talk is held by the first, so this one has
+        // no event and no calendar file, and its page must not link one.
+        Keynote again("Again", 1380, 60, false);
+        again.m_Talks = {2};
+        db.m_Tracks.GetEntryByIndex(1)->m_Sessions.push_back(db.m_Sessions.AddEntry(again)); // session 6
         const QString site = dir.filePath(QStringLiteral("site"));
         WebsiteResult result;
         std::string error;
@@ -141,10 +146,10 @@ private slots:
             "pin.svg",          "plans/floor0.png",    "programme.ics",       "room-1.html",      "room-2.html",
             "rooms.html",       "search-index.js",     "search.html",         "search.js",        "session-1.html",
             "session-1.ics",    "session-2.html",      "session-2.ics",       "session-3.html",   "session-3.ics",
-            "session-4.html",   "session-4.ics",       "style.css",           "talk-1.html",      "talk-1.ics",
+            "session-4.html",   "session-4.ics",       "session-6.html",      "style.css",           "talk-1.html",      "talk-1.ics",
             "talk-2.html",      "talk-2.ics"};
         QCOMPARE(SiteFiles(site), expected);
-        QCOMPARE(result.pages, size_t(18));
+        QCOMPARE(result.pages, size_t(19));
         QCOMPARE(result.files, size_t(expected.size()));
         QCOMPARE(result.unscheduledSessions, size_t(1));
         QCOMPARE(result.unscheduledTalks, size_t(1));
