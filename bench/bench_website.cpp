@@ -29,7 +29,9 @@ namespace {
 
 bool Exists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -76,10 +78,22 @@ int main(int argc, char** argv)
         if (!ExportSchedule(db, ScheduleFormat::ICalendar, o, r, error))
             Fail(error);
     });
-    const double fresh = bench::TimeMedian(reps, [&] { removeIfThere(site); }, [&] { exportSite(site); });
-    const double replace = bench::TimeMedian(reps, [&] { if (!Exists(site)) exportSite(site); }, [&] { exportSite(site); });
-    const double removal = bench::TimeMedian(reps, [&] { removeIfThere(copy); exportSite(copy); },
-                                             [&] { removeIfThere(copy); });
+    const double fresh = bench::TimeMedian(
+        reps, [&] { removeIfThere(site); }, [&] { exportSite(site); });
+    const double replace = bench::TimeMedian(
+        reps,
+        [&] {
+            if (!Exists(site))
+                exportSite(site);
+        },
+        [&] { exportSite(site); });
+    const double removal = bench::TimeMedian(
+        reps,
+        [&] {
+            removeIfThere(copy);
+            exportSite(copy);
+        },
+        [&] { removeIfThere(copy); });
 
     std::printf("conference L (%zu talks, %zu sessions, %zu people), %d repetitions, medians\n",
                 db.m_Talks.GetEntryCount(), db.m_Sessions.GetEntryCount(), db.m_People.GetEntryCount(), reps);

@@ -246,7 +246,8 @@ std::string SiteWriter::Page(const std::string& title, const std::vector<std::pa
                "</form>\n";
     out += "</header>\n";
     if (!crumbs.empty()) {
-        out += "<nav class=\"crumbs\" aria-label=\"Breadcrumb\">\n<ol>\n<li><a href=\"index.html\">Programme</a></li>\n";
+        out +=
+            "<nav class=\"crumbs\" aria-label=\"Breadcrumb\">\n<ol>\n<li><a href=\"index.html\">Programme</a></li>\n";
         for (const auto& [href, text] : crumbs)
             out += "<li>" + Link(href, text) + "</li>\n";
         out += "</ol>\n</nav>\n";
@@ -423,8 +424,8 @@ bool SiteWriter::WriteDay(size_t k)
                          [](const Placed& a, const Placed& b) { return a.start < b.start; });
         std::vector<int> laneEnds;
         for (Placed& p : placed[c]) {
-            p.lane = std::find_if(laneEnds.begin(), laneEnds.end(), [&](int e) { return e <= p.start; }) -
-                     laneEnds.begin();
+            p.lane =
+                std::find_if(laneEnds.begin(), laneEnds.end(), [&](int e) { return e <= p.start; }) - laneEnds.begin();
             if (p.lane == laneEnds.size())
                 laneEnds.push_back(p.end);
             else
@@ -622,8 +623,8 @@ bool SiteWriter::WriteTalk(index_t index, const TalkInfo& info)
                 body += "<h3>Authors</h3>\n" + authors;
             std::string links;
             const std::pair<const std::string*, const char*> urls[] = {{&paper->m_PublicationURL, "Publication"},
-                                                                        {&paper->m_PreviewURL, "Preview"},
-                                                                        {&paper->m_PdfURL, "PDF"}};
+                                                                       {&paper->m_PreviewURL, "Preview"},
+                                                                       {&paper->m_PdfURL, "PDF"}};
             for (const auto& [url, label] : urls) {
                 const std::string u = CleanText(*url);
                 if (IsWebAddress(u))
@@ -760,7 +761,8 @@ bool SiteWriter::WriteRoom(const Room& room, const std::vector<index_t>& session
                     Attr(UrlSegment(plan->m_ImageFile)) + "\" alt=\"Floorplan of " +
                     Attr(floor + ", " + CleanText(b->m_Name)) + "; the pin marks " + Attr(roomName) +
                     "\"><img class=\"pin\" src=\"pin.svg\" alt=\"\" style=\"" + style + "\"></div>\n" +
-                    "<figcaption>The pin marks " + Html(roomName) + " on " + Html(floor) + ".</figcaption>\n</figure>\n";
+                    "<figcaption>The pin marks " + Html(roomName) + " on " + Html(floor) +
+                    ".</figcaption>\n</figure>\n";
         } else {
             ++m_Result.missingFloorplans;
             body += "<p>The floorplan image is not available.</p>\n";
@@ -774,8 +776,7 @@ bool SiteWriter::WriteRoom(const Room& room, const std::vector<index_t>& session
                 "</span></li>\n";
     }
     body += "</ul>\n";
-    return Emit("room-" + std::to_string(room.GetIndex()) + ".html",
-                Page(roomName, {{"rooms.html", "Rooms"}}, body));
+    return Emit("room-" + std::to_string(room.GetIndex()) + ".html", Page(roomName, {{"rooms.html", "Rooms"}}, body));
 }
 
 bool SiteWriter::WriteLists()
@@ -797,7 +798,8 @@ bool SiteWriter::WriteLists()
             const char c = m_People[p].sortKey.empty() ? ' ' : m_People[p].sortKey[0];
             byInitial[c >= 'a' && c <= 'z' ? std::string(1, c) : std::string("other")].push_back(p);
         }
-        body = "<p>" + std::to_string(people.size()) + " people, by the initial of their last name:</p>\n"
+        body = "<p>" + std::to_string(people.size()) +
+               " people, by the initial of their last name:</p>\n"
                "<ul class=\"items initials\">\n";
         for (const auto& [initial, group] : byInitial) {
             const std::string label = initial == "other" ? "Other initials" : std::string(1, char(initial[0] - 32));
@@ -916,8 +918,8 @@ bool SiteWriter::Write(const std::string& site, std::string& error)
     m_Result.invalidDays = m_Prog.invalidDays;
     Collect();
 
-    bool ok = Emit(kWebsiteMarker, "Written by agendarium. The next export of the website replaces this whole folder.\n",
-                   false) &&
+    bool ok = Emit(kWebsiteMarker,
+                   "Written by agendarium. The next export of the website replaces this whole folder.\n", false) &&
               Emit("style.css", css, false) && Emit("pin.svg", WebsitePinImage(), false) &&
               Emit("programme.ics", ICalendarText(m_Prog, m_Options.timeZone, m_Now), false) && WriteIndex();
     for (size_t k = 0; ok && k < m_Prog.days.size(); ++k)

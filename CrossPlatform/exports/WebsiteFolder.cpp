@@ -53,7 +53,9 @@ bool RemoveContents(int fd)
             continue;
         bool isDir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN) {
-            struct stat st {};
+            struct stat st
+            {
+            };
             isDir = ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         if (isDir) {
@@ -101,8 +103,7 @@ bool SiteFolder::Fail(const std::string& what, int err)
     return false;
 }
 
-bool SiteFolder::Open(const std::string& site, const std::string& databaseFile, const char* marker,
-                      std::string& error)
+bool SiteFolder::Open(const std::string& site, const std::string& databaseFile, const char* marker, std::string& error)
 {
     std::string path = site;
     while (path.size() > 1 && path.back() == '/')
@@ -111,7 +112,9 @@ bool SiteFolder::Open(const std::string& site, const std::string& databaseFile, 
         error = "no folder was given for the website";
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     m_bExists = ::stat(path.c_str(), &st) == 0; // a link to a folder: the folder it names is the site
     if (m_bExists) {
         m_Target = Canonical(path);
@@ -120,7 +123,9 @@ bool SiteFolder::Open(const std::string& site, const std::string& databaseFile, 
         const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
         const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
         const std::string realParent = Canonical(parent);
-        struct stat pst {};
+        struct stat pst
+        {
+        };
         if (realParent.empty() || ::stat(realParent.c_str(), &pst) != 0 || !S_ISDIR(pst.st_mode)) {
             error = "the folder " + parent + " does not exist, so the website " + site + " cannot be written there";
             return false;
@@ -151,7 +156,9 @@ bool SiteFolder::Open(const std::string& site, const std::string& databaseFile, 
             error = "cannot read the folder " + site + ": " + std::strerror(errno);
             return false;
         }
-        struct stat mst {};
+        struct stat mst
+        {
+        };
         const bool ours = ::lstat((m_Target + "/" + marker).c_str(), &mst) == 0 && S_ISREG(mst.st_mode);
         if (!empty && !ours) {
             error = "the folder " + site +

@@ -82,11 +82,11 @@ private slots:
         std::string error;
         QVERIFY2(ExportWebsite(db, site.toStdString(), WebsiteOptions(), result, error), error.c_str());
 
-        const QSet<QString> tags{"!DOCTYPE", "html",   "head", "meta", "title", "link",     "body",   "a",
-                                 "header",   "p",      "form", "label", "input", "button",  "nav",    "ol",
-                                 "li",       "main",   "h1",   "h2",   "h3",    "dl",       "dt",     "dd",
-                                 "ul",       "span",   "div",  "footer", "br",  "figure",   "img",    "figcaption",
-                                 "script",   "noscript"};
+        const QSet<QString> tags{"!DOCTYPE", "html",   "head", "meta",       "title",  "link",    "body",
+                                 "a",        "header", "p",    "form",       "label",  "input",   "button",
+                                 "nav",      "ol",     "li",   "main",       "h1",     "h2",      "h3",
+                                 "dl",       "dt",     "dd",   "ul",         "span",   "div",     "footer",
+                                 "br",       "figure", "img",  "figcaption", "script", "noscript"};
         const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z!][A-Za-z0-9]*)"));
         for (const QString& name : SiteFiles(site)) {
             if (!name.endsWith(QLatin1String(".html")))
@@ -108,7 +108,8 @@ private slots:
         const QByteArray session = ReadAll(site + QStringLiteral("/session-1.html"));
         QVERIFY(session.contains("<h1>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=x onerror="));
         QVERIFY(session.contains("href=\"https://example.org/papers?a=1&amp;b=2\""));
-        QVERIFY(ReadAll(site + QStringLiteral("/index.html")).contains("<title>Tagung &amp; &lt;Symposium&gt; 2011</title>"));
+        QVERIFY(ReadAll(site + QStringLiteral("/index.html"))
+                    .contains("<title>Tagung &amp; &lt;Symposium&gt; 2011</title>"));
 
         const QByteArray index = ReadAll(site + QStringLiteral("/search-index.js"));
         QVERIFY(!index.contains('<'));
@@ -141,13 +142,13 @@ private slots:
         QVERIFY2(ExportWebsite(db, site.toStdString(), WebsiteOptions(), result, error), error.c_str());
 
         const QStringList expected{
-            ".agendarium-site", "day-2011-10-24.html", "day-2011-10-31.html", "index.html",       "logo.png",
-            "people.html",      "person-1.html",       "person-2.html",       "person-3.html",    "person-4.html",
-            "pin.svg",          "plans/floor0.png",    "programme.ics",       "room-1.html",      "room-2.html",
-            "rooms.html",       "search-index.js",     "search.html",         "search.js",        "session-1.html",
-            "session-1.ics",    "session-2.html",      "session-2.ics",       "session-3.html",   "session-3.ics",
-            "session-4.html",   "session-4.ics",       "session-6.html",      "style.css",           "talk-1.html",      "talk-1.ics",
-            "talk-2.html",      "talk-2.ics"};
+            ".agendarium-site", "day-2011-10-24.html", "day-2011-10-31.html", "index.html",     "logo.png",
+            "people.html",      "person-1.html",       "person-2.html",       "person-3.html",  "person-4.html",
+            "pin.svg",          "plans/floor0.png",    "programme.ics",       "room-1.html",    "room-2.html",
+            "rooms.html",       "search-index.js",     "search.html",         "search.js",      "session-1.html",
+            "session-1.ics",    "session-2.html",      "session-2.ics",       "session-3.html", "session-3.ics",
+            "session-4.html",   "session-4.ics",       "session-6.html",      "style.css",      "talk-1.html",
+            "talk-1.ics",       "talk-2.html",         "talk-2.ics"};
         QCOMPARE(SiteFiles(site), expected);
         QCOMPARE(result.pages, size_t(19));
         QCOMPARE(result.files, size_t(expected.size()));
@@ -203,11 +204,14 @@ private slots:
         const QString day = QString::fromUtf8(ReadAll(site + QStringLiteral("/day-2011-10-24.html")));
         auto column = [&](const QString& href) {
             const QRegularExpression re(QStringLiteral("grid-column: ([0-9]+); grid-row: [0-9]+ / [0-9]+;\">"
-                                                       "<a href=\"%1\"").arg(href));
+                                                       "<a href=\"%1\"")
+                                            .arg(href));
             return re.match(day).captured(1);
         };
-        QVERIFY(day.contains(QLatin1String("style=\"grid-column: 2 / span 2; grid-row: 1;\"><a href=\"room-1.html\">")));
-        QVERIFY(day.contains(QLatin1String("style=\"grid-column: 4 / span 1; grid-row: 1;\"><a href=\"room-2.html\">")));
+        QVERIFY(
+            day.contains(QLatin1String("style=\"grid-column: 2 / span 2; grid-row: 1;\"><a href=\"room-1.html\">")));
+        QVERIFY(
+            day.contains(QLatin1String("style=\"grid-column: 4 / span 1; grid-row: 1;\"><a href=\"room-2.html\">")));
         // 09:00 to 11:00 from the grid's start at 09:00 in rows of five minutes; the panel from 10:00 beside it.
         QVERIFY(day.contains(QLatin1String("grid-column: 2; grid-row: 2 / 26;\"><a href=\"session-1.html\"")));
         QCOMPARE(column(QStringLiteral("session-3.html")), QStringLiteral("3"));
@@ -295,15 +299,22 @@ private slots:
         QTest::addColumn<QString>("before"); // "new", "empty", "ours", "foreign", "file", "database", "holds database",
                                              // "under a file"
         QTest::addColumn<QString>("error");  // empty: written
-        QTest::newRow("new folder") << "new" << "";
-        QTest::newRow("empty folder") << "empty" << "";
-        QTest::newRow("earlier site: replaced whole") << "ours" << "";
+        QTest::newRow("new folder") << "new"
+                                    << "";
+        QTest::newRow("empty folder") << "empty"
+                                      << "";
+        QTest::newRow("earlier site: replaced whole") << "ours"
+                                                      << "";
         QTest::newRow("folder of other files") << "foreign"
                                                << "is not empty and is not a website written by this program";
-        QTest::newRow("a file") << "file" << "exists and is not a folder";
-        QTest::newRow("the database file") << "database" << "is the database file";
-        QTest::newRow("the database's folder, though marked") << "holds database" << "holds the database file";
-        QTest::newRow("under a file") << "under a file" << "does not exist";
+        QTest::newRow("a file") << "file"
+                                << "exists and is not a folder";
+        QTest::newRow("the database file") << "database"
+                                           << "is the database file";
+        QTest::newRow("the database's folder, though marked") << "holds database"
+                                                              << "holds the database file";
+        QTest::newRow("under a file") << "under a file"
+                                      << "does not exist";
     }
     void replacesOnlyOurSites()
     {
@@ -372,10 +383,10 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::newRow("png") << kPng << 200 << 100;
         QTest::newRow("jpeg after APP0")
-            << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0\xFF\xC0\0\x11\x08\x01\x2C\x02\x58", 29)
+            << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0\xFF\xC0\0\x11\x08\x01\x2C\x02\x58",
+                          29)
             << 600 << 300;
-        QTest::newRow("progressive jpeg")
-            << QByteArray("\xFF\xD8\xFF\xC2\0\x11\x08\0\x10\0\x20", 12) << 32 << 16;
+        QTest::newRow("progressive jpeg") << QByteArray("\xFF\xD8\xFF\xC2\0\x11\x08\0\x10\0\x20", 12) << 32 << 16;
         QTest::newRow("jpeg cut short") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << 0 << 0;
         QTest::newRow("svg") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << 0 << 0;
         QTest::newRow("png of no width") << QByteArray(kPng).replace(16, 4, QByteArray(4, '\0')) << 0 << 0;
