@@ -826,33 +826,34 @@ bool SiteWriter::WriteLists()
 
 bool SiteWriter::WriteSearch()
 {
-    // One entry per talk, session and person: kind, title, what is shown beside it, the page, and the words of
-    // affiliations and abstracts that the search also looks at (each once, lower case).
-    std::string index = "// The search index of the programme (generated).\nwindow.AGENDARIUM_SEARCH = [\n";
-    auto words = [](const std::string& text) {
+    // One entry per talk, session and person: kind, entry index (which names the page), title, what is shown beside
+    // it, and the words of affiliations and abstracts that the search also looks at. Those words are numbered in a
+    // list of their own, the most frequent first, so that each entry holds only short numbers (base 36).
+    struct Entry
+    {
+        char kind;
+        index_t index;
+        std::string title, detail;
+        std::vector<std::string> words;
+    };
+    auto wordsOf = [](const std::string& text, const std::string& known) {
         std::vector<std::string> list;
+        const std::string seen = " " + Lower(known) + " ";
         std::string w;
         for (size_t k = 0; k <= text.size(); ++k) {
             const unsigned char c = k < text.size() ? static_cast<unsigned char>(text[k]) : ' ';
             if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
                 w += static_cast<char>(c);
             } else if (!w.empty()) {
-                if (w.size() > 2)
+                // Words of three letters and more that the title and detail, searched anyway, do not hold.
+                if (w.size() > 2 && seen.find(Lower(w)) == std::string::npos)
                     list.push_back(Lower(w));
                 w.clear();
             }
         }
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
-        std::string out;
-        for (const std::string& x : list)
-            out += (out.empty() ? "" : " ") + x;
-        return out;
-    };
-    auto entry = [&](char kind, const std::string& title, const std::string& detail, const std::string& url,
-                     const std::string& text) {
-        index += std::string("[\"") + kind + "\"," + JsString(title) + "," + JsString(detail) + "," + JsString(url) +
-                 "," + JsString(text) + "],\n";
+        return list;
     };
     auto affiliationsOf = [this](const std::vector<index_t>& people) {
         std::string s;
@@ -861,22 +862,52 @@ bool SiteWriter::WriteSearch()
                 s += " " + it->second.affiliations;
         return s;
     };
+    std::vector<Entry> entries;
     for (const auto& [t, info] : m_Talks) {
         const std::string persons = exporttext::PersonList(*info.event);
-        entry('t', info.title, persons, "talk-" + std::to_string(t) + ".html",
-              words(info.event->abstract + affiliationsOf(info.talk->m_Speakers)));
+        entries.push_back(
+            {'t', t, info.title, persons,
+             wordsOf(info.event->abstract + affiliationsOf(info.talk->m_Speakers), info.title + " " + persons)});
     }
     for (const auto& [s, info] : m_Sessions) {
         std::string text;
         if (const auto* org = dynamic_cast<const OrganizedSession*>(info.session))
             text = CleanText(org->m_Abstract);
-        const ProgrammeDay& d = m_Prog.days[info.day];
-        entry('s', info.title, SessionKind(*info.session) + ", " + LongDate(d),
-              "session-" + std::to_string(s) + ".html", words(text));
+        entries.push_back({'s', s, info.title, SessionKind(*info.session) + ", " + LongDate(m_Prog.days[info.day]),
+                           wordsOf(text, info.title)});
     }
     for (const auto& [p, info] : m_People)
-        entry('p', info.name, info.affiliations, "person-" + std::to_string(p) + ".html", std::string());
-    index += "];\n";
+        entries.push_back({'p', p, info.name, info.affiliations, {}});
+
+    std::unordered_map<std::string, size_t> count;
+    for (const Entry& e : entries)
+        for (const std::string& w : e.words)
+            ++count[w];
+    std::vector<std::pair<std::string, size_t>> dictionary(count.begin(), count.end());
+    std::sort(dictionary.begin(), dictionary.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::unordered_map<std::string, std::string> number;
+    std::string index = "// The search index of the programme (generated).\nwindow.AGENDARIUM_SEARCH = {\nwords: [";
+    for (size_t k = 0; k < dictionary.size(); ++k) {
+        std::string n;
+        for (size_t v = k;; v /= 36) {
+            n.insert(n.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36]);
+            if (v < 36)
+                break;
+        }
+        number[dictionary[k].first] = n;
+        index += (k ? "," : "") + JsString(dictionary[k].first);
+    }
+    index += "],\nentries: [\n";
+    for (const Entry& e : entries) {
+        std::string words;
+        for (const std::string& w : e.words)
+            words += (words.empty() ? "" : " ") + number[w];
+        index += std::string("[\"") + e.kind + "\"," + std::to_string(e.index) + "," + JsString(e.title) + "," +
+                 JsString(e.detail) + ",\"" + words + "\"],\n";
+    }
+    index += "]\n};\n";
     m_Result.searchIndexBytes = index.size();
     if (!Emit("search-index.js", index, false) || !Emit("search.js", WebsiteSearchScript(), false))
         return false;

@@ -91,8 +91,10 @@ const char* WebsiteSearchScript()
 {
     return R"JS("use strict";
 (function () {
-  var entries = window.AGENDARIUM_SEARCH || [];
+  var data = window.AGENDARIUM_SEARCH || { words: [], entries: [] };
+  var entries = data.entries;
   var kinds = { t: "Talk", s: "Session", p: "Person" };
+  var pages = { t: "talk-", s: "session-", p: "person-" };
   var input = document.getElementById("q");
   var list = document.getElementById("search-results");
   var status = document.getElementById("search-status");
@@ -100,7 +102,10 @@ const char* WebsiteSearchScript()
   function fold(s) {
     return s.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
   }
-  var folded = entries.map(function (e) { return fold(e[1] + " " + e[2] + " " + e[4]); });
+  var folded = entries.map(function (e) {
+    var words = e[4] ? e[4].split(" ").map(function (n) { return data.words[parseInt(n, 36)]; }) : [];
+    return fold(e[2] + " " + e[3] + " " + words.join(" "));
+  });
   function show() {
     var words = fold(input.value).split(/\s+/).filter(function (w) { return w.length > 0; });
     while (list.firstChild) list.removeChild(list.firstChild);
@@ -114,17 +119,17 @@ const char* WebsiteSearchScript()
       if (shown >= 100) continue;
       shown++;
       var e = entries[i], li = document.createElement("li"), a = document.createElement("a");
-      a.href = e[3];
-      a.textContent = e[1];
+      a.href = pages[e[0]] + e[1] + ".html";
+      a.textContent = e[2];
       var kind = document.createElement("span");
       kind.className = "kind";
       kind.textContent = kinds[e[0]] + ": ";
       li.appendChild(kind);
       li.appendChild(a);
-      if (e[2]) {
+      if (e[3]) {
         var detail = document.createElement("span");
         detail.className = "muted";
-        detail.textContent = " \u2014 " + e[2];
+        detail.textContent = " \u2014 " + e[3];
         li.appendChild(detail);
       }
       list.appendChild(li);
