@@ -7,6 +7,7 @@
 #include "exports/Programme.h"
 #include "exports/ScheduleExport.h"
 #include "exports/Website.h"
+#include "exports/WebsiteFolder.h"
 #include "exports/WebsiteText.h"
 
 #include <QDir>
@@ -374,6 +375,26 @@ private slots:
             expected << QStringLiteral("site");
         expected.sort();
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected);
+    }
+
+    // A site's folder goes whole, also when it holds more files than one thread removes, and a link in it is removed
+    // as a link: what it points to stays.
+    void removesWholeFolders()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString site = dir.filePath(QStringLiteral("site"));
+        QVERIFY(QDir().mkpath(site + QStringLiteral("/plans/deeper")));
+        for (int k = 0; k < 1500; ++k)
+            QVERIFY(WriteAll(site + QStringLiteral("/page-%1.html").arg(k), "x"));
+        QVERIFY(WriteAll(site + QStringLiteral("/plans/deeper/plan.png"), kPng));
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        QVERIFY(QDir().mkpath(outside));
+        QVERIFY(WriteAll(outside + QStringLiteral("/keep.txt"), "keep"));
+        QVERIFY(QFile::link(outside, site + QStringLiteral("/plans/link")));
+        QVERIFY(RemoveFolderTree(site.toStdString()));
+        QVERIFY(!QFileInfo::exists(site));
+        QCOMPARE(ReadAll(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     }
 
     void imageSize_data()
