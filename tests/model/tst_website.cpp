@@ -2,6 +2,7 @@
 // reaches a file of the site, contact data only with consent, floorplans only under plain names and as images, and
 // the folder is replaced whole or not at all (never a folder that is not one of our sites, never the database's).
 #include "ExportConference.h"
+#include "TestFiles.h"
 
 #include "exports/ExportZone.h"
 #include "exports/Programme.h"
@@ -24,18 +25,6 @@ namespace {
 const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\xc8\0\0\0\x64\x08\x02\0\0\0", 29);
 
 const std::string kScriptTitle = "</script><script>alert(1)</script><img src=x onerror=alert(2)>\xE2\x80\xA8x";
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 QStringList SiteFiles(const QString& dir)
 {
@@ -77,7 +66,7 @@ private slots:
         QVERIFY(dir.isValid());
         ConferenceDB db;
         QVERIFY(!SaveHostileConference(dir.path(), db).empty());
-        QVERIFY(WriteAll(dir.filePath(QStringLiteral("floor0.png")), kPng));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("floor0.png")), kPng));
         const QString site = dir.filePath(QStringLiteral("site"));
         WebsiteResult result;
         std::string error;
@@ -92,7 +81,7 @@ private slots:
         for (const QString& name : SiteFiles(site)) {
             if (!name.endsWith(QLatin1String(".html")))
                 continue;
-            const QString page = QString::fromUtf8(ReadAll(site + QLatin1Char('/') + name));
+            const QString page = QString::fromUtf8(ReadBytes(site + QLatin1Char('/') + name));
             for (auto it = tag.globalMatch(page); it.hasNext();) {
                 const QString t = it.next().captured(2);
                 QVERIFY2(tags.contains(t), qPrintable(name + QStringLiteral(": <") + t));
@@ -102,17 +91,17 @@ private slots:
             // Scripts only on the search page, and only our own two.
             QCOMPARE(page.count(QLatin1String("<script")), name == QLatin1String("search.html") ? 2 : 0);
         }
-        const QByteArray talk = ReadAll(site + QStringLiteral("/talk-1.html"));
+        const QByteArray talk = ReadBytes(site + QStringLiteral("/talk-1.html"));
         QVERIFY(talk.contains("<h1>Talk &lt;One&gt; &amp; \"Two\" \xEF\xBF\xBD</h1>"));
         QVERIFY(talk.contains("<p>Gears &amp; &lt;wheels&gt; \"quoted\" 'single'; a, b\\c<br>\nZo\xC3\xAB"));
         QVERIFY(talk.contains("Jo O'Neil &amp; &lt;Co&gt;"));
-        const QByteArray session = ReadAll(site + QStringLiteral("/session-1.html"));
+        const QByteArray session = ReadBytes(site + QStringLiteral("/session-1.html"));
         QVERIFY(session.contains("<h1>&lt;/script&gt;&lt;script&gt;alert(1)&lt;/script&gt;&lt;img src=x onerror="));
         QVERIFY(session.contains("href=\"https://example.org/papers?a=1&amp;b=2\""));
-        QVERIFY(ReadAll(site + QStringLiteral("/index.html"))
+        QVERIFY(ReadBytes(site + QStringLiteral("/index.html"))
                     .contains("<title>Tagung &amp; &lt;Symposium&gt; 2011</title>"));
 
-        const QByteArray index = ReadAll(site + QStringLiteral("/search-index.js"));
+        const QByteArray index = ReadBytes(site + QStringLiteral("/search-index.js"));
         QVERIFY(!index.contains('<'));
         QVERIFY(!index.contains('>'));
         QVERIFY(!index.contains("\xE2\x80\xA8"));
@@ -130,8 +119,8 @@ private slots:
         QVERIFY(dir.isValid());
         ConferenceDB db;
         QVERIFY(!SaveHostileConference(dir.path(), db).empty());
-        QVERIFY(WriteAll(dir.filePath(QStringLiteral("floor0.png")), kPng));
-        QVERIFY(WriteAll(dir.filePath(QStringLiteral("logo.png")), kPng));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("floor0.png")), kPng));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("logo.png")), kPng));
         // A second keynote that lists the evening's talk again: the talk is held by the first, so this one has
         // no event and no calendar file, and its page must not link one.
         Keynote again("Again", 1380, 60, false);
@@ -160,7 +149,7 @@ private slots:
         for (const QString& name : expected) {
             if (!name.endsWith(QLatin1String(".html")))
                 continue;
-            const QString page = QString::fromUtf8(ReadAll(site + QLatin1Char('/') + name));
+            const QString page = QString::fromUtf8(ReadBytes(site + QLatin1Char('/') + name));
             for (auto it = ref.globalMatch(page); it.hasNext();) {
                 const QString target = it.next().captured(1);
                 if (target.startsWith(QLatin1String("https://example.org/")))
@@ -176,15 +165,15 @@ private slots:
             }
         }
         // The calendar files are the iCalendar writer's: one event each, the whole programme in programme.ics.
-        QCOMPARE(ReadAll(site + QStringLiteral("/talk-1.ics")).count("BEGIN:VEVENT"), 1);
-        QCOMPARE(ReadAll(site + QStringLiteral("/session-1.ics")).count("BEGIN:VEVENT"), 1);
-        const QByteArray whole = ReadAll(site + QStringLiteral("/programme.ics"));
+        QCOMPARE(ReadBytes(site + QStringLiteral("/talk-1.ics")).count("BEGIN:VEVENT"), 1);
+        QCOMPARE(ReadBytes(site + QStringLiteral("/session-1.ics")).count("BEGIN:VEVENT"), 1);
+        const QByteArray whole = ReadBytes(site + QStringLiteral("/programme.ics"));
         QCOMPARE(whole.count("BEGIN:VEVENT"), 4);
         // The room's pin where the database puts it (0.5, 0.5), 0.1 of 286 pixels wide on a 200 pixel plan.
-        const QByteArray room = ReadAll(site + QStringLiteral("/room-1.html"));
+        const QByteArray room = ReadBytes(site + QStringLiteral("/room-1.html"));
         QVERIFY(room.contains("src=\"plans/floor0.png\" alt=\"Floorplan of Ground, Main; the pin marks Hall A\""));
         QVERIFY(room.contains("style=\"left: 50.00%; top: 50.00%; width: 14.30%;\""));
-        QCOMPARE(ReadAll(site + QStringLiteral("/plans/floor0.png")), kPng);
+        QCOMPARE(ReadBytes(site + QStringLiteral("/plans/floor0.png")), kPng);
     }
 
     // Sessions that overlap in one room stand in lanes of their room's column; the room's heading spans them.
@@ -202,7 +191,7 @@ private slots:
         WebsiteResult result;
         std::string error;
         QVERIFY2(ExportWebsite(db, site.toStdString(), WebsiteOptions(), result, error), error.c_str());
-        const QString day = QString::fromUtf8(ReadAll(site + QStringLiteral("/day-2011-10-24.html")));
+        const QString day = QString::fromUtf8(ReadBytes(site + QStringLiteral("/day-2011-10-24.html")));
         auto column = [&](const QString& href) {
             const QRegularExpression re(QStringLiteral("grid-column: ([0-9]+); grid-row: [0-9]+ / [0-9]+;\">"
                                                        "<a href=\"%1\"")
@@ -242,11 +231,11 @@ private slots:
         QVERIFY2(ExportWebsite(db, site.toStdString(), options, result, error), error.c_str());
         QByteArray all;
         for (const QString& name : SiteFiles(site))
-            all += ReadAll(site + QLatin1Char('/') + name);
+            all += ReadBytes(site + QLatin1Char('/') + name);
         for (const char* contact : {"ada@example.org", "https://ada.example.org/", "me.jpg"})
             QCOMPARE(all.contains(contact), withContacts);
         if (withContacts) {
-            const QByteArray person = ReadAll(site + QStringLiteral("/person-1.html"));
+            const QByteArray person = ReadBytes(site + QStringLiteral("/person-1.html"));
             QVERIFY(person.contains("<a href=\"mailto:ada@example.org\">"));
             QVERIFY(!person.contains("<img")); // the picture is linked, never loaded from elsewhere
         }
@@ -274,9 +263,9 @@ private slots:
         QVERIFY(top.isValid());
         const QString dir = top.filePath(QStringLiteral("db"));
         QVERIFY(QDir().mkpath(dir));
-        QVERIFY(WriteAll(top.filePath(QStringLiteral("outside.png")), kPng));
+        QVERIFY(WriteBytes(top.filePath(QStringLiteral("outside.png")), kPng));
         if (!content.isEmpty() && !imageFile.startsWith(QLatin1Char('/')))
-            QVERIFY(WriteAll(dir + QLatin1Char('/') + imageFile, content));
+            QVERIFY(WriteBytes(dir + QLatin1Char('/') + imageFile, content));
         ConferenceDB db;
         BuildExportConference(db);
         db.m_Buildings.GetEntryByPos(0)->m_Floorplans[0].m_ImageFile = imageFile.toStdString();
@@ -287,7 +276,7 @@ private slots:
         QVERIFY2(ExportWebsite(db, site.toStdString(), WebsiteOptions(), result, error), error.c_str());
         const QStringList plans = QDir(site + QStringLiteral("/plans")).entryList(QDir::Files);
         QCOMPARE(plans, copied ? QStringList{imageFile} : QStringList());
-        const QByteArray room = ReadAll(site + QStringLiteral("/room-1.html"));
+        const QByteArray room = ReadBytes(site + QStringLiteral("/room-1.html"));
         QCOMPARE(room.contains("src=\"plans/" + QUrl::toPercentEncoding(imageFile) + "\""), copied);
         QCOMPARE(room.contains("The floorplan image is not available."), !copied);
         QCOMPARE(result.missingFloorplans, copied ? size_t(0) : size_t(2));
@@ -334,22 +323,22 @@ private slots:
             WebsiteResult first;
             std::string why;
             QVERIFY(ExportWebsite(db, site.toStdString(), WebsiteOptions(), first, why));
-            QVERIFY(WriteAll(site + QStringLiteral("/talk-99.html"), "stale"));
+            QVERIFY(WriteBytes(site + QStringLiteral("/talk-99.html"), "stale"));
         }
         if (before == QLatin1String("foreign")) {
             QVERIFY(QDir().mkpath(site));
-            QVERIFY(WriteAll(keep, "mine"));
+            QVERIFY(WriteBytes(keep, "mine"));
         }
         if (before == QLatin1String("file"))
-            QVERIFY(WriteAll(site, "a file"));
+            QVERIFY(WriteBytes(site, "a file"));
         if (before == QLatin1String("database"))
             site = QString::fromStdString(dbFile);
         if (before == QLatin1String("holds database")) {
             site = dir.path() + QLatin1Char('/');
-            QVERIFY(WriteAll(dir.filePath(QString::fromLatin1(kWebsiteMarker)), ""));
+            QVERIFY(WriteBytes(dir.filePath(QString::fromLatin1(kWebsiteMarker)), ""));
         }
         if (before == QLatin1String("under a file")) {
-            QVERIFY(WriteAll(dir.filePath(QStringLiteral("plain")), "x"));
+            QVERIFY(WriteBytes(dir.filePath(QStringLiteral("plain")), "x"));
             site = dir.filePath(QStringLiteral("plain/site"));
         }
         const QStringList around = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -362,8 +351,8 @@ private slots:
             QVERIFY2(QString::fromStdString(why).contains(error), why.c_str());
             QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), around);
             if (before == QLatin1String("foreign"))
-                QCOMPARE(ReadAll(keep), QByteArray("mine"));
-            QVERIFY(ReadAll(QString::fromStdString(dbFile)).size() > 0);
+                QCOMPARE(ReadBytes(keep), QByteArray("mine"));
+            QVERIFY(ReadBytes(QString::fromStdString(dbFile)).size() > 0);
             return;
         }
         QVERIFY(QFile::exists(site + QStringLiteral("/index.html")));
@@ -386,15 +375,15 @@ private slots:
         const QString site = dir.filePath(QStringLiteral("site"));
         QVERIFY(QDir().mkpath(site + QStringLiteral("/plans/deeper")));
         for (int k = 0; k < 1500; ++k)
-            QVERIFY(WriteAll(site + QStringLiteral("/page-%1.html").arg(k), "x"));
-        QVERIFY(WriteAll(site + QStringLiteral("/plans/deeper/plan.png"), kPng));
+            QVERIFY(WriteBytes(site + QStringLiteral("/page-%1.html").arg(k), "x"));
+        QVERIFY(WriteBytes(site + QStringLiteral("/plans/deeper/plan.png"), kPng));
         const QString outside = dir.filePath(QStringLiteral("outside"));
         QVERIFY(QDir().mkpath(outside));
-        QVERIFY(WriteAll(outside + QStringLiteral("/keep.txt"), "keep"));
+        QVERIFY(WriteBytes(outside + QStringLiteral("/keep.txt"), "keep"));
         QVERIFY(QFile::link(outside, site + QStringLiteral("/plans/link")));
         QVERIFY(RemoveFolderTree(site.toStdString()));
         QVERIFY(!QFileInfo::exists(site));
-        QCOMPARE(ReadAll(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
+        QCOMPARE(ReadBytes(outside + QStringLiteral("/keep.txt")), QByteArray("keep"));
     }
 
     void imageSize_data()

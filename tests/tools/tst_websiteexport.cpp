@@ -2,6 +2,7 @@
 // codes with what stays untouched: 64 for a bad zone or stylesheet, 1 for a database that does not load, 2 for a
 // folder that is not one of our sites.
 #include "ExportConference.h"
+#include "TestFiles.h"
 #include "tools/ToolRun.h"
 
 #include <QDir>
@@ -10,22 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
-
-} // namespace
 
 class TestWebsiteExport : public QObject
 {
@@ -62,12 +47,12 @@ private slots:
         const QString dbFile = dir.filePath(QStringLiteral("conf.db"));
         QVERIFY(db.SerializeFile(dbFile.toStdString()));
         if (before == QLatin1String("broken"))
-            QVERIFY(WriteAll(dbFile, "not a database"));
-        QVERIFY(WriteAll(dir.filePath(QStringLiteral("mine.css")), "body { color: #000; }\n"));
+            QVERIFY(WriteBytes(dbFile, "not a database"));
+        QVERIFY(WriteBytes(dir.filePath(QStringLiteral("mine.css")), "body { color: #000; }\n"));
         const QString site = dir.filePath(QStringLiteral("site"));
         if (before == QLatin1String("foreign")) {
             QVERIFY(QDir().mkpath(site));
-            QVERIFY(WriteAll(site + QStringLiteral("/notes.txt"), "mine"));
+            QVERIFY(WriteBytes(site + QStringLiteral("/notes.txt"), "mine"));
         }
         for (QString& o : options)
             o.replace(QStringLiteral("%1"), dir.path());
@@ -84,11 +69,11 @@ private slots:
                      before == QLatin1String("foreign") ? QStringList{QStringLiteral("site")} : QStringList());
             return;
         }
-        const QByteArray css = ReadAll(site + QStringLiteral("/style.css"));
+        const QByteArray css = ReadBytes(site + QStringLiteral("/style.css"));
         QCOMPARE(css == "body { color: #000; }\n", options.contains(QStringLiteral("--css")));
-        QCOMPARE(ReadAll(site + QStringLiteral("/person-1.html")).contains("ada@example.org"),
+        QCOMPARE(ReadBytes(site + QStringLiteral("/person-1.html")).contains("ada@example.org"),
                  options.contains(QStringLiteral("--with-contacts")));
-        const QByteArray ics = ReadAll(site + QStringLiteral("/talk-1.ics"));
+        const QByteArray ics = ReadBytes(site + QStringLiteral("/talk-1.ics"));
         QCOMPARE(ics.contains("DTSTART;TZID=Europe/Berlin:20111024T093000"),
                  options.contains(QStringLiteral("Europe/Berlin")));
     }
