@@ -132,11 +132,12 @@ private slots:
     void website_data()
     {
         QTest::addColumn<bool>("foreign");  // the folder exists and holds a file of the user's
-        QTest::addColumn<int>("contacts");  // the answer to the contacts question
+        QTest::addColumn<int>("contacts");  // the answer to the contacts question; 0: an unknown zone comes first
         QTest::newRow("new folder, without contacts") << false << int(QMessageBox::No);
         QTest::newRow("new folder, with contacts") << false << int(QMessageBox::Yes);
         QTest::newRow("folder of other files") << true << int(QMessageBox::No);
         QTest::newRow("contacts question cancelled") << false << int(QMessageBox::Cancel);
+        QTest::newRow("unknown zone") << false << 0;
     }
     void website()
     {
@@ -164,13 +165,20 @@ private slots:
         // An existing folder is taken for the website without the format question.
         if (!foreign)
             prompts.AnswerItem(QStringLiteral("Website ... (*)"));
-        prompts.AnswerText(QStringLiteral("Europe/Berlin"));
-        prompts.AnswerMessage(QMessageBox::StandardButton(contacts));
+        prompts.AnswerText(contacts ? QStringLiteral("Europe/Berlin") : QStringLiteral("Nowhere/City"));
+        if (contacts)
+            prompts.AnswerMessage(QMessageBox::StandardButton(contacts));
         if (contacts != QMessageBox::Cancel)
             prompts.AnswerMessage(QMessageBox::Ok);
         QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton")), Qt::LeftButton);
 
         const std::vector<PromptRecord>& asked = prompts.Asked();
+        if (!contacts) { // the zone is refused before anything else is asked
+            QCOMPARE(asked.back().icon, QMessageBox::Critical);
+            QCOMPARE(asked.back().text, QStringLiteral("Nothing was exported: unknown time zone: Nowhere/City"));
+            QVERIFY(!QFileInfo::exists(site));
+            return;
+        }
         const size_t question = foreign ? 2 : 3;
         if (!foreign)
             QCOMPARE(asked[1].items.last(), QStringLiteral("Website ... (*)"));

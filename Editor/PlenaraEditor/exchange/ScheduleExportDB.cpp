@@ -5,6 +5,7 @@
 #include "EditorSettings.h"
 #include "Prompts.h"
 #include "Utf8.h"
+#include "exports/ExportZone.h"
 #include "exports/ScheduleExport.h"
 #include "exports/Website.h"
 
@@ -84,6 +85,12 @@ void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, cons
     const std::optional<QString> zone = AskTimeZone(ctx, remembered);
     if (!zone)
         return;
+    std::string zoneError;
+    if (ZoneScope check; !check.Install(ToUtf8(zone->trimmed()), zoneError)) {
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("Nothing was exported: %1").arg(FromUtf8(zoneError)),
+                                kTitle);
+        return;
+    }
     MessageBoxRequest contacts;
     contacts.parent = ctx.GetWindow();
     contacts.icon = QMessageBox::Question;
