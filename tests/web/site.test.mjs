@@ -92,6 +92,14 @@ for (const width of [1280, 390]) {
   check((await page.title()) === "Tagung & <Symposium> 2011", `the start page's title as text (${await page.title()})`);
   check((await page.locator("h1").textContent()) === "Tagung & <Symposium> 2011", "the start page's heading");
   await axe(page, `index.html at ${width}`);
+  // The keyboard reaches the skip link first, then the site's name, then the search box.
+  const focus = [];
+  for (let k = 0; k < 3; k++) {
+    await page.keyboard.press("Tab");
+    focus.push(await page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim()));
+  }
+  check(JSON.stringify(focus) === JSON.stringify(["Skip to content", "Tagung & <Symposium> 2011", "site-search"]),
+        "focus order: " + JSON.stringify(focus));
 
   await follow(page, "main a[href^='day-2011-10-24']", "the first day");
   check(page.url().endsWith("day-2011-10-24.html"), "the day page opened: " + page.url());
