@@ -6,10 +6,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/docs/images}"
 build="${2:-$root/build-release}"
 shots="$build/docs/guide_screenshots"
-if [ ! -x "$shots" ]; then
+if [ ! -x "$shots" ] || [ ! -x "$build/tools/agendarium" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLENARA_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target guide_screenshots
+    cmake --build "$build" -j"$(nproc)" --target guide_screenshots agendarium
 fi
+# The exported website, in the browser.
+"$root/docs/site-screenshots.sh" "$out" "$build/tools/agendarium"
 if ! command -v xvfb-run >/dev/null; then
     echo "xvfb-run not found (Debian package xvfb): cannot take the pictures." >&2
     exit 77

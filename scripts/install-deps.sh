@@ -28,6 +28,12 @@ if [ "$mode" = "test" ]; then
     pkgs+=(xvfb xauth)
     # The merge and diff drivers are proven by a real git merge; the mail scripts run under dash and bash.
     pkgs+=(git dash bash)
+    # The exported website: tidy validates its pages, chromium opens them (driven from Node.js, see tests/web).
+    pkgs+=(tidy chromium)
+    # Node.js and npm unless some are there already (a Node.js from elsewhere brings its own npm, which Debian's
+    # npm package would conflict with).
+    command -v node >/dev/null || pkgs+=(nodejs)
+    command -v npm >/dev/null || pkgs+=(npm)
 fi
 if [ "$mode" = "fuzz" ]; then
     pkgs+=(clang libclang-rt-14-dev)

@@ -4,6 +4,8 @@
 
 #include "ConferenceDB.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <fstream>
@@ -32,6 +34,19 @@ inline std::string ReadFile(const QString& path)
 inline void WriteFile(const QString& path, const std::string& bytes)
 {
     WriteAll(path.toStdString(), bytes);
+}
+
+// The same for Qt's bytes; WriteBytes tells whether everything was written.
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // The bytes of a new, empty database file.

@@ -1,4 +1,5 @@
-// The programme exported for conference apps and calendars: schedule XML, schedule JSON, iCalendar.
+// The programme exported for conference apps and calendars: schedule XML, schedule JSON, iCalendar; and as a
+// static website.
 #include "ConferenceDB.h"
 #include "PdfExport.h"
 #include "ToolCommand.h"
@@ -6,15 +7,77 @@
 #include "exports/ExportZone.h"
 #include "exports/Exporter.h"
 #include "exports/Programme.h"
+#include "exports/Website.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 namespace {
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
+
+// Whether the arguments ask for the website: --format html.
+bool WantsWebsite(const std::vector<std::string>& args)
+{
+    for (size_t k = 0; k + 1 < args.size(); ++k)
+        if (args[k] == "--format")
+            return args[k + 1] == "html";
+    return false;
+}
+
+int ExportSite(const std::vector<std::string>& args)
+{
+    tool::Options opt;
+    if (!tool::ParseOptions(args, {"--format", "--tz", "--css"}, {"--with-contacts"}, opt) ||
+        opt.positional.size() != 2)
+        return tool::kExitUsage;
+    WebsiteOptions options;
+    if (const std::string* tz = opt.Get("--tz"))
+        options.timeZone = *tz;
+    if (const std::string* css = opt.Get("--css"))
+        options.cssFile = *css;
+    options.withContacts = opt.Has("--with-contacts");
+    options.databaseFile = opt.positional[0];
+    std::string error;
+    {
+        ZoneScope zone;
+        if (!zone.Install(options.timeZone, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return tool::kExitUsage;
+        }
+    }
+    if (!options.cssFile.empty() && !IsRegularFile(options.cssFile)) {
+        std::fprintf(stderr, "not a readable file: %s (give --css the stylesheet to use)\n", options.cssFile.c_str());
+        return tool::kExitUsage;
+    }
+    auto db = tool::Load(opt.positional[0]);
+    if (!db)
+        return tool::kExitLoad;
+    WebsiteResult result;
+    if (!ExportWebsite(*db, opt.positional[1], options, result, error)) {
+        std::fprintf(stderr, "The website could not be written!\n%s\n", error.c_str());
+        return tool::kExitSave;
+    }
+    const std::string warning = WebsiteWarning(result);
+    if (!warning.empty())
+        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    std::printf("Exported %zu events as a website of %zu pages (%zu files, %zu bytes) to %s.\n", result.events,
+                result.pages, result.files, result.bytes, opt.positional[1].c_str());
+    return 0;
+}
+
 int Export(const std::vector<std::string>& args)
 {
     if (tool::WantsPdf(args))
         return tool::RunPdfExport(args);
+    if (WantsWebsite(args))
+        return ExportSite(args);
     tool::Options opt;
     if (!tool::ParseOptions(args, {"--format", "--tz", "--day-change", "--version"}, {}, opt) || opt.positional.size() != 2)
         return tool::kExitUsage;
@@ -79,8 +142,8 @@ int Export(const std::vector<std::string>& args)
 
 AGENDARIUM_COMMAND(
     "export",
-    "export DB OUT [--format xml|json|ics|pdf] [--tz ZONE] [--day-change HH:MM] [--version V] [--layout grid|booklet|both] "
-    "[--paper a4|letter]",
+    "export DB OUT [--format xml|json|ics|pdf|html] [--tz ZONE] [--day-change HH:MM] [--version V] "
+    "[--layout grid|booklet|both] [--paper a4|letter] [--css FILE] [--with-contacts]",
     "    Writes the programme to OUT as schedule XML, schedule JSON or iCalendar, the format taken from\n"
     "    OUT's extension (.xml, .json, .ics) unless --format names it. Every talk held by a session is one\n"
     "    event, every session without talks is one. ZONE is the conference's time zone (an IANA name such\n"
@@ -96,5 +159,11 @@ AGENDARIUM_COMMAND(
     "    cannot hold the programme (XML needs a day), 64 for an unknown format, zone or day change.\n"
     "    OUT.pdf (or --format pdf) prints the programme: the day grids (--layout grid), the booklet with\n"
     "    its index (booklet) or both (the default), on A4 or Letter paper (the locale's unless --paper).\n"
-    "    The PDF prints the database's own times: --tz and --day-change are ignored for it, with a warning.\n",
+    "    The PDF prints the database's own times: --tz and --day-change are ignored for it, with a warning.\n"
+    "    --format html writes the programme as a static website into the folder OUT: the days as grids\n"
+    "    and lists, a page per session, talk, person and room (with its floorplan), a search, iCalendar\n"
+    "    files and style.css (FILE instead with --css). It works from a web server and from the file\n"
+    "    system. People's e-mail addresses, web pages and pictures appear only with --with-contacts. The\n"
+    "    site is put in place whole: a re-export replaces it, a folder that is not empty and was not\n"
+    "    written as a website is left alone (exit 2), as is the database's own folder.\n",
     80, Export)

@@ -104,7 +104,7 @@ private slots:
 
         const std::vector<PromptRecord>& asked = prompts.Asked();
         QVERIFY(!asked.empty());
-        QCOMPARE(asked[0].filter, QStringLiteral("Schedule XML (*.xml);;Schedule JSON (*.json);;iCalendar (*.ics)"));
+        QCOMPARE(asked[0].filter, QStringLiteral("Schedule XML (*.xml);;Schedule JSON (*.json);;iCalendar (*.ics);;Website ... (*)"));
         if (icon) {
             QCOMPARE(int(asked.back().icon), icon);
             QFETCH(QString, message);
@@ -125,6 +125,84 @@ private slots:
         if (!written.isEmpty())
             files.append(fill(written).section(QLatin1Char('/'), -1));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), files);
+    }
+
+    // "Website ..." for a name without a known extension: the zone, the question about contact data (No by default),
+    // the site written into the folder of that name; a folder of other files is left alone with the reason shown.
+    void website_data()
+    {
+        QTest::addColumn<bool>("foreign");  // the folder exists and holds a file of the user's
+        QTest::addColumn<int>("contacts");  // the answer to the contacts question; 0: an unknown zone comes first
+        QTest::newRow("new folder, without contacts") << false << int(QMessageBox::No);
+        QTest::newRow("new folder, with contacts") << false << int(QMessageBox::Yes);
+        QTest::newRow("folder of other files") << true << int(QMessageBox::No);
+        QTest::newRow("contacts question cancelled") << false << int(QMessageBox::Cancel);
+        QTest::newRow("unknown zone") << false << 0;
+    }
+    void website()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(int, contacts);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString site = dir.filePath(QStringLiteral("site"));
+        if (foreign) {
+            QVERIFY(QDir().mkpath(site));
+            QFile mine(site + QStringLiteral("/mine.txt"));
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+        }
+        TabTestHost host;
+        new GeneralTab(host.Ctx(), host.Tabs());
+        auto db = std::make_unique<ConferenceDB>();
+        BuildExportConference(*db);
+        db->m_People.GetEntryByIndex(1)->m_Email = "ada@example.org";
+        host.SetDB(std::move(db));
+        host.Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+
+        ScriptedPrompts prompts;
+        prompts.AnswerSaveFile(site);
+        // An existing folder is taken for the website without the format question.
+        if (!foreign)
+            prompts.AnswerItem(QStringLiteral("Website ... (*)"));
+        prompts.AnswerText(contacts ? QStringLiteral("Europe/Berlin") : QStringLiteral("Nowhere/City"));
+        if (contacts)
+            prompts.AnswerMessage(QMessageBox::StandardButton(contacts));
+        if (contacts != QMessageBox::Cancel)
+            prompts.AnswerMessage(QMessageBox::Ok);
+        QTest::mouseClick(host.Window()->findChild<QPushButton*>(QStringLiteral("m_ExportButton")), Qt::LeftButton);
+
+        const std::vector<PromptRecord>& asked = prompts.Asked();
+        if (!contacts) { // the zone is refused before anything else is asked
+            QCOMPARE(asked.back().icon, QMessageBox::Critical);
+            QCOMPARE(asked.back().text, QStringLiteral("Nothing was exported: unknown time zone: Nowhere/City"));
+            QVERIFY(!QFileInfo::exists(site));
+            return;
+        }
+        const size_t question = foreign ? 2 : 3;
+        if (!foreign)
+            QCOMPARE(asked[1].items.last(), QStringLiteral("Website ... (*)"));
+        QCOMPARE(asked[question].text,
+                 QStringLiteral("Publish the people's e-mail addresses, web pages and pictures on the website?"));
+        QCOMPARE(asked[question].defaultButton, QMessageBox::No);
+        if (contacts == QMessageBox::Cancel) {
+            QVERIFY(!QFileInfo::exists(site));
+            return;
+        }
+        if (foreign) {
+            QCOMPARE(asked.back().icon, QMessageBox::Critical);
+            QCOMPARE(asked.back().text, QStringLiteral("The website could not be written!"));
+            QVERIFY(asked.back().informativeText.contains(QStringLiteral("is not a website written by this program")));
+            QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("mine.txt")});
+            return;
+        }
+        QCOMPARE(asked.back().icon, QMessageBox::Information);
+        QVERIFY(asked.back().text.startsWith(
+            QStringLiteral("Exported 4 events as a website of 18 pages to %1.\nNot exported").arg(site)));
+        QFile person(site + QStringLiteral("/person-1.html"));
+        QVERIFY(person.open(QIODevice::ReadOnly));
+        QCOMPARE(person.readAll().contains("ada@example.org"), contacts == QMessageBox::Yes);
+        QVERIFY(QFileInfo(site + QStringLiteral("/session-1.ics")).isFile());
     }
 
     // The day change question shows the earliest start of the conference; events that start before the day change

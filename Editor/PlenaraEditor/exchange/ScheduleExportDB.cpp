@@ -6,8 +6,10 @@
 #include "Prompts.h"
 #include "Utf8.h"
 #include "exports/DayChange.h"
+#include "exports/ExportZone.h"
 #include "exports/Exporter.h"
 #include "exports/Programme.h"
+#include "exports/Website.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -31,6 +33,9 @@ QString FilterLabel(const Exporter& e)
 {
     return FromUtf8(e.Label()) + QStringLiteral(" (*%1)").arg(FromUtf8(e.Extensions().front()));
 }
+
+// The website is a folder: chosen by name (any name without one of the extensions above) or as an existing folder.
+const char* const kWebsiteLabel = "Website ... (*)";
 
 // The choices of the last export of one database file, offered again by the next (nothing for a database that
 // was never saved).
@@ -91,6 +96,61 @@ bool ConfirmDayChange(EditorContext& ctx, const Programme& prog, int dayChange)
     return Prompts::Get().Message(box).IsCustom(0);
 }
 
+// The conference's time zone, the last one chosen for this database offered first; nothing when cancelled.
+std::optional<QString> AskTimeZone(EditorContext& ctx, const RememberedChoices& remembered)
+{
+    return Prompts::Get().GetText(
+        ctx.GetWindow(), kTitle,
+        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
+        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+}
+
+// Writes the website into the folder `path`, after the time zone of its calendar files and whether people's contact
+// data may be published.
+void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, const QString& path)
+{
+    const std::optional<QString> zone = AskTimeZone(ctx, remembered);
+    if (!zone)
+        return;
+    std::string zoneError;
+    if (ZoneScope check; !check.Install(ToUtf8(zone->trimmed()), zoneError)) {
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("Nothing was exported: %1").arg(FromUtf8(zoneError)),
+                                kTitle);
+        return;
+    }
+    MessageBoxRequest contacts;
+    contacts.parent = ctx.GetWindow();
+    contacts.icon = QMessageBox::Question;
+    contacts.title = kTitle;
+    contacts.text = QStringLiteral("Publish the people's e-mail addresses, web pages and pictures on the website?");
+    contacts.informativeText = QStringLiteral("Publish them only when the people have agreed to it.");
+    contacts.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    contacts.defaultButton = QMessageBox::No;
+    const MessageBoxResult answer = Prompts::Get().Message(contacts);
+    if (!answer.Is(QMessageBox::Yes) && !answer.Is(QMessageBox::No))
+        return;
+    WebsiteOptions options;
+    options.timeZone = ToUtf8(zone->trimmed());
+    options.withContacts = answer.Is(QMessageBox::Yes);
+    options.databaseFile = ToUtf8(ctx.GetFileName());
+    WebsiteResult result;
+    std::string error;
+    if (!ExportWebsite(*ctx.GetDB(), ToUtf8(path), options, result, error)) {
+        Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The website could not be written!"), kTitle,
+                                FromUtf8(error));
+        return;
+    }
+    remembered.Set(QStringLiteral("timeZone"), zone->trimmed());
+    QString text = QStringLiteral("Exported %1 events as a website of %2 pages to %3.")
+                       .arg(result.events)
+                       .arg(result.pages)
+                       .arg(path);
+    const std::string warning = WebsiteWarning(result);
+    if (!warning.empty())
+        text += QStringLiteral("\n") + FromUtf8(warning);
+    Prompts::Get().Information(ctx.GetWindow(), text, kTitle);
+}
+
 } // namespace
 
 void scheduleExportDB(EditorContext& ctx)
@@ -112,11 +172,16 @@ void scheduleExportDB(EditorContext& ctx)
         labels << FilterLabel(*f);
     }
     const bool hasLastFormat = lastFormat != nullptr;
+    labels << QLatin1String(kWebsiteLabel);
     QString path = Prompts::Get().GetSaveFileName(ctx.GetWindow(), QStringLiteral("Export the programme"),
                                                   hasLastFormat ? remembered.Proposal(*lastFormat) : QString(),
                                                   labels.join(QStringLiteral(";;")));
     if (path.isEmpty())
         return;
+    if (QFileInfo(path).isDir()) {
+        websiteExport(ctx, remembered, path);
+        return;
+    }
     const Exporter* format = ExporterForPath(ToUtf8(path));
     if (!format || format->Kind() != ExportKind::Schedule) {
         // The save dialog hands back only the name: a name without a known extension gets the chosen one.
@@ -124,13 +189,14 @@ void scheduleExportDB(EditorContext& ctx)
             ctx.GetWindow(), kTitle, QStringLiteral("Format of %1:").arg(path), labels, hasLastFormat ? lastLabel : 0);
         if (!label || !labels.contains(*label))
             return;
+        if (*label == QLatin1String(kWebsiteLabel)) {
+            websiteExport(ctx, remembered, path);
+            return;
+        }
         format = formats[labels.indexOf(*label)];
         path += FromUtf8(format->Extensions().front());
     }
-    const std::optional<QString> zone = Prompts::Get().GetText(
-        ctx.GetWindow(), kTitle,
-        QStringLiteral("Time zone of the conference (such as Europe/Berlin; empty for local times without a zone):"),
-        remembered.Get(QStringLiteral("timeZone")).value_or(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
+    const std::optional<QString> zone = AskTimeZone(ctx, remembered);
     if (!zone)
         return;
 
