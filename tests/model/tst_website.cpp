@@ -152,8 +152,9 @@ private slots:
             const QString page = QString::fromUtf8(ReadBytes(site + QLatin1Char('/') + name));
             for (auto it = ref.globalMatch(page); it.hasNext();) {
                 const QString target = it.next().captured(1);
-                if (target.startsWith(QLatin1String("https://example.org/")))
-                    continue; // the session's own web page, a link the reader may follow
+                if (target.startsWith(QLatin1String("https://example.org/")) ||
+                    target.startsWith(QLatin1String("http://example.org/")))
+                    continue; // the session's or paper's own web page, a link the reader may follow
                 QVERIFY2(!target.contains(QLatin1String("//")) && !target.startsWith(QLatin1Char('/')),
                          qPrintable(name + QStringLiteral(": ") + target));
                 const QString file = target.section(QLatin1Char('#'), 0, 0);
