@@ -7,7 +7,6 @@
 #include "exports/ExportZone.h"
 #include "exports/Exporter.h"
 #include "exports/Programme.h"
-#include "exports/Website.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,13 +36,13 @@ int ExportSite(const std::vector<std::string>& args)
     if (!tool::ParseOptions(args, {"--format", "--tz", "--css"}, {"--with-contacts"}, opt) ||
         opt.positional.size() != 2)
         return tool::kExitUsage;
-    WebsiteOptions options;
+    ExportOptions options;
     if (const std::string* tz = opt.Get("--tz"))
         options.timeZone = *tz;
     if (const std::string* css = opt.Get("--css"))
-        options.cssFile = *css;
-    options.withContacts = opt.Has("--with-contacts");
-    options.databaseFile = opt.positional[0];
+        options.settings["css"] = *css;
+    options.settings["contacts"] = opt.Has("--with-contacts") ? "yes" : "no";
+    options.settings["database"] = opt.positional[0];
     std::string error;
     {
         ZoneScope zone;
@@ -52,23 +51,22 @@ int ExportSite(const std::vector<std::string>& args)
             return tool::kExitUsage;
         }
     }
-    if (!options.cssFile.empty() && !IsRegularFile(options.cssFile)) {
-        std::fprintf(stderr, "not a readable file: %s (give --css the stylesheet to use)\n", options.cssFile.c_str());
+    if (const std::string* css = opt.Get("--css"); css && !IsRegularFile(*css)) {
+        std::fprintf(stderr, "not a readable file: %s (give --css the stylesheet to use)\n", css->c_str());
         return tool::kExitUsage;
     }
     auto db = tool::Load(opt.positional[0]);
     if (!db)
         return tool::kExitLoad;
-    WebsiteResult result;
-    if (!ExportWebsite(*db, opt.positional[1], options, result, error)) {
+    ExportResult result;
+    if (FindExporter("html")->Write(*db, opt.positional[1], options, result, error) != ExportStatus::Written) {
         std::fprintf(stderr, "The website could not be written!\n%s\n", error.c_str());
         return tool::kExitSave;
     }
-    const std::string warning = WebsiteWarning(result);
-    if (!warning.empty())
-        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    if (!result.warning.empty())
+        std::fprintf(stderr, "warning: %s\n", result.warning.c_str());
     std::printf("Exported %zu events as a website of %zu pages (%zu files, %zu bytes) to %s.\n", result.events,
-                result.pages, result.files, result.bytes, opt.positional[1].c_str());
+                static_cast<size_t>(result.pages), result.files, result.bytes, opt.positional[1].c_str());
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "exports/Exporter.h"
+#include "exports/Website.h"
 
 #include "AtomicFile.h"
 #include "exports/ExportZone.h"
@@ -60,6 +61,40 @@ protected:
     }
 };
 
+// The programme as a static website in the folder `target`. Settings: "css" (a stylesheet file of the
+// organizer's), "contacts" ("yes": people agreed to their contact data being published), "database" (the
+// database file, whose folder holds floorplans and logo).
+class WebsiteExporter : public Exporter
+{
+public:
+    std::string Name() const override { return "html"; }
+    std::string Label() const override { return "Website"; }
+    std::vector<std::string> Extensions() const override { return {}; } // a folder: chosen by name
+    ExportKind Kind() const override { return ExportKind::Website; }
+    ExportStatus Write(const ConferenceDB& db, const std::string& target, const ExportOptions& options,
+                       ExportResult& result, std::string& error) const override
+    {
+        WebsiteOptions site;
+        site.timeZone = options.timeZone;
+        const auto setting = [&](const char* name) {
+            const auto it = options.settings.find(name);
+            return it == options.settings.end() ? std::string() : it->second;
+        };
+        site.cssFile = setting("css");
+        site.withContacts = setting("contacts") == "yes";
+        site.databaseFile = setting("database");
+        WebsiteResult written;
+        if (!ExportWebsite(db, target, site, written, error))
+            return ExportStatus::NotWritten;
+        result.events = written.events;
+        result.pages = static_cast<int>(written.pages);
+        result.warning = WebsiteWarning(written);
+        result.files = written.files;
+        result.bytes = written.bytes;
+        return ExportStatus::Written;
+    }
+};
+
 std::vector<std::unique_ptr<Exporter>>& Registry()
 {
     static std::vector<std::unique_ptr<Exporter>> registry = [] {
@@ -67,6 +102,7 @@ std::vector<std::unique_ptr<Exporter>>& Registry()
         own.push_back(std::make_unique<XmlExporter>());
         own.push_back(std::make_unique<JsonExporter>());
         own.push_back(std::make_unique<ICalendarExporter>());
+        own.push_back(std::make_unique<WebsiteExporter>());
         return own;
     }();
     return registry;

@@ -15,9 +15,9 @@
 class ConferenceDB;
 struct Programme;
 
-// Which command of the window offers the format: "Export..." (the programme for apps and calendars) or the
-// printed programme.
-enum class ExportKind { Schedule, Print };
+// Which command of the window offers the format: "Export..." (the programme for apps and calendars), the printed
+// programme, or the website (a folder, offered by "Export..." as "Website ...").
+enum class ExportKind { Schedule, Print, Website };
 
 struct ExportOptions : ScheduleExportOptions
 {
@@ -34,6 +34,8 @@ struct ExportResult
     size_t unscheduledTalks = 0;    // left out: in no session on a day
     size_t invalidDays = 0;         // left out: a date that does not exist
     int cause = 0;                  // errno of a failed write, when there is one
+    size_t files = 0, bytes = 0;    // a website: everything it wrote
+    std::string warning;            // a website: what it leaves out or lacks (empty: nothing)
 };
 
 enum class ExportStatus {

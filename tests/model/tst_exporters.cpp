@@ -75,14 +75,14 @@ private slots:
 
     void registersFormatsFromOutside()
     {
-        QCOMPARE(ExporterNames(), std::string("xml, json or ics"));
+        QCOMPARE(ExporterNames(), std::string("xml, json, ics or html"));
         QVERIFY(!FindExporter("fake"));
         QVERIFY(RegisterExporter(std::make_unique<FakeExporter>("fake")));
         // A second exporter of a taken name is refused, so a format cannot be shadowed.
         QVERIFY(!RegisterExporter(std::make_unique<FakeExporter>("xml")));
         QVERIFY(!RegisterExporter(std::make_unique<FakeExporter>("fake")));
-        QCOMPARE(ExporterNames(), std::string("xml, json, ics or fake"));
-        QCOMPARE(Exporters().size(), size_t(4));
+        QCOMPARE(ExporterNames(), std::string("xml, json, ics, html or fake"));
+        QCOMPARE(Exporters().size(), size_t(5));
         QCOMPARE(FindExporter("xml")->Label(), std::string("Schedule XML"));
         QCOMPARE(ExporterForPath("x.FAKE"), FindExporter("fake"));
     }

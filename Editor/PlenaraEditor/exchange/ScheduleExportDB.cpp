@@ -9,7 +9,6 @@
 #include "exports/ExportZone.h"
 #include "exports/Exporter.h"
 #include "exports/Programme.h"
-#include "exports/Website.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -129,13 +128,13 @@ void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, cons
     const MessageBoxResult answer = Prompts::Get().Message(contacts);
     if (!answer.Is(QMessageBox::Yes) && !answer.Is(QMessageBox::No))
         return;
-    WebsiteOptions options;
+    ExportOptions options;
     options.timeZone = ToUtf8(zone->trimmed());
-    options.withContacts = answer.Is(QMessageBox::Yes);
-    options.databaseFile = ToUtf8(ctx.GetFileName());
-    WebsiteResult result;
+    options.settings["contacts"] = answer.Is(QMessageBox::Yes) ? "yes" : "no";
+    options.settings["database"] = ToUtf8(ctx.GetFileName());
+    ExportResult result;
     std::string error;
-    if (!ExportWebsite(*ctx.GetDB(), ToUtf8(path), options, result, error)) {
+    if (FindExporter("html")->Write(*ctx.GetDB(), ToUtf8(path), options, result, error) != ExportStatus::Written) {
         Prompts::Get().Critical(ctx.GetWindow(), QStringLiteral("The website could not be written!"), kTitle,
                                 FromUtf8(error));
         return;
@@ -145,9 +144,8 @@ void websiteExport(EditorContext& ctx, const RememberedChoices& remembered, cons
                        .arg(result.events)
                        .arg(result.pages)
                        .arg(path);
-    const std::string warning = WebsiteWarning(result);
-    if (!warning.empty())
-        text += QStringLiteral("\n") + FromUtf8(warning);
+    if (!result.warning.empty())
+        text += QStringLiteral("\n") + FromUtf8(result.warning);
     Prompts::Get().Information(ctx.GetWindow(), text, kTitle);
 }
 
