@@ -99,6 +99,39 @@ unsigned int ConferenceDB::RemoveUnusedEntries()
     return removed;
 }
 
+namespace {
+
+template <typename Table>
+unsigned int RemoveWhereZero(ChangeRecorder& rec, EntryTable t, const Table& table,
+                             const std::vector<unsigned int>& counts)
+{
+    std::vector<index_t> unused;
+    for (size_t p = 0; p < counts.size(); ++p)
+        if (counts[p] == 0)
+            unused.push_back(table.GetEntryByPos(p)->GetIndex());
+    unsigned int removed = 0;
+    for (index_t i : unused)
+        removed += rec.Remove(t, i) ? 1 : 0;
+    return removed;
+}
+
+} // namespace
+
+unsigned int ConferenceDB::RemoveUnusedEntries(ChangeRecorder& rec)
+{
+    unsigned int removed = 0;
+    removed += RemoveWhereZero(rec, EntryTable::Days, m_Days, GetDayReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Tracks, m_Tracks, GetTrackReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Talks, m_Talks, GetTalkReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Publications, m_Publications, GetPublicationReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::People, m_People, GetPersonReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Affiliations, m_Affiliations, GetAffiliationReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Sessions, m_Sessions, GetSessionReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Rooms, m_Rooms, GetRoomReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Buildings, m_Buildings, GetBuildingReferenceCounts());
+    return removed;
+}
+
 std::vector<std::string> ConferenceDB::GetSupportFileList() const
 {
     std::vector<std::string> files;

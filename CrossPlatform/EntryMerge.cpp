@@ -37,13 +37,27 @@ template <typename Table> Redirect Sources(const Table& table, index_t into, con
     return to;
 }
 
-// Removes the redirected entries in one pass, keeping the order of the others.
-template <typename Table> unsigned int RemoveSources(Table& table, const Redirect& to)
+// Changes one list through the recorder when any of its elements is redirected.
+void RedirectList(ChangeRecorder& rec, Field field, index_t index, const std::vector<index_t>& list,
+                  const Redirect& to)
 {
-    std::vector<unsigned int> keep(table.GetEntryCount(), 1);
-    for (size_t p = 0; p < keep.size(); ++p)
-        keep[p] = to.count(table.GetEntryByPos(p)->GetIndex()) ? 0 : 1;
-    return table.RemoveWhereZero(keep);
+    std::vector<index_t> redirected = list;
+    if (RedirectList(redirected, to))
+        rec.SetList(field, index, std::move(redirected));
+}
+
+// Removes the redirected entries, in table order.
+template <typename Table> unsigned int RemoveSources(ChangeRecorder& rec, EntryTable t, const Table& table,
+                                                     const Redirect& to)
+{
+    std::vector<index_t> gone;
+    for (const auto* e : table.Entries())
+        if (to.count(e->GetIndex()))
+            gone.push_back(e->GetIndex());
+    unsigned int removed = 0;
+    for (index_t i : gone)
+        removed += rec.Remove(t, i) ? 1 : 0;
+    return removed;
 }
 
 // Lower-case ASCII for the Latin letters with diacritics of U+00C0 to U+017F; empty for a sign (×, ÷).
@@ -140,49 +154,78 @@ index_t MostReferenced(const Table& table, const std::vector<unsigned int>& coun
 
 } // namespace
 
-unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+unsigned int MergeAffiliations(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
 {
+    const ConferenceDB& db = rec.DB();
     const Redirect to = Sources(db.m_Affiliations, into, from);
     if (to.empty())
         return 0;
-    for (SciPerson* p : db.m_People.Entries())
-        RedirectList(p->m_Affiliations, to);
-    return RemoveSources(db.m_Affiliations, to);
+    for (const SciPerson* p : db.m_People.Entries())
+        RedirectList(rec, Field::PersonAffiliations, p->GetIndex(), p->m_Affiliations, to);
+    return RemoveSources(rec, EntryTable::Affiliations, db.m_Affiliations, to);
+}
+
+unsigned int MergePeople(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
+{
+    const ConferenceDB& db = rec.DB();
+    const Redirect to = Sources(db.m_People, into, from);
+    if (to.empty())
+        return 0;
+    for (const SciWork* w : db.m_Publications.Entries())
+        RedirectList(rec, Field::PublicationAuthors, w->GetIndex(), w->m_Authors, to);
+    for (const Session* s : db.m_Sessions.Entries()) {
+        auto it = to.find(s->m_Chair);
+        if (it != to.end())
+            rec.Set(Field::SessionChair, s->GetIndex(), it->second);
+        if (const auto* panel = dynamic_cast<const Panel*>(s))
+            RedirectList(rec, Field::SessionPanelists, s->GetIndex(), panel->m_Panelists, to);
+        if (const auto* org = dynamic_cast<const OrganizedSession*>(s))
+            RedirectList(rec, Field::SessionOrganizers, s->GetIndex(), org->m_Organizers, to);
+    }
+    for (const Talk* t : db.m_Talks.Entries())
+        RedirectList(rec, Field::TalkSpeakers, t->GetIndex(), t->m_Speakers, to);
+    return RemoveSources(rec, EntryTable::People, db.m_People, to);
+}
+
+unsigned int RemoveAllButNames(ChangeRecorder& rec)
+{
+    unsigned int changed = 0;
+    for (const SciPerson* p : rec.DB().m_People.Entries()) {
+        if (p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty())
+            continue;
+        ++changed;
+        for (Field f : {Field::PersonEmail, Field::PersonPictureURL, Field::PersonWebpageURL, Field::PersonTwitterID})
+            rec.Set(f, p->GetIndex(), std::string());
+    }
+    return changed;
+}
+
+namespace {
+
+// Runs a recording operation on the database directly, keeping its changes.
+template <typename Op> auto Directly(ConferenceDB& db, Op op)
+{
+    ChangeRecorder rec(db);
+    auto result = op(rec);
+    rec.Finish();
+    return result;
+}
+
+} // namespace
+
+unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    return Directly(db, [&](ChangeRecorder& rec) { return MergeAffiliations(rec, into, from); });
 }
 
 unsigned int MergePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
 {
-    const Redirect to = Sources(db.m_People, into, from);
-    if (to.empty())
-        return 0;
-    for (SciWork* w : db.m_Publications.Entries())
-        RedirectList(w->m_Authors, to);
-    for (Session* s : db.m_Sessions.Entries()) {
-        auto it = to.find(s->m_Chair);
-        if (it != to.end())
-            s->m_Chair = it->second;
-        if (auto* panel = dynamic_cast<Panel*>(s))
-            RedirectList(panel->m_Panelists, to);
-        if (auto* org = dynamic_cast<OrganizedSession*>(s))
-            RedirectList(org->m_Organizers, to);
-    }
-    for (Talk* t : db.m_Talks.Entries())
-        RedirectList(t->m_Speakers, to);
-    return RemoveSources(db.m_People, to);
+    return Directly(db, [&](ChangeRecorder& rec) { return MergePeople(rec, into, from); });
 }
 
 unsigned int RemoveAllButNames(ConferenceDB& db)
 {
-    unsigned int changed = 0;
-    for (SciPerson* p : db.m_People.Entries()) {
-        changed +=
-            !(p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty());
-        p->m_Email.clear();
-        p->m_PictureURL.clear();
-        p->m_WebpageURL.clear();
-        p->m_TwitterID.clear();
-    }
-    return changed;
+    return Directly(db, [](ChangeRecorder& rec) { return RemoveAllButNames(rec); });
 }
 
 std::string NameKey(std::string_view s)
@@ -290,6 +333,12 @@ index_t MostReferencedPerson(const ConferenceDB& db, const std::vector<index_t>&
 
 DedupeCounts MergeAllDuplicates(ConferenceDB& db)
 {
+    return Directly(db, [](ChangeRecorder& rec) { return MergeAllDuplicates(rec); });
+}
+
+DedupeCounts MergeAllDuplicates(ChangeRecorder& rec)
+{
+    const ConferenceDB& db = rec.DB();
     // The groups and the entries kept are chosen on the database as it is (as a listing shows it), before any
     // merge: the groups are disjoint, and merging people changes no affiliation's name.
     std::vector<std::pair<index_t, std::vector<index_t>>> people, affs;
@@ -302,8 +351,8 @@ DedupeCounts MergeAllDuplicates(ConferenceDB& db)
 
     DedupeCounts merged;
     for (const auto& [into, g] : people)
-        merged.people += MergePeople(db, into, g);
+        merged.people += MergePeople(rec, into, g);
     for (const auto& [into, g] : affs)
-        merged.affiliations += MergeAffiliations(db, into, g);
+        merged.affiliations += MergeAffiliations(rec, into, g);
     return merged;
 }
