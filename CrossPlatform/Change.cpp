@@ -31,7 +31,7 @@ using Lister = IndexList* (*)(Serializable&);
 
 struct FieldInfo
 {
-    Field field;
+    EntryField field;
     EntryTable table;
     const char* name;
     Getter get;
@@ -74,16 +74,16 @@ template <auto... M> IndexList* ListMember(Serializable& e)
     return found;
 }
 
-template <auto M> constexpr FieldInfo Value(Field f, EntryTable t, const char* name, EntryTable refers = EntryTable::General)
+template <auto M> constexpr FieldInfo Value(EntryField f, EntryTable t, const char* name, EntryTable refers = EntryTable::General)
 {
     return {f, t, name, &GetMember<M>, &SetMember<M>, nullptr, refers};
 }
-template <auto... M> constexpr FieldInfo List(Field f, EntryTable t, const char* name, EntryTable refers)
+template <auto... M> constexpr FieldInfo List(EntryField f, EntryTable t, const char* name, EntryTable refers)
 {
     return {f, t, name, nullptr, nullptr, &ListMember<M...>, refers};
 }
 
-using F = Field;
+using F = EntryField;
 using E = EntryTable;
 using DB = ConferenceDB;
 
@@ -154,11 +154,11 @@ constexpr bool InFieldOrder()
     for (size_t i = 0; i < std::size(kFields); ++i)
         if (static_cast<size_t>(kFields[i].field) != i)
             return false;
-    return static_cast<size_t>(Field::BuildingFloorplans) + 1 == std::size(kFields);
+    return static_cast<size_t>(EntryField::BuildingFloorplans) + 1 == std::size(kFields);
 }
-static_assert(InFieldOrder(), "kFields follows the order of Field");
+static_assert(InFieldOrder(), "kFields follows the order of EntryField");
 
-const FieldInfo& Info(Field f)
+const FieldInfo& Info(EntryField f)
 {
     return kFields[static_cast<size_t>(f)];
 }
@@ -465,7 +465,7 @@ std::optional<std::vector<Change>> FieldDifference(const Table& table, EntryTabl
     std::vector<Change> changes;
     auto* check = ReadTagged(table, WriteTagged(table, &a));
     PLENARA_ASSERT(check);
-    for (Field f : FieldsOf(t)) {
+    for (EntryField f : FieldsOf(t)) {
         const FieldInfo& info = Info(f);
         if (info.list) {
             IndexList* la = info.list(Mutable(a));
@@ -562,31 +562,31 @@ const char* EntryKindName(EntryTable table)
     return names[static_cast<size_t>(table)];
 }
 
-EntryTable TableOf(Field field)
+EntryTable TableOf(EntryField field)
 {
     return Info(field).table;
 }
 
-const char* FieldName(Field field)
+const char* FieldName(EntryField field)
 {
     return Info(field).name;
 }
 
-bool IsListField(Field field)
+bool IsListField(EntryField field)
 {
     return Info(field).list != nullptr;
 }
 
-std::vector<Field> FieldsOf(EntryTable table)
+std::vector<EntryField> FieldsOf(EntryTable table)
 {
-    std::vector<Field> fields;
+    std::vector<EntryField> fields;
     for (const FieldInfo& info : kFields)
         if (info.table == table)
             fields.push_back(info.field);
     return fields;
 }
 
-bool ChangeScope::Touches(Field field) const
+bool ChangeScope::Touches(EntryField field) const
 {
     if (everything)
         return true;
@@ -618,6 +618,28 @@ void ChangeScope::Merge(const ChangeScope& other)
 void ChangeBatch::Append(const ChangeBatch& other)
 {
     m_Changes.insert(m_Changes.end(), other.m_Changes.begin(), other.m_Changes.end());
+}
+
+void ChangeBatch::AppendMerged(const ChangeBatch& other)
+{
+    for (const Change& c : other.m_Changes) {
+        Change* last = m_Changes.empty() ? nullptr : &m_Changes.back();
+        auto* lf = last ? std::get_if<FieldChange>(last) : nullptr;
+        auto* ll = last ? std::get_if<ListChange>(last) : nullptr;
+        const auto* cf = std::get_if<FieldChange>(&c);
+        const auto* cl = std::get_if<ListChange>(&c);
+        if (lf && cf && lf->field == cf->field && lf->index == cf->index && SameValue(lf->after, cf->before)) {
+            lf->after = cf->after;
+            if (SameValue(lf->before, lf->after))
+                m_Changes.pop_back();
+        } else if (ll && cl && ll->field == cl->field && ll->index == cl->index && ll->after == cl->before) {
+            ll->after = cl->after;
+            if (ll->before == ll->after)
+                m_Changes.pop_back();
+        } else {
+            m_Changes.push_back(c);
+        }
+    }
 }
 
 ChangeBatch ChangeBatch::Inverse() const
@@ -671,30 +693,46 @@ size_t ChangeBatch::Bytes() const
     return bytes;
 }
 
-std::optional<ChangeBatch> ConferenceDB::Apply(const ChangeBatch& batch, std::string* why)
+namespace {
+
+bool ApplyAll(ConferenceDB& db, const ChangeBatch& batch, bool checkReferences, std::string* why)
 {
     const std::vector<Change>& changes = batch.Changes();
     std::string reason;
     size_t applied = 0;
-    while (applied < changes.size() && ApplyOne(*this, changes[applied], reason))
+    while (applied < changes.size() && ApplyOne(db, changes[applied], reason))
         ++applied;
     bool ok = applied == changes.size();
-    for (size_t i = 0; ok && i < changes.size(); ++i)
-        ok = ReferencesResolve(*this, changes[i], reason);
+    for (size_t i = 0; ok && checkReferences && i < changes.size(); ++i)
+        ok = ReferencesResolve(db, changes[i], reason);
     if (ok)
-        return batch.Inverse();
+        return true;
     // Nothing of a refused batch stays: what was applied goes back, newest first.
     for (size_t j = applied; j-- > 0;) {
         std::string ignored;
-        const bool undone = ApplyOne(*this, Invert(changes[j]), ignored);
+        const bool undone = ApplyOne(db, Invert(changes[j]), ignored);
         PLENARA_ASSERT(undone);
     }
     if (why)
         *why = reason;
-    return std::nullopt;
+    return false;
 }
 
-std::optional<FieldValue> GetField(const ConferenceDB& db, Field field, index_t index)
+} // namespace
+
+std::optional<ChangeBatch> ConferenceDB::Apply(const ChangeBatch& batch, std::string* why)
+{
+    if (!ApplyAll(*this, batch, true, why))
+        return std::nullopt;
+    return batch.Inverse();
+}
+
+bool ConferenceDB::Follow(const ChangeBatch& batch)
+{
+    return ApplyAll(*this, batch, false, nullptr);
+}
+
+std::optional<FieldValue> GetField(const ConferenceDB& db, EntryField field, index_t index)
 {
     const FieldInfo& info = Info(field);
     const Serializable* e = FindEntry(const_cast<ConferenceDB&>(db), info.table, index);
@@ -704,7 +742,7 @@ std::optional<FieldValue> GetField(const ConferenceDB& db, Field field, index_t 
     return v;
 }
 
-std::optional<IndexList> GetList(const ConferenceDB& db, Field field, index_t index)
+std::optional<IndexList> GetList(const ConferenceDB& db, EntryField field, index_t index)
 {
     const FieldInfo& info = Info(field);
     Serializable* e = FindEntry(const_cast<ConferenceDB&>(db), info.table, index);
@@ -747,7 +785,17 @@ std::string EntryName(const ConferenceDB& db, EntryTable table, index_t index)
     return std::to_string(index);
 }
 
-std::string FieldChangeLabel(const ConferenceDB& db, Field field, index_t index)
+std::string EntryName(EntryTable table, const EntryChange& change)
+{
+    ConferenceDB scratch;
+    ChangeBatch add;
+    add.Add(EntryChange{table, true, change.index, 0, change.record});
+    if (table == EntryTable::General || !scratch.Follow(add))
+        return std::to_string(change.index);
+    return EntryName(scratch, table, change.index);
+}
+
+std::string FieldChangeLabel(const ConferenceDB& db, EntryField field, index_t index)
 {
     const EntryTable t = TableOf(field);
     const std::string what = std::string("change of ") + FieldName(field) + " of ";
@@ -842,7 +890,7 @@ bool ChangeRecorder::Record(Change c)
     return true;
 }
 
-bool ChangeRecorder::Set(Field field, index_t index, FieldValue value)
+bool ChangeRecorder::Set(EntryField field, index_t index, FieldValue value)
 {
     std::optional<FieldValue> current = GetField(m_DB, field, index);
     if (!current || current->index() != value.index())
@@ -852,7 +900,7 @@ bool ChangeRecorder::Set(Field field, index_t index, FieldValue value)
     return Record(FieldChange{field, index, std::move(*current), std::move(value)});
 }
 
-bool ChangeRecorder::SetList(Field field, index_t index, IndexList list)
+bool ChangeRecorder::SetList(EntryField field, index_t index, IndexList list)
 {
     std::optional<IndexList> current = GetList(m_DB, field, index);
     if (!current)

@@ -48,7 +48,7 @@ const char* TableName(EntryTable table);
 const char* EntryKindName(EntryTable table);
 
 // Every field a change can address. Lists of references are fields too, changed by ListChange.
-enum class Field : unsigned char
+enum class EntryField : unsigned char
 {
     ConferenceVersion,
     ConferenceName,
@@ -111,13 +111,13 @@ enum class Field : unsigned char
     BuildingFloorplans,
 };
 
-EntryTable TableOf(Field field);
+EntryTable TableOf(EntryField field);
 // The field as labels name it ("start", "first name", ...).
-const char* FieldName(Field field);
+const char* FieldName(EntryField field);
 // Whether the field is an ordered list of references (changed by ListChange, not FieldChange).
-bool IsListField(Field field);
+bool IsListField(EntryField field);
 // The fields of a table, in record order (all classes of the table; an entry has those of its class).
-std::vector<Field> FieldsOf(EntryTable table);
+std::vector<EntryField> FieldsOf(EntryTable table);
 
 using FieldValue =
     std::variant<std::string, int, unsigned int, unsigned long, bool, float, double, std::vector<Floorplan>>;
@@ -125,7 +125,7 @@ using IndexList = std::vector<index_t>;
 
 struct FieldChange
 {
-    Field field;
+    EntryField field;
     index_t index = 0; // 0 for the conference's own fields
     FieldValue before;
     FieldValue after;
@@ -133,7 +133,7 @@ struct FieldChange
 
 struct ListChange
 {
-    Field field;
+    EntryField field;
     index_t index = 0;
     IndexList before;
     IndexList after;
@@ -164,7 +164,7 @@ struct ChangeScope
     struct TableScope
     {
         std::set<index_t> changed;
-        std::set<Field> fields;
+        std::set<EntryField> fields;
         std::set<index_t> added;
         std::set<index_t> removed;
     };
@@ -178,7 +178,7 @@ struct ChangeScope
         return s;
     }
     bool Touches(EntryTable table) const { return everything || tables.count(table) != 0; }
-    bool Touches(Field field) const;
+    bool Touches(EntryField field) const;
     // Whether entries were added to or removed from the table (its rows come or go).
     bool AddsOrRemoves(EntryTable table) const;
     void Merge(const ChangeScope& other);
@@ -199,6 +199,9 @@ public:
     void Add(Change c) { m_Changes.push_back(std::move(c)); }
     // Appends the changes of `other` after these.
     void Append(const ChangeBatch& other);
+    // The same, except that a change of the field or list the last change changed joins it (typing into one
+    // field is one change from the first text to the last), and vanishes when it comes back to where it began.
+    void AppendMerged(const ChangeBatch& other);
 
     // The batch that takes these changes back: each inverted, in reverse order; the same label.
     ChangeBatch Inverse() const;
@@ -213,13 +216,15 @@ private:
 
 // The value of a field of an entry (index 0 for the conference's own fields); empty when the entry does not
 // exist or its class has no such field. Lists come back through GetList.
-std::optional<FieldValue> GetField(const ConferenceDB& db, Field field, index_t index);
-std::optional<IndexList> GetList(const ConferenceDB& db, Field field, index_t index);
+std::optional<FieldValue> GetField(const ConferenceDB& db, EntryField field, index_t index);
+std::optional<IndexList> GetList(const ConferenceDB& db, EntryField field, index_t index);
 
 // The display name of an entry in labels: a session's title, a person's name, a day's date ...
 std::string EntryName(const ConferenceDB& db, EntryTable table, index_t index);
+// The same for an entry known only by its record (one removed).
+std::string EntryName(EntryTable table, const EntryChange& change);
 // "change of start of session 'Morning Papers'"; "change of name of the conference".
-std::string FieldChangeLabel(const ConferenceDB& db, Field field, index_t index);
+std::string FieldChangeLabel(const ConferenceDB& db, EntryField field, index_t index);
 
 // The batch that turns `from` into `to`, entry by entry (fields, lists, added and removed entries, counters).
 ChangeBatch Difference(const ConferenceDB& from, const ConferenceDB& to);
@@ -238,8 +243,8 @@ public:
     ConferenceDB& DB() { return m_DB; }
     // Each returns false (and changes nothing) when the entry or field does not exist or the value is of another
     // kind; a value equal to the current one records nothing.
-    bool Set(Field field, index_t index, FieldValue value);
-    bool SetList(Field field, index_t index, IndexList list);
+    bool Set(EntryField field, index_t index, FieldValue value);
+    bool SetList(EntryField field, index_t index, IndexList list);
     // Adds a copy of `entry` at the end of its table with the next index; returns that index (0: refused).
     template <typename E> index_t Add(EntryTable table, const E& entry);
     // Removes the entry; references to it are the caller's to remove first.

@@ -71,6 +71,10 @@ public:
     // of another kind, a reference to no entry), changes nothing and returns nothing, `why` saying which.
     // Removing an entry does not look for references to it: the batch removes them first.
     std::optional<ChangeBatch> Apply(const ChangeBatch& batch, std::string* why = nullptr);
+    // Applies a batch that was made on another database in this state (a copy kept in step with it), taking the
+    // references as they are: the copy follows even a state that names a missing entry. False (and nothing
+    // changed) when the states differ.
+    bool Follow(const ChangeBatch& batch);
 
     // One cleanup pass: removes the entries nothing refers to, table by table in file order, each table
     // counted against the state left by the tables before it. Returns the number removed; callers repeat

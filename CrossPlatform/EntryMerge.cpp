@@ -38,7 +38,7 @@ template <typename Table> Redirect Sources(const Table& table, index_t into, con
 }
 
 // Changes one list through the recorder when any of its elements is redirected.
-void RedirectList(ChangeRecorder& rec, Field field, index_t index, const std::vector<index_t>& list,
+void RedirectList(ChangeRecorder& rec, EntryField field, index_t index, const std::vector<index_t>& list,
                   const Redirect& to)
 {
     std::vector<index_t> redirected = list;
@@ -161,7 +161,7 @@ unsigned int MergeAffiliations(ChangeRecorder& rec, index_t into, const std::vec
     if (to.empty())
         return 0;
     for (const SciPerson* p : db.m_People.Entries())
-        RedirectList(rec, Field::PersonAffiliations, p->GetIndex(), p->m_Affiliations, to);
+        RedirectList(rec, EntryField::PersonAffiliations, p->GetIndex(), p->m_Affiliations, to);
     return RemoveSources(rec, EntryTable::Affiliations, db.m_Affiliations, to);
 }
 
@@ -172,18 +172,18 @@ unsigned int MergePeople(ChangeRecorder& rec, index_t into, const std::vector<in
     if (to.empty())
         return 0;
     for (const SciWork* w : db.m_Publications.Entries())
-        RedirectList(rec, Field::PublicationAuthors, w->GetIndex(), w->m_Authors, to);
+        RedirectList(rec, EntryField::PublicationAuthors, w->GetIndex(), w->m_Authors, to);
     for (const Session* s : db.m_Sessions.Entries()) {
         auto it = to.find(s->m_Chair);
         if (it != to.end())
-            rec.Set(Field::SessionChair, s->GetIndex(), it->second);
+            rec.Set(EntryField::SessionChair, s->GetIndex(), it->second);
         if (const auto* panel = dynamic_cast<const Panel*>(s))
-            RedirectList(rec, Field::SessionPanelists, s->GetIndex(), panel->m_Panelists, to);
+            RedirectList(rec, EntryField::SessionPanelists, s->GetIndex(), panel->m_Panelists, to);
         if (const auto* org = dynamic_cast<const OrganizedSession*>(s))
-            RedirectList(rec, Field::SessionOrganizers, s->GetIndex(), org->m_Organizers, to);
+            RedirectList(rec, EntryField::SessionOrganizers, s->GetIndex(), org->m_Organizers, to);
     }
     for (const Talk* t : db.m_Talks.Entries())
-        RedirectList(rec, Field::TalkSpeakers, t->GetIndex(), t->m_Speakers, to);
+        RedirectList(rec, EntryField::TalkSpeakers, t->GetIndex(), t->m_Speakers, to);
     return RemoveSources(rec, EntryTable::People, db.m_People, to);
 }
 
@@ -194,7 +194,7 @@ unsigned int RemoveAllButNames(ChangeRecorder& rec)
         if (p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty())
             continue;
         ++changed;
-        for (Field f : {Field::PersonEmail, Field::PersonPictureURL, Field::PersonWebpageURL, Field::PersonTwitterID})
+        for (EntryField f : {EntryField::PersonEmail, EntryField::PersonPictureURL, EntryField::PersonWebpageURL, EntryField::PersonTwitterID})
             rec.Set(f, p->GetIndex(), std::string());
     }
     return changed;

@@ -62,38 +62,38 @@ void TestChanges::applyThenInverseGivesBackTheBytes_data()
                    : index_t(0);
     };
     QTest::newRow("text of the conference") << Edit([](ChangeRecorder& r) {
-        QVERIFY(r.Set(Field::ConferenceName, 0, std::string("Neu \"quoted\"\nline")));
+        QVERIFY(r.Set(EntryField::ConferenceName, 0, std::string("Neu \"quoted\"\nline")));
     });
     QTest::newRow("flag of the conference")
-        << Edit([](ChangeRecorder& r) { QVERIFY(r.Set(Field::ConferenceSessionMails, 0, true)); });
+        << Edit([](ChangeRecorder& r) { QVERIFY(r.Set(EntryField::ConferenceSessionMails, 0, true)); });
     QTest::newRow("start of a session") << Edit([first](ChangeRecorder& r) {
-        QVERIFY(r.Set(Field::SessionStart, first(r, EntryTable::Sessions), 555));
+        QVERIFY(r.Set(EntryField::SessionStart, first(r, EntryTable::Sessions), 555));
     });
     QTest::newRow("field of a subclass") << Edit([](ChangeRecorder& r) {
-        QVERIFY(r.Set(Field::SessionCapstone, SessionOfClass(r.DB(), "Keynote/Capstone"), true));
+        QVERIFY(r.Set(EntryField::SessionCapstone, SessionOfClass(r.DB(), "Keynote/Capstone"), true));
     });
     QTest::newRow("float and double") << Edit([](ChangeRecorder& r) {
-        QVERIFY(r.Set(Field::RoomMapX, r.DB().m_Rooms.GetEntryByPos(0)->GetIndex(), 0.25f));
-        QVERIFY(r.Set(Field::BuildingLatitude, r.DB().m_Buildings.GetEntryByPos(0)->GetIndex(), -12.5));
+        QVERIFY(r.Set(EntryField::RoomMapX, r.DB().m_Rooms.GetEntryByPos(0)->GetIndex(), 0.25f));
+        QVERIFY(r.Set(EntryField::BuildingLatitude, r.DB().m_Buildings.GetEntryByPos(0)->GetIndex(), -12.5));
     });
     QTest::newRow("floorplans") << Edit([](ChangeRecorder& r) {
         const Building* b = r.DB().m_Buildings.GetEntryByPos(0);
         std::vector<Floorplan> plans = b->m_Floorplans;
         plans.emplace_back("Roof", "roof.png", 2.5f);
-        QVERIFY(r.Set(Field::BuildingFloorplans, b->GetIndex(), plans));
+        QVERIFY(r.Set(EntryField::BuildingFloorplans, b->GetIndex(), plans));
     });
     QTest::newRow("reordered authors") << Edit([](ChangeRecorder& r) {
         for (const SciWork* w : r.DB().m_Publications.Entries()) {
             if (w->m_Authors.size() < 2)
                 continue;
             IndexList l(w->m_Authors.rbegin(), w->m_Authors.rend());
-            QVERIFY(r.SetList(Field::PublicationAuthors, w->GetIndex(), l));
+            QVERIFY(r.SetList(EntryField::PublicationAuthors, w->GetIndex(), l));
             return;
         }
         QFAIL("no publication with two authors");
     });
     QTest::newRow("a track's sessions emptied") << Edit([](ChangeRecorder& r) {
-        QVERIFY(r.SetList(Field::TrackSessions, r.DB().m_Tracks.GetEntryByPos(0)->GetIndex(), {}));
+        QVERIFY(r.SetList(EntryField::TrackSessions, r.DB().m_Tracks.GetEntryByPos(0)->GetIndex(), {}));
     });
     QTest::newRow("entry added and listed") << Edit([](ChangeRecorder& r) {
         const index_t a = r.Add(EntryTable::Affiliations, Affiliation("Added", "Street"));
@@ -101,19 +101,19 @@ void TestChanges::applyThenInverseGivesBackTheBytes_data()
         const SciPerson* p = r.DB().m_People.GetEntryByPos(0);
         IndexList l = p->m_Affiliations;
         l.insert(l.begin(), a);
-        QVERIFY(r.SetList(Field::PersonAffiliations, p->GetIndex(), l));
+        QVERIFY(r.SetList(EntryField::PersonAffiliations, p->GetIndex(), l));
     });
     QTest::newRow("entry in the middle removed") << Edit([](ChangeRecorder& r) {
         const index_t track = r.DB().m_Tracks.GetEntryByPos(0)->GetIndex();
         for (const WorkDay* d : r.DB().m_Days.Entries()) {
             IndexList l = d->m_Tracks;
             l.erase(std::remove(l.begin(), l.end(), track), l.end());
-            QVERIFY(r.SetList(Field::DayTracks, d->GetIndex(), l));
+            QVERIFY(r.SetList(EntryField::DayTracks, d->GetIndex(), l));
         }
         QVERIFY(r.Remove(EntryTable::Tracks, track));
     });
     QTest::newRow("cleanup") << Edit([](ChangeRecorder& r) {
-        QVERIFY(r.SetList(Field::TrackSessions, r.DB().m_Tracks.GetEntryByPos(0)->GetIndex(), {}));
+        QVERIFY(r.SetList(EntryField::TrackSessions, r.DB().m_Tracks.GetEntryByPos(0)->GetIndex(), {}));
         QVERIFY(r.DB().RemoveUnusedEntries(r) > 0);
     });
 }
@@ -157,15 +157,15 @@ void TestChanges::badChangeRefusesTheWholeBatch_data()
     QTest::addColumn<Change>("bad");
     // Every batch begins with valid changes (a field set, an entry added) that must not stay.
     const Edit good = [](ChangeRecorder& r) {
-        QVERIFY(r.Set(Field::ConferenceName, 0, std::string("changed")));
+        QVERIFY(r.Set(EntryField::ConferenceName, 0, std::string("changed")));
         QVERIFY(r.Add(EntryTable::People, SciPerson("A", "", "B", "", "", "", "")) != 0);
     };
-    QTest::newRow("unknown index") << good << Change(FieldChange{Field::SessionTitle, 9999, std::string(), std::string("x")});
+    QTest::newRow("unknown index") << good << Change(FieldChange{EntryField::SessionTitle, 9999, std::string(), std::string("x")});
     QTest::newRow("stale value") << good
-                                 << Change(FieldChange{Field::ConferenceShortName, 0, std::string("not it"), std::string("x")});
-    QTest::newRow("value of another kind") << good << Change(FieldChange{Field::ConferenceShortName, 0, std::string("KüB"), 5});
-    QTest::newRow("list on a field") << good << Change(FieldChange{Field::TrackSessions, 1, std::string(), std::string()});
-    QTest::newRow("reference to no entry") << good << Change(ListChange{Field::DayTracks, 1, {}, {4444}});
+                                 << Change(FieldChange{EntryField::ConferenceShortName, 0, std::string("not it"), std::string("x")});
+    QTest::newRow("value of another kind") << good << Change(FieldChange{EntryField::ConferenceShortName, 0, std::string("KüB"), 5});
+    QTest::newRow("list on a field") << good << Change(FieldChange{EntryField::TrackSessions, 1, std::string(), std::string()});
+    QTest::newRow("reference to no entry") << good << Change(ListChange{EntryField::DayTracks, 1, {}, {4444}});
     QTest::newRow("removal at the wrong position") << good << Change(EntryChange{EntryTable::Affiliations, false, 2, 7, ""});
     QTest::newRow("index already in use") << good << Change(EntryChange{EntryTable::Affiliations, true, 2, 0, ""});
     QTest::newRow("record that does not read") << good << Change(EntryChange{EntryTable::Affiliations, true, 77, 0, "<"});
@@ -251,18 +251,18 @@ void TestChanges::labelsAndScope()
     ConferenceDB db;
     BuildRichConference(db);
     const Session* s = db.m_Sessions.GetEntryByPos(0);
-    QCOMPARE(FieldChangeLabel(db, Field::SessionStart, s->GetIndex()),
+    QCOMPARE(FieldChangeLabel(db, EntryField::SessionStart, s->GetIndex()),
              "change of start of session '" + s->m_Title + "'");
-    QCOMPARE(FieldChangeLabel(db, Field::ConferenceName, 0), std::string("change of name of the conference"));
+    QCOMPARE(FieldChangeLabel(db, EntryField::ConferenceName, 0), std::string("change of name of the conference"));
 
     ChangeRecorder rec(db, "several");
-    QVERIFY(rec.Set(Field::SessionStart, s->GetIndex(), 600));
+    QVERIFY(rec.Set(EntryField::SessionStart, s->GetIndex(), 600));
     const index_t a = rec.Add(EntryTable::Affiliations, Affiliation("X", ""));
     const index_t gone = db.m_Affiliations.GetEntryByPos(0)->GetIndex();
     ChangeBatch batch = rec.Finish();
     const ChangeScope scope = batch.Scope();
-    QVERIFY(scope.Touches(Field::SessionStart));
-    QVERIFY(!scope.Touches(Field::SessionEnd));
+    QVERIFY(scope.Touches(EntryField::SessionStart));
+    QVERIFY(!scope.Touches(EntryField::SessionEnd));
     QVERIFY(!scope.Touches(EntryTable::People));
     QVERIFY(scope.AddsOrRemoves(EntryTable::Affiliations));
     QCOMPARE(scope.tables.at(EntryTable::Affiliations).added, std::set<index_t>{a});
@@ -272,7 +272,7 @@ void TestChanges::labelsAndScope()
     QVERIFY(gone != 0);
     // The size counts what the batch holds: the added record is in it.
     QVERIFY(batch.Bytes() >= sizeof(ChangeBatch) + 2 * sizeof(Change));
-    QVERIFY(ChangeScope::Everything().Touches(Field::RoomName));
+    QVERIFY(ChangeScope::Everything().Touches(EntryField::RoomName));
 }
 
 void TestChanges::droppedRecorderTakesItsChangesBack()
@@ -282,10 +282,10 @@ void TestChanges::droppedRecorderTakesItsChangesBack()
     const std::string before = Saved(db);
     {
         ChangeRecorder rec(db);
-        QVERIFY(rec.Set(Field::ConferenceName, 0, std::string("gone again")));
+        QVERIFY(rec.Set(EntryField::ConferenceName, 0, std::string("gone again")));
         QVERIFY(rec.Add(EntryTable::Affiliations, Affiliation("X", "")) != 0);
-        QVERIFY(!rec.Set(Field::ConferenceName, 0, 3));             // another kind
-        QVERIFY(!rec.Set(Field::SessionTitle, 4242, std::string())); // no such entry
+        QVERIFY(!rec.Set(EntryField::ConferenceName, 0, 3));             // another kind
+        QVERIFY(!rec.Set(EntryField::SessionTitle, 4242, std::string())); // no such entry
         QVERIFY(!rec.Add(EntryTable::People, SciPerson("", "", "", "", "", "", "", {777})));
     }
     QCOMPARE(Saved(db), before);
