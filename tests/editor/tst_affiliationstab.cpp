@@ -3,6 +3,7 @@
 // columns. Cancel at every question leaves the database as it was.
 
 #include "tabs/AffiliationsTab.h"
+#include "tabs/PeopleTab.h"
 #include "ConferenceDB.h"
 #include "ElemListDriver.h"
 #include "ImportDialogDriver.h"
@@ -105,6 +106,7 @@ private slots:
     void deleteReferencedIsRefused();
     void replaceMovesEveryReference();
     void showEntry();
+    void peopleRowsFollow();
     void replaceNeverPicksItself();
     void replaceCancelled();
     void import_data();
@@ -474,6 +476,44 @@ void TestAffiliationsTab::showEntry()
     QCOMPARE(f.NameEdit()->text(), QStringLiteral("B"));
     QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("affiliations"), b + 10));
     QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("nothing"), b));
+}
+
+// The People tab's rows name affiliations: a rename and a merge in this tab show there, also while it was hidden.
+void TestAffiliationsTab::peopleRowsFollow()
+{
+    TabTestHost host;
+    auto* affTab = new AffiliationsTab(host.Ctx(), host.Tabs());
+    auto* peopleTab = new PeopleTab(host.Ctx(), host.Tabs());
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t a = AddAffiliation(*db, "Old", "");
+    AddAffiliation(*db, "Other", "");
+    AddPerson(*db, "Lee", {a});
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    host.Tabs()->setCurrentWidget(peopleTab);
+    ElemListDriver people(peopleTab, "m_PeopleList");
+    const QString before = people.Texts().value(0);
+    QVERIFY2(before.contains(QStringLiteral("Old")), qPrintable(before));
+
+    host.Tabs()->setCurrentWidget(affTab);
+    ElemListDriver affs(affTab, "m_AffList");
+    affs.Select(QStringLiteral("Old"));
+    auto* name = affTab->findChild<QLineEdit*>("m_AffNameEdit");
+    name->end(false);
+    QTest::keyClicks(name, "er");
+    host.Tabs()->setCurrentWidget(peopleTab);
+    QCOMPARE(people.Texts().value(0), QString(before).replace(QStringLiteral("Old"), QStringLiteral("Older")));
+
+    host.Tabs()->setCurrentWidget(affTab);
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(QStringLiteral("Replace"));
+    prompts.AnswerItem(QStringLiteral("Other"));
+    affs.Select(QStringLiteral("Older"));
+    affs.Click(ElemListDriver::Delete);
+    QVERIFY(prompts.AllAnswered());
+    host.Tabs()->setCurrentWidget(peopleTab);
+    QCOMPARE(people.Texts().value(0), QString(before).replace(QStringLiteral("Old"), QStringLiteral("Other")));
 }
 
 QTEST_MAIN(TestAffiliationsTab)
