@@ -642,6 +642,21 @@ void ChangeBatch::AppendMerged(const ChangeBatch& other)
     }
 }
 
+std::set<EntryTable> ChangeBatch::Tables() const
+{
+    std::set<EntryTable> tables;
+    for (const Change& c : m_Changes)
+        std::visit(
+            [&](const auto& change) {
+                if constexpr (requires { change.field; })
+                    tables.insert(TableOf(change.field));
+                else
+                    tables.insert(change.table);
+            },
+            c);
+    return tables;
+}
+
 ChangeBatch ChangeBatch::Inverse() const
 {
     ChangeBatch inverse(m_Label);
@@ -806,29 +821,54 @@ std::string FieldChangeLabel(const ConferenceDB& db, EntryField field, index_t i
 
 ChangeBatch Difference(const ConferenceDB& from, const ConferenceDB& to)
 {
+    std::set<EntryTable> all;
+    for (int t = 0; t < kEntryTableCount; ++t)
+        all.insert(static_cast<EntryTable>(t));
+    return Difference(from, to, all);
+}
+
+ChangeBatch Difference(const ConferenceDB& from, const ConferenceDB& to, const std::set<EntryTable>& tables)
+{
     ChangeBatch batch;
     std::vector<Change> fields;
-    for (const FieldInfo& info : kFields) {
-        if (info.table != EntryTable::General)
-            continue;
-        FieldValue a, b;
-        info.get(from, a);
-        info.get(to, b);
-        if (!SameValue(a, b))
-            batch.Add(FieldChange{info.field, 0, std::move(a), std::move(b)});
+    if (tables.count(EntryTable::General)) {
+        for (const FieldInfo& info : kFields) {
+            if (info.table != EntryTable::General)
+                continue;
+            FieldValue a, b;
+            info.get(from, a);
+            info.get(to, b);
+            if (!SameValue(a, b))
+                batch.Add(FieldChange{info.field, 0, std::move(a), std::move(b)});
+        }
     }
-    TableDifference(EntryTable::Days, from.m_Days, to.m_Days, batch, fields);
-    TableDifference(EntryTable::Tracks, from.m_Tracks, to.m_Tracks, batch, fields);
-    TableDifference(EntryTable::Talks, from.m_Talks, to.m_Talks, batch, fields);
-    TableDifference(EntryTable::Publications, from.m_Publications, to.m_Publications, batch, fields);
-    TableDifference(EntryTable::People, from.m_People, to.m_People, batch, fields);
-    TableDifference(EntryTable::Affiliations, from.m_Affiliations, to.m_Affiliations, batch, fields);
-    TableDifference(EntryTable::Sessions, from.m_Sessions, to.m_Sessions, batch, fields);
-    TableDifference(EntryTable::Rooms, from.m_Rooms, to.m_Rooms, batch, fields);
-    TableDifference(EntryTable::Buildings, from.m_Buildings, to.m_Buildings, batch, fields);
+    for (EntryTable t : tables)
+        if (t != EntryTable::General)
+            OnTable(from, t, [&](const auto& table) {
+                using Table = std::decay_t<decltype(table)>;
+                const Table* other = nullptr;
+                OnTable(to, t, [&](const auto& o) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(o)>, Table>)
+                        other = &o;
+                });
+                TableDifference(t, table, *other, batch, fields);
+            });
     for (Change& c : fields)
         batch.Add(std::move(c));
     return batch;
+}
+
+void AppendTableBytes(const ConferenceDB& db, EntryTable table, std::string& out)
+{
+    if (table != EntryTable::General) {
+        OnTable(db, table, [&](const auto& t) { t.Serialize(out); });
+        return;
+    }
+    Serializable::AddSerialization(out, db.m_Version);
+    for (const std::string* text :
+         {&db.m_Name, &db.m_ShortName, &db.m_ContactEmail, &db.m_WebpageURL, &db.m_NewsURL, &db.m_TwitterTag})
+        Serializable::AddSerialization(out, *text);
+    Serializable::AddSerialization(out, db.m_bSessionMails);
 }
 
 std::string TaggedRecord(EntryTable table, const Indexable& entry)

@@ -203,6 +203,8 @@ public:
     // field is one change from the first text to the last), and vanishes when it comes back to where it began.
     void AppendMerged(const ChangeBatch& other);
 
+    // Every table a change of the batch touches, its counter included.
+    std::set<EntryTable> Tables() const;
     // The batch that takes these changes back: each inverted, in reverse order; the same label.
     ChangeBatch Inverse() const;
     ChangeScope Scope() const;
@@ -226,8 +228,12 @@ std::string EntryName(EntryTable table, const EntryChange& change);
 // "change of start of session 'Morning Papers'"; "change of name of the conference".
 std::string FieldChangeLabel(const ConferenceDB& db, EntryField field, index_t index);
 
-// The batch that turns `from` into `to`, entry by entry (fields, lists, added and removed entries, counters).
+// The batch that turns `from` into `to`, entry by entry (fields, lists, added and removed entries, counters); the
+// second form looks at the given tables only.
 ChangeBatch Difference(const ConferenceDB& from, const ConferenceDB& to);
+ChangeBatch Difference(const ConferenceDB& from, const ConferenceDB& to, const std::set<EntryTable>& tables);
+// Appends the bytes the file holds for one table (for General: the conference's own fields) to `out`.
+void AppendTableBytes(const ConferenceDB& db, EntryTable table, std::string& out);
 
 // Makes a batch while changing the database: each call applies one change at once and records it, so that later
 // calls see the state the earlier ones left (an operation adds an entry and then lists it). Finish() hands over

@@ -252,7 +252,31 @@ void UndoHistory::EndStep()
 ChangeBatch UndoHistory::Compare(const ConferenceDB& db)
 {
     ++m_SnapshotCount;
-    return Difference(*m_pBase, db);
+    // Table by table against the base's bytes, which are written again only for the tables a step changed; the
+    // entries are compared only in the tables that differ.
+    std::set<EntryTable> differ;
+    for (int i = 0; i < kEntryTableCount; ++i) {
+        const auto t = static_cast<EntryTable>(i);
+        if (!m_BaseBytesValid[i]) {
+            m_BaseBytes[i].clear();
+            AppendTableBytes(*m_pBase, t, m_BaseBytes[i]);
+            m_BaseBytesValid[i] = true;
+        }
+        m_Scratch.clear();
+        AppendTableBytes(db, t, m_Scratch);
+        if (m_Scratch != m_BaseBytes[i])
+            differ.insert(t);
+    }
+    return differ.empty() ? ChangeBatch() : Difference(*m_pBase, db, differ);
+}
+
+bool UndoHistory::FollowBase(const ChangeBatch& batch)
+{
+    if (!m_pBase->Follow(batch))
+        return false;
+    for (EntryTable t : batch.Tables())
+        m_BaseBytesValid[static_cast<size_t>(t)] = false;
+    return true;
 }
 
 QString UndoHistory::EntryLabel(const ChangeBatch& forward, const ConferenceDB& after) const
@@ -324,6 +348,7 @@ void UndoHistory::Reset(bool saved)
     m_pBase = db ? LoadSnapshot(TakeSnapshot(*db)) : nullptr;
     if (!m_pBase)
         m_pBase = std::make_unique<ConferenceDB>();
+    m_BaseBytesValid.fill(false);
     m_CurrentId = m_NextId++;
     m_SavedId = saved ? m_CurrentId : 0;
     emit availabilityChanged();
@@ -451,9 +476,9 @@ void UndoHistory::Sync()
         m_OpenBatch = ChangeBatch();
         // The base follows the step. Batches that do not fit it met a change made behind the history's back
         // before them: the comparison finds both.
-        if (!m_pBase->Follow(forward)) {
+        if (!FollowBase(forward)) {
             forward = Compare(*db);
-            const bool followed = m_pBase->Follow(forward);
+            const bool followed = FollowBase(forward);
             PLENARA_ASSERT(followed);
         }
         if (forward.Empty()) {
@@ -490,7 +515,7 @@ void UndoHistory::Sync()
         ChangeBatch forward = Compare(*db);
         if (forward.Empty())
             return;
-        const bool followed = m_pBase->Follow(forward);
+        const bool followed = FollowBase(forward);
         PLENARA_ASSERT(followed);
         // A change that was not announced: it becomes a step of its own rather than being lost by an undo.
         Step step;
@@ -545,7 +570,7 @@ void UndoHistory::Restore(bool undo)
         emit availabilityChanged();
         return;
     }
-    const bool followed = m_pBase->Follow(batch);
+    const bool followed = FollowBase(batch);
     PLENARA_ASSERT(followed);
     m_CurrentId = undo ? from.back().before : from.back().after;
     to.push_back(std::move(from.back()));

@@ -45,6 +45,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -166,6 +167,8 @@ private:
     Place CurrentPlace() const;
     // The batch from the base to the database now.
     ChangeBatch Compare(const ConferenceDB& db);
+    // Applies a step's batch to the base; false when it does not fit.
+    bool FollowBase(const ChangeBatch& batch);
     // The entry-naming label of a step's batch; empty when it changed no single entry. `after`: the database.
     QString EntryLabel(const ChangeBatch& forward, const ConferenceDB& after) const;
     // True when no dialog is up and no event loop runs inside the one where the step began.
@@ -183,6 +186,10 @@ private:
     Restored m_Restored;
 
     std::unique_ptr<ConferenceDB> m_pBase; // the database at the last step boundary
+    // The bytes of the base's tables (General first), each valid until a step changes that table.
+    std::array<std::string, kEntryTableCount> m_BaseBytes;
+    std::array<bool, kEntryTableCount> m_BaseBytesValid{};
+    std::string m_Scratch;
     uint64_t m_CurrentId = 0;              // the id of the base's state
     std::vector<Step> m_Undo;              // oldest first
     std::vector<Step> m_Redo;              // the next redo last

@@ -4,7 +4,8 @@
 // - the end of a typing run (the one snapshot a run costs);
 // - an undo and a redo, and for comparison the refresh of every tab alone (what Open does after loading);
 // - the same for typing into a person's last name (a tab that writes the database directly);
-// - the memory a typing step holds, and how many such steps the default budget keeps.
+// - the memory a typing step holds, and how many such steps the default budget keeps;
+// - the check undo and redo make first for changes that reached the database without notice.
 // The source builds against the history before and after its steps held batches, so that the two can be run
 // side by side.
 //
@@ -110,6 +111,15 @@ int main(int argc, char** argv)
     const double mb = static_cast<double>(history.StoredBytes()) / 1e6;
     const double perStep = static_cast<double>(history.StoredBytes()) / static_cast<double>(std::max<size_t>(1, steps));
 
+    // What undo, redo and save spend before they start: looking for a change made without a batch or notice
+    // (NoteSaved does that and nothing else of weight).
+    std::vector<double> guard;
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        history.NoteSaved();
+        guard.push_back(MsSince(t0));
+    }
+
     // A person's last name: the People tab writes the database itself and announces the change.
     std::vector<double> endPerson, undoPerson, redoPerson;
     window.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"))
@@ -152,6 +162,7 @@ int main(int argc, char** argv)
     std::printf("  undo                           %8.2f ms\n", Median(undo));
     std::printf("  redo                           %8.2f ms\n", Median(redo));
     std::printf("  refresh of every tab alone     %8.2f ms\n", Median(refresh));
+    std::printf("  check for unannounced changes   %8.2f ms\n", Median(guard));
     std::printf("  end of a typing run, person     %8.2f ms\n", Median(endPerson));
     std::printf("  undo, person                    %8.2f ms\n", Median(undoPerson));
     std::printf("  redo, person                    %8.2f ms\n", Median(redoPerson));
