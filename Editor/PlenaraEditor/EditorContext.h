@@ -14,6 +14,12 @@
 //   defers refreshes while hidden.
 // - The database: call GetDB() in every slot and look entries up anew by index; never keep the pointer across
 //   commands (New, Open and Generate Demo replace the database).
+// - Changing the database: make a ChangeBatch (Change.h), or make the changes with a ChangeRecorder on GetDB()
+//   (model operations such as MergeAffiliations take one), and hand it to Apply / Applied. That is one undo step,
+//   marks the database modified and emits changed(scope), the change notifier. A view connects to changed() and
+//   refreshes what the scope touches, its own rows included; it calls no other view. (Tabs that still write the
+//   database directly connect their edits to conferenceDataChanged() and refresh the others by name, below; the
+//   undo history finds their changes by comparison.)
 // - Modified state: connect the edit widgets' change signals and the list's newElement()/delElement(index_t) to
 //   the context's conferenceDataChanged() slot, or call it after a change made in code.
 // - Refilling widgets from the model: under an EditBlock (EditBlock block(ctx); below); a change handler reachable
