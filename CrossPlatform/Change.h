@@ -256,6 +256,10 @@ public:
     // Removes the entry; references to it are the caller's to remove first.
     bool Remove(EntryTable table, index_t index);
 
+    // Records a change the caller has just made on DB() itself (a whole-table pass that removes many entries at
+    // once); it must be exactly what applying `c` would have done.
+    void Adopt(Change c) { m_Batch.Add(std::move(c)); }
+
     bool Empty() const { return m_Batch.Empty(); }
     const ChangeBatch& Batch() const { return m_Batch; }
     void SetLabel(std::string label) { m_Batch.SetLabel(std::move(label)); }

@@ -101,17 +101,19 @@ unsigned int ConferenceDB::RemoveUnusedEntries()
 
 namespace {
 
+// One pass over the table, recorded as removals from the last position to the first (the order in which each
+// position is still right when the batch is applied again).
 template <typename Table>
-unsigned int RemoveWhereZero(ChangeRecorder& rec, EntryTable t, const Table& table,
-                             const std::vector<unsigned int>& counts)
+unsigned int RemoveWhereZero(ChangeRecorder& rec, EntryTable t, Table& table, const std::vector<unsigned int>& counts)
 {
-    std::vector<index_t> unused;
-    for (size_t p = 0; p < counts.size(); ++p)
+    std::vector<EntryChange> removals;
+    for (size_t p = counts.size(); p-- > 0;)
         if (counts[p] == 0)
-            unused.push_back(table.GetEntryByPos(p)->GetIndex());
-    unsigned int removed = 0;
-    for (index_t i : unused)
-        removed += rec.Remove(t, i) ? 1 : 0;
+            removals.push_back(EntryChange{t, false, table.GetEntryByPos(p)->GetIndex(), p,
+                                           TaggedRecord(t, *table.GetEntryByPos(p))});
+    const unsigned int removed = table.RemoveWhereZero(counts);
+    for (EntryChange& c : removals)
+        rec.Adopt(std::move(c));
     return removed;
 }
 

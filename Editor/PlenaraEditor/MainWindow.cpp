@@ -509,12 +509,15 @@ void MainWindow::genDemoDB()
 
 void MainWindow::cleanup()
 {
-    // Removing an entry can leave others unreferenced, so passes repeat until one removes nothing.
+    // Removing an entry can leave others unreferenced, so passes repeat until one removes nothing. All passes
+    // are one batch; the tabs that do not follow the notifier yet are refreshed whole.
     unsigned int total = 0;
-    while (unsigned int removed = m_pConfDB->RemoveUnusedEntries())
+    ChangeRecorder rec(*m_pConfDB);
+    while (unsigned int removed = m_pConfDB->RemoveUnusedEntries(rec))
         total += removed;
+    ChangeBatch batch = rec.Finish();
     if (total > 0) {
-        SetModifyState(true);
+        m_Ctx.Applied(batch);
         UpdateUI();
     }
     QString text;
