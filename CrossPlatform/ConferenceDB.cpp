@@ -99,6 +99,41 @@ unsigned int ConferenceDB::RemoveUnusedEntries()
     return removed;
 }
 
+namespace {
+
+// One pass over the table, recorded as removals from the last position to the first (the order in which each
+// position is still right when the batch is applied again).
+template <typename Table>
+unsigned int RemoveWhereZero(ChangeRecorder& rec, EntryTable t, Table& table, const std::vector<unsigned int>& counts)
+{
+    std::vector<EntryChange> removals;
+    for (size_t p = counts.size(); p-- > 0;)
+        if (counts[p] == 0)
+            removals.push_back(EntryChange{t, false, table.GetEntryByPos(p)->GetIndex(), p,
+                                           TaggedRecord(t, *table.GetEntryByPos(p))});
+    const unsigned int removed = table.RemoveWhereZero(counts);
+    for (EntryChange& c : removals)
+        rec.Adopt(std::move(c));
+    return removed;
+}
+
+} // namespace
+
+unsigned int ConferenceDB::RemoveUnusedEntries(ChangeRecorder& rec)
+{
+    unsigned int removed = 0;
+    removed += RemoveWhereZero(rec, EntryTable::Days, m_Days, GetDayReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Tracks, m_Tracks, GetTrackReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Talks, m_Talks, GetTalkReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Publications, m_Publications, GetPublicationReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::People, m_People, GetPersonReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Affiliations, m_Affiliations, GetAffiliationReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Sessions, m_Sessions, GetSessionReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Rooms, m_Rooms, GetRoomReferenceCounts());
+    removed += RemoveWhereZero(rec, EntryTable::Buildings, m_Buildings, GetBuildingReferenceCounts());
+    return removed;
+}
+
 std::vector<std::string> ConferenceDB::GetSupportFileList() const
 {
     std::vector<std::string> files;

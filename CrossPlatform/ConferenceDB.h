@@ -4,6 +4,7 @@
 
 #include "Affiliation.h"
 #include "Building.h"
+#include "Change.h"
 #include "Indexable.h"
 #include "Room.h"
 #include "SciPerson.h"
@@ -13,6 +14,7 @@
 #include "Track.h"
 #include "WorkDay.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,22 @@ public:
     // table and not above the table's counter (else the editor could not select the entry, or a later
     // AddEntry would issue an index already in use).
     bool Validate() const;
+    // Applies the changes of `batch` in order and returns the batch that takes them back (ChangeBatch::Inverse);
+    // or, when a change does not fit the database (its entry missing, what it replaces no longer there, a value
+    // of another kind, a reference to no entry), changes nothing and returns nothing, `why` saying which.
+    // Removing an entry does not look for references to it: the batch removes them first.
+    std::optional<ChangeBatch> Apply(const ChangeBatch& batch, std::string* why = nullptr);
+    // Applies a batch that was made on another database in this state (a copy kept in step with it), taking the
+    // references as they are: the copy follows even a state that names a missing entry. False (and nothing
+    // changed) when the states differ.
+    bool Follow(const ChangeBatch& batch);
+
     // One cleanup pass: removes the entries nothing refers to, table by table in file order, each table
     // counted against the state left by the tables before it. Returns the number removed; callers repeat
     // until it returns 0.
     unsigned int RemoveUnusedEntries();
+    // The same pass through a recorder, so that a cleanup is one batch.
+    unsigned int RemoveUnusedEntries(ChangeRecorder& rec);
     // The floorplan image files of all buildings, in table and floor order, each name once.
     std::vector<std::string> GetSupportFileList() const;
 

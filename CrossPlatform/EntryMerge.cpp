@@ -37,13 +37,27 @@ template <typename Table> Redirect Sources(const Table& table, index_t into, con
     return to;
 }
 
-// Removes the redirected entries in one pass, keeping the order of the others.
-template <typename Table> unsigned int RemoveSources(Table& table, const Redirect& to)
+// Changes one list through the recorder when any of its elements is redirected.
+void RedirectList(ChangeRecorder& rec, EntryField field, index_t index, const std::vector<index_t>& list,
+                  const Redirect& to)
 {
-    std::vector<unsigned int> keep(table.GetEntryCount(), 1);
-    for (size_t p = 0; p < keep.size(); ++p)
-        keep[p] = to.count(table.GetEntryByPos(p)->GetIndex()) ? 0 : 1;
-    return table.RemoveWhereZero(keep);
+    std::vector<index_t> redirected = list;
+    if (RedirectList(redirected, to))
+        rec.SetList(field, index, std::move(redirected));
+}
+
+// Removes the redirected entries, in table order.
+template <typename Table> unsigned int RemoveSources(ChangeRecorder& rec, EntryTable t, const Table& table,
+                                                     const Redirect& to)
+{
+    std::vector<index_t> gone;
+    for (const auto* e : table.Entries())
+        if (to.count(e->GetIndex()))
+            gone.push_back(e->GetIndex());
+    unsigned int removed = 0;
+    for (index_t i : gone)
+        removed += rec.Remove(t, i) ? 1 : 0;
+    return removed;
 }
 
 // Lower-case ASCII for the Latin letters with diacritics of U+00C0 to U+017F; empty for a sign (×, ÷).
@@ -152,49 +166,78 @@ index_t MostReferenced(const Table& table, const std::vector<unsigned int>& coun
 
 } // namespace
 
-unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+unsigned int MergeAffiliations(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
 {
+    const ConferenceDB& db = rec.DB();
     const Redirect to = Sources(db.m_Affiliations, into, from);
     if (to.empty())
         return 0;
-    for (SciPerson* p : db.m_People.Entries())
-        RedirectList(p->m_Affiliations, to);
-    return RemoveSources(db.m_Affiliations, to);
+    for (const SciPerson* p : db.m_People.Entries())
+        RedirectList(rec, EntryField::PersonAffiliations, p->GetIndex(), p->m_Affiliations, to);
+    return RemoveSources(rec, EntryTable::Affiliations, db.m_Affiliations, to);
+}
+
+unsigned int MergePeople(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
+{
+    const ConferenceDB& db = rec.DB();
+    const Redirect to = Sources(db.m_People, into, from);
+    if (to.empty())
+        return 0;
+    for (const SciWork* w : db.m_Publications.Entries())
+        RedirectList(rec, EntryField::PublicationAuthors, w->GetIndex(), w->m_Authors, to);
+    for (const Session* s : db.m_Sessions.Entries()) {
+        auto it = to.find(s->m_Chair);
+        if (it != to.end())
+            rec.Set(EntryField::SessionChair, s->GetIndex(), it->second);
+        if (const auto* panel = dynamic_cast<const Panel*>(s))
+            RedirectList(rec, EntryField::SessionPanelists, s->GetIndex(), panel->m_Panelists, to);
+        if (const auto* org = dynamic_cast<const OrganizedSession*>(s))
+            RedirectList(rec, EntryField::SessionOrganizers, s->GetIndex(), org->m_Organizers, to);
+    }
+    for (const Talk* t : db.m_Talks.Entries())
+        RedirectList(rec, EntryField::TalkSpeakers, t->GetIndex(), t->m_Speakers, to);
+    return RemoveSources(rec, EntryTable::People, db.m_People, to);
+}
+
+unsigned int RemoveAllButNames(ChangeRecorder& rec)
+{
+    unsigned int changed = 0;
+    for (const SciPerson* p : rec.DB().m_People.Entries()) {
+        if (p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty())
+            continue;
+        ++changed;
+        for (EntryField f : {EntryField::PersonEmail, EntryField::PersonPictureURL, EntryField::PersonWebpageURL, EntryField::PersonTwitterID})
+            rec.Set(f, p->GetIndex(), std::string());
+    }
+    return changed;
+}
+
+namespace {
+
+// Runs a recording operation on the database directly, keeping its changes.
+template <typename Op> auto Directly(ConferenceDB& db, Op op)
+{
+    ChangeRecorder rec(db);
+    auto result = op(rec);
+    rec.Finish();
+    return result;
+}
+
+} // namespace
+
+unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    return Directly(db, [&](ChangeRecorder& rec) { return MergeAffiliations(rec, into, from); });
 }
 
 unsigned int MergePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
 {
-    const Redirect to = Sources(db.m_People, into, from);
-    if (to.empty())
-        return 0;
-    for (SciWork* w : db.m_Publications.Entries())
-        RedirectList(w->m_Authors, to);
-    for (Session* s : db.m_Sessions.Entries()) {
-        auto it = to.find(s->m_Chair);
-        if (it != to.end())
-            s->m_Chair = it->second;
-        if (auto* panel = dynamic_cast<Panel*>(s))
-            RedirectList(panel->m_Panelists, to);
-        if (auto* org = dynamic_cast<OrganizedSession*>(s))
-            RedirectList(org->m_Organizers, to);
-    }
-    for (Talk* t : db.m_Talks.Entries())
-        RedirectList(t->m_Speakers, to);
-    return RemoveSources(db.m_People, to);
+    return Directly(db, [&](ChangeRecorder& rec) { return MergePeople(rec, into, from); });
 }
 
 unsigned int RemoveAllButNames(ConferenceDB& db)
 {
-    unsigned int changed = 0;
-    for (SciPerson* p : db.m_People.Entries()) {
-        changed +=
-            !(p->m_Email.empty() && p->m_PictureURL.empty() && p->m_WebpageURL.empty() && p->m_TwitterID.empty());
-        p->m_Email.clear();
-        p->m_PictureURL.clear();
-        p->m_WebpageURL.clear();
-        p->m_TwitterID.clear();
-    }
-    return changed;
+    return Directly(db, [](ChangeRecorder& rec) { return RemoveAllButNames(rec); });
 }
 
 std::string NameKey(std::string_view s)
@@ -272,35 +315,61 @@ DuplicateGroups FindPeopleSharingEmail(const ConferenceDB& db)
     return out;
 }
 
-unsigned int MergeDuplicateAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+unsigned int MergeDuplicateAffiliations(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
 {
-    if (Affiliation* kept = db.m_Affiliations.GetEntryByIndex(into))
+    const ConferenceDB& db = rec.DB();
+    if (const Affiliation* kept = db.m_Affiliations.GetEntryByIndex(into)) {
+        std::string address = kept->m_Address;
         for (index_t i : from)
             if (const Affiliation* other = db.m_Affiliations.GetEntryByIndex(i); other && other != kept)
-                FillEmpty(kept->m_Address, other->m_Address);
-    return MergeAffiliations(db, into, from);
+                FillEmpty(address, other->m_Address);
+        if (address != kept->m_Address)
+            rec.Set(EntryField::AffiliationAddress, into, address);
+    }
+    return MergeAffiliations(rec, into, from);
+}
+
+unsigned int MergeDuplicatePeople(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from)
+{
+    const ConferenceDB& db = rec.DB();
+    if (const SciPerson* kept = db.m_People.GetEntryByIndex(into)) {
+        // Every text the kept entry lacks, from the first merged entry that has it.
+        const std::pair<EntryField, std::string SciPerson::*> texts[] = {
+            {EntryField::PersonFirstName, &SciPerson::m_FirstName},
+            {EntryField::PersonMiddleName, &SciPerson::m_MiddleName},
+            {EntryField::PersonLastName, &SciPerson::m_LastName},
+            {EntryField::PersonEmail, &SciPerson::m_Email},
+            {EntryField::PersonTwitterID, &SciPerson::m_TwitterID},
+            {EntryField::PersonPictureURL, &SciPerson::m_PictureURL},
+            {EntryField::PersonWebpageURL, &SciPerson::m_WebpageURL}};
+        std::vector<index_t> affiliations = kept->m_Affiliations;
+        for (const auto& [field, member] : texts) {
+            std::string value = kept->*member;
+            for (index_t i : from)
+                if (const SciPerson* other = db.m_People.GetEntryByIndex(i); other && other != kept)
+                    FillEmpty(value, other->*member);
+            if (value != kept->*member)
+                rec.Set(field, into, value);
+        }
+        for (index_t i : from)
+            if (const SciPerson* other = db.m_People.GetEntryByIndex(i); other && other != kept)
+                for (index_t a : other->m_Affiliations)
+                    if (std::find(affiliations.begin(), affiliations.end(), a) == affiliations.end())
+                        affiliations.push_back(a);
+        if (affiliations != kept->m_Affiliations)
+            rec.SetList(EntryField::PersonAffiliations, into, affiliations);
+    }
+    return MergePeople(rec, into, from);
+}
+
+unsigned int MergeDuplicateAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
+{
+    return Directly(db, [&](ChangeRecorder& rec) { return MergeDuplicateAffiliations(rec, into, from); });
 }
 
 unsigned int MergeDuplicatePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from)
 {
-    if (SciPerson* kept = db.m_People.GetEntryByIndex(into))
-        for (index_t i : from) {
-            const SciPerson* other = db.m_People.GetEntryByIndex(i);
-            if (!other || other == kept)
-                continue;
-            FillEmpty(kept->m_FirstName, other->m_FirstName);
-            FillEmpty(kept->m_MiddleName, other->m_MiddleName);
-            FillEmpty(kept->m_LastName, other->m_LastName);
-            FillEmpty(kept->m_Email, other->m_Email);
-            FillEmpty(kept->m_TwitterID, other->m_TwitterID);
-            FillEmpty(kept->m_PictureURL, other->m_PictureURL);
-            FillEmpty(kept->m_WebpageURL, other->m_WebpageURL);
-            for (index_t a : other->m_Affiliations)
-                if (std::find(kept->m_Affiliations.begin(), kept->m_Affiliations.end(), a) ==
-                    kept->m_Affiliations.end())
-                    kept->m_Affiliations.push_back(a);
-        }
-    return MergePeople(db, into, from);
+    return Directly(db, [&](ChangeRecorder& rec) { return MergeDuplicatePeople(rec, into, from); });
 }
 
 index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group)
@@ -315,6 +384,12 @@ index_t MostReferencedPerson(const ConferenceDB& db, const std::vector<index_t>&
 
 DedupeCounts MergeAllDuplicates(ConferenceDB& db)
 {
+    return Directly(db, [](ChangeRecorder& rec) { return MergeAllDuplicates(rec); });
+}
+
+DedupeCounts MergeAllDuplicates(ChangeRecorder& rec)
+{
+    const ConferenceDB& db = rec.DB();
     // The groups and the entries kept are chosen on the database as it is (as a listing shows it), before any
     // merge: the groups are disjoint, and merging people changes no affiliation's name.
     std::vector<std::pair<index_t, std::vector<index_t>>> people, affs;
@@ -327,8 +402,8 @@ DedupeCounts MergeAllDuplicates(ConferenceDB& db)
 
     DedupeCounts merged;
     for (const auto& [into, g] : people)
-        merged.people += MergeDuplicatePeople(db, into, g);
+        merged.people += MergeDuplicatePeople(rec, into, g);
     for (const auto& [into, g] : affs)
-        merged.affiliations += MergeDuplicateAffiliations(db, into, g);
+        merged.affiliations += MergeDuplicateAffiliations(rec, into, g);
     return merged;
 }

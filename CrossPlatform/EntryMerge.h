@@ -10,18 +10,25 @@
 #include <string_view>
 #include <vector>
 
+class ChangeRecorder;
 class ConferenceDB;
+
+// Each operation comes twice: on a ChangeRecorder, whose batch is then one undoable step, and on a database
+// directly (the command-line tool).
 
 // Moves every reference to the affiliations `from` onto `into`, in place (as Affiliation::Replace does: a person
 // who listed both then lists `into` twice), then removes them. Indices that name no affiliation, and `into`
 // itself, are passed over; nothing happens when `into` names none. Returns the number removed.
 unsigned int MergeAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+unsigned int MergeAffiliations(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from);
 // The same for people (authorships, chairs, panelists, organizers and speakers, as SciPerson::Replace does).
 unsigned int MergePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+unsigned int MergePeople(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from);
 
 // Empties the e-mail, Twitter ID, picture and web page URLs of every person; names and affiliations stay.
 // Returns the number of people that had any of them.
 unsigned int RemoveAllButNames(ConferenceDB& db);
+unsigned int RemoveAllButNames(ChangeRecorder& rec);
 
 // The key under which names count as the same: letters and digits only, lower case, accents dropped from the
 // Latin letters ("Université de Montréal" and "universite-de montreal" give one key). Bytes that are not valid
@@ -43,7 +50,9 @@ DuplicateGroups FindPeopleSharingEmail(const ConferenceDB& db);
 // entries (the first non-empty one in the order of `from`): an affiliation's address; a person's names, e-mail,
 // Twitter ID, picture and web page, and the affiliations `into` does not list yet, in their order.
 unsigned int MergeDuplicateAffiliations(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+unsigned int MergeDuplicateAffiliations(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from);
 unsigned int MergeDuplicatePeople(ConferenceDB& db, index_t into, const std::vector<index_t>& from);
+unsigned int MergeDuplicatePeople(ChangeRecorder& rec, index_t into, const std::vector<index_t>& from);
 
 struct DedupeCounts
 {
@@ -55,6 +64,7 @@ struct DedupeCounts
 // first in table order among equals) with MergeDuplicatePeople / MergeDuplicateAffiliations, all chosen on the
 // database as it was before the first merge.
 DedupeCounts MergeAllDuplicates(ConferenceDB& db);
+DedupeCounts MergeAllDuplicates(ChangeRecorder& rec);
 // The entry of `group` that most references name; the first in table order among equals.
 index_t MostReferencedAffiliation(const ConferenceDB& db, const std::vector<index_t>& group);
 index_t MostReferencedPerson(const ConferenceDB& db, const std::vector<index_t>& group);

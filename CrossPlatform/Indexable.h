@@ -205,6 +205,35 @@ public:
         return removed;
     }
 
+    // Typed changes (Change.h) restore entries where they were and the counter as it was.
+    // Takes `e` with the next index; 0 (and `e` stays the caller's) when the counter is exhausted.
+    index_t AddOwned(T* e)
+    {
+        index_t i = m_Generator.Next();
+        if (i == 0)
+            return 0;
+        e->m_Index = i;
+        Append(e);
+        return i;
+    }
+    // Takes `e` at position `pos` (at most the count), its index as it is.
+    void InsertAt(size_t pos, T* e)
+    {
+        PLENARA_ASSERT(pos <= db.size());
+        if (pos == db.size()) {
+            Append(e);
+            return;
+        }
+        db.insert(db.begin() + static_cast<std::ptrdiff_t>(pos), e);
+        m_bLookupValid = false;
+    }
+    void RemoveAt(size_t pos)
+    {
+        PLENARA_ASSERT(pos < db.size());
+        RemoveEntry(db[pos]->GetIndex());
+    }
+    void SetCounter(unsigned int last) { m_Generator = IndexGenerator(last); }
+
     const std::vector<T*>& Entries() const { return db; }
     const IndexGenerator& GetGenerator() const { return m_Generator; }
 

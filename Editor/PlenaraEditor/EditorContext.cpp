@@ -1,5 +1,6 @@
 #include "EditorContext.h"
 
+#include "ConferenceDB.h"
 #include "PdfExporter.h"
 #include "QElemList.h"
 #include "Referrers.h"
@@ -48,6 +49,35 @@ void EditorContext::conferenceDataChanged()
     if (m_ChangeHook)
         m_ChangeHook(Change::Edited);
     emit conferenceChanged();
+}
+
+bool EditorContext::Apply(const ChangeBatch& batch)
+{
+    ConferenceDB* db = GetDB();
+    if (!db || !db->Apply(batch))
+        return false;
+    Applied(batch);
+    return true;
+}
+
+void EditorContext::Applied(const ChangeBatch& batch)
+{
+    if (batch.Empty())
+        return;
+    // The history hears every batch, so that it keeps in step; a change made while widgets are refilled marks
+    // nothing and tells no view (they are being refilled).
+    if (m_BatchHook)
+        m_BatchHook(batch);
+    if (m_bEditBlocker)
+        return;
+    m_pWindow->setWindowModified(true);
+    Notify(batch.Scope());
+    emit conferenceChanged();
+}
+
+void EditorContext::Notify(const ChangeScope& scope)
+{
+    emit changed(scope);
 }
 
 void EditorContext::RegisterListShower(const QString& table, QWidget* page, QElemList* list)

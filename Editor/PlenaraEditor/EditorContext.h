@@ -14,6 +14,12 @@
 //   defers refreshes while hidden.
 // - The database: call GetDB() in every slot and look entries up anew by index; never keep the pointer across
 //   commands (New, Open and Generate Demo replace the database).
+// - Changing the database: make a ChangeBatch (Change.h), or make the changes with a ChangeRecorder on GetDB()
+//   (model operations such as MergeAffiliations take one), and hand it to Apply / Applied. That is one undo step,
+//   marks the database modified and emits changed(scope), the change notifier. A view connects to changed() and
+//   refreshes what the scope touches, its own rows included; it calls no other view. (Tabs that still write the
+//   database directly connect their edits to conferenceDataChanged() and refresh the others by name, below; the
+//   undo history finds their changes by comparison.)
 // - Modified state: connect the edit widgets' change signals and the list's newElement()/delElement(index_t) to
 //   the context's conferenceDataChanged() slot, or call it after a change made in code.
 // - Refilling widgets from the model: under an EditBlock (EditBlock block(ctx); below); a change handler reachable
@@ -32,6 +38,7 @@
 // - Member lists and "Replace": tabs/MemberPicker.h runs the whole choosing sequence; the tab supplies its
 //   candidates, its rule and its texts, then changes the model and refreshes.
 
+#include "Change.h"
 #include "Indexable.h"
 
 #include <QObject>
@@ -120,6 +127,19 @@ public:
     }
     void SetStepNamer(std::function<void(const QString&)> namer) { m_StepNamer = std::move(namer); }
 
+    // Changing the database through typed changes: one call is one user action, one undo step (several calls
+    // within one event join one step), and one changed() signal. Apply applies `batch` and returns false,
+    // changing nothing, when it does not fit the database. Applied takes a batch whose changes a ChangeRecorder
+    // has already made on GetDB() (a model operation: a merge, an import, a programme build).
+    bool Apply(const ChangeBatch& batch);
+    void Applied(const ChangeBatch& batch);
+    // The whole database may have changed (Open, New, Generate Demo): every view refreshes everything.
+    void NotifyEverything() { Notify(ChangeScope::Everything()); }
+    // Emits changed(scope) (the window does so after undo and redo).
+    void Notify(const ChangeScope& scope);
+    // The undo history hears each applied batch here.
+    void SetBatchHook(std::function<void(const ChangeBatch&)> hook) { m_BatchHook = std::move(hook); }
+
     bool SaveCheck(const QString& what) { return m_Host.SaveCheck(what); }
     bool saveDB() { return m_Host.saveDB(); }
     void UpdateUI();
@@ -192,6 +212,9 @@ public slots:
 signals:
     // An edit changed the database. Views that summarise the whole database (the Problems view) recompute.
     void conferenceChanged();
+    // The change notifier: a batch was applied (or taken back or done again); `scope` says which tables, entries
+    // and fields it touched, or everything. A view subscribes itself and refreshes what it shows of that.
+    void changed(const ChangeScope& scope);
 
 private:
     // Counts the depth of recorded calls, so that only the outermost is recorded.
@@ -225,6 +248,7 @@ private:
     std::map<QString, std::function<bool(index_t)>> m_Showers;
     std::map<QString, QElemList*> m_Lists;
     std::function<void(Change)> m_ChangeHook;
+    std::function<void(const ChangeBatch&)> m_BatchHook;
     std::function<void(const QString&)> m_StepNamer;
     std::function<void(const QString&)> m_Recorder;
     int m_RecordDepth = 0;

@@ -148,13 +148,14 @@ MainWindow::MainWindow(QWidget* parent)
 {
     m_pHistory = std::make_unique<UndoHistory>(
         this, [this] { return m_pConfDB.get(); },
-        [this](std::unique_ptr<ConferenceDB> db, bool modified) { RestoreDB(std::move(db), modified); });
+        [this](const ChangeScope& scope, bool modified) { StepRestored(scope, modified); });
     m_Ctx.SetChangeHook([this](EditorContext::Change change) {
         if (change == EditorContext::Change::Saved)
             m_pHistory->NoteSaved();
         else
             m_pHistory->NoteChange(change == EditorContext::Change::Command);
     });
+    m_Ctx.SetBatchHook([this](const ChangeBatch& batch) { m_pHistory->NoteBatch(batch); });
     setupUi();
     m_pHistory->Reset(true);
 }
@@ -162,6 +163,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     m_Ctx.SetChangeHook(nullptr);
+    m_Ctx.SetBatchHook(nullptr);
     m_pHistory.reset();
     // The tabs go first, while the database and the context they use still exist.
     m_Ctx.ClearOperations();
@@ -418,20 +420,26 @@ void MainWindow::InstallDB(std::unique_ptr<ConferenceDB> db, const QString& file
     setWindowModified(modified);
     m_Ctx.ForgetAnnouncedEntries();
     UpdateUI();
+    m_Ctx.NotifyEverything();
 }
 
-void MainWindow::RestoreDB(std::unique_ptr<ConferenceDB> db, bool modified)
+void MainWindow::StepRestored(const ChangeScope& scope, bool modified)
 {
-    const int tab = m_pTabWidget->currentIndex();
-    const std::map<QString, index_t> current = m_Ctx.CurrentEntries();
-    db->m_Path = m_pConfDB->m_Path;
-    m_pConfDB = std::move(db);
     setWindowModified(modified);
     SetTitle();
-    m_Ctx.ForgetAnnouncedEntries();
-    m_Ctx.UpdateAllTabs(current);
-    m_pProblemsView->Refresh();
-    m_pTabWidget->setCurrentIndex(tab);
+    m_Ctx.Notify(scope);
+    // The tabs that do not follow the notifier yet are refreshed whole, as after Open; the General tab follows it.
+    bool others = scope.everything;
+    for (const auto& [table, touched] : scope.tables)
+        others = others || table != EntryTable::General;
+    if (others) {
+        const int tab = m_pTabWidget->currentIndex();
+        const std::map<QString, index_t> current = m_Ctx.CurrentEntries();
+        m_Ctx.ForgetAnnouncedEntries();
+        m_Ctx.UpdateAllTabs(current);
+        m_pProblemsView->Refresh();
+        m_pTabWidget->setCurrentIndex(tab);
+    }
 }
 
 void MainWindow::openDB()
@@ -509,12 +517,15 @@ void MainWindow::genDemoDB()
 
 void MainWindow::cleanup()
 {
-    // Removing an entry can leave others unreferenced, so passes repeat until one removes nothing.
+    // Removing an entry can leave others unreferenced, so passes repeat until one removes nothing. All passes
+    // are one batch; the tabs that do not follow the notifier yet are refreshed whole.
     unsigned int total = 0;
-    while (unsigned int removed = m_pConfDB->RemoveUnusedEntries())
+    ChangeRecorder rec(*m_pConfDB);
+    while (unsigned int removed = m_pConfDB->RemoveUnusedEntries(rec))
         total += removed;
+    ChangeBatch batch = rec.Finish();
     if (total > 0) {
-        SetModifyState(true);
+        m_Ctx.Applied(batch);
         UpdateUI();
     }
     QString text;

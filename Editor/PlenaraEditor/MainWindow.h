@@ -82,7 +82,8 @@ private:
     void InstallDB(std::unique_ptr<ConferenceDB> db, const QString& fileName, bool modified);
     // Puts a state of the undo history in place of the database: same file, every tab refreshed, the current tab
     // and the current entries kept where they still exist.
-    void RestoreDB(std::unique_ptr<ConferenceDB> db, bool modified);
+    // Undo or redo changed the database: the views follow `scope`.
+    void StepRestored(const ChangeScope& scope, bool modified);
 
     std::unique_ptr<ConferenceDB> m_pConfDB;
     QString m_FileName;

@@ -2,6 +2,7 @@
 
 #include "ConferenceDB.h"
 #include "DatabaseSnapshot.h"
+#include "PlenaraAssert.h"
 #include "Prompts.h"
 
 #include <QAbstractButton>
@@ -86,8 +87,8 @@ QWidget* TopOf(QWidget* w)
 }
 } // namespace
 
-UndoHistory::UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Install install)
-    : m_pWindow(window), m_DB(std::move(db)), m_Install(std::move(install))
+UndoHistory::UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Restored restored)
+    : m_pWindow(window), m_DB(std::move(db)), m_Restored(std::move(restored))
 {
     m_PauseTimer.setSingleShot(true);
     m_PauseTimer.setInterval(kTypingPauseMs);
@@ -248,12 +249,62 @@ void UndoHistory::EndStep()
         Sync();
 }
 
-std::string UndoHistory::Snapshot(const ConferenceDB& db)
+ChangeBatch UndoHistory::Compare(const ConferenceDB& db)
 {
     ++m_SnapshotCount;
-    std::string bytes = TakeSnapshot(db, m_SnapshotSize);
-    m_SnapshotSize = bytes.size();
-    return bytes;
+    // Table by table against the base's bytes, which are written again only for the tables a step changed; the
+    // entries are compared only in the tables that differ.
+    std::set<EntryTable> differ;
+    for (int i = 0; i < kEntryTableCount; ++i) {
+        const auto t = static_cast<EntryTable>(i);
+        if (!m_BaseBytesValid[i]) {
+            m_BaseBytes[i].clear();
+            AppendTableBytes(*m_pBase, t, m_BaseBytes[i]);
+            m_BaseBytesValid[i] = true;
+        }
+        m_Scratch.clear();
+        AppendTableBytes(db, t, m_Scratch);
+        if (m_Scratch != m_BaseBytes[i])
+            differ.insert(t);
+    }
+    return differ.empty() ? ChangeBatch() : Difference(*m_pBase, db, differ);
+}
+
+bool UndoHistory::FollowBase(const ChangeBatch& batch)
+{
+    if (!m_pBase->Follow(batch))
+        return false;
+    for (EntryTable t : batch.Tables())
+        m_BaseBytesValid[static_cast<size_t>(t)] = false;
+    return true;
+}
+
+QString UndoHistory::EntryLabel(const ChangeBatch& forward, const ConferenceDB& after) const
+{
+    // One field of one entry, or one entry added or removed (its counter aside).
+    const ::Change* only = nullptr;
+    for (const ::Change& c : forward.Changes()) {
+        if (std::holds_alternative<CounterChange>(c))
+            continue;
+        if (only) {
+            const auto* a = std::get_if<FieldChange>(only);
+            const auto* b = std::get_if<FieldChange>(&c);
+            if (a && b && a->field == b->field && a->index == b->index)
+                continue;
+            return QString();
+        }
+        only = &c;
+    }
+    if (!only)
+        return QString();
+    if (const auto* f = std::get_if<FieldChange>(only))
+        return QString::fromStdString(FieldChangeLabel(after, f->field, f->index));
+    if (const auto* l = std::get_if<ListChange>(only))
+        return QString::fromStdString(FieldChangeLabel(after, l->field, l->index));
+    const auto& e = std::get<EntryChange>(*only);
+    const std::string name = e.add ? EntryName(after, e.table, e.index) : EntryName(e.table, e);
+    return QString::fromStdString((e.add ? "addition of " : "deletion of ") + std::string(EntryKindName(e.table)) +
+                                  " '" + name + "'");
 }
 
 UndoHistory::Place UndoHistory::CurrentPlace() const
@@ -288,10 +339,18 @@ void UndoHistory::Reset(bool saved)
     m_Undo.clear();
     m_Redo.clear();
     m_RedoAside.clear();
+    m_StoredBytes = 0;
+    m_OpenBatch = ChangeBatch();
+    m_bUnrecorded = false;
     m_PendingLabel.clear();
     const ConferenceDB* db = m_DB();
-    m_Base = Step{db ? Snapshot(*db) : std::string(), m_NextId++, {}};
-    m_SavedId = saved ? m_Base.id : 0;
+    // The one whole copy: the base that later steps keep in step with the database by their batches.
+    m_pBase = db ? LoadSnapshot(TakeSnapshot(*db)) : nullptr;
+    if (!m_pBase)
+        m_pBase = std::make_unique<ConferenceDB>();
+    m_BaseBytesValid.fill(false);
+    m_CurrentId = m_NextId++;
+    m_SavedId = saved ? m_CurrentId : 0;
     emit availabilityChanged();
 }
 
@@ -308,6 +367,7 @@ void UndoHistory::NoteChange(bool command)
         run = true;
     }
     if (m_bOpen) {
+        m_bUnrecorded = true;
         if (run && m_bOpenIsRun && m_OpenWidget == source) {
             m_PauseTimer.start();
         } else if (!run && m_bOpenIsRun) {
@@ -320,14 +380,16 @@ void UndoHistory::NoteChange(bool command)
     }
     Change change;
     change.label = m_PendingLabel.isEmpty() ? LabelOf(source) : m_PendingLabel;
+    m_bOpenNamed = !m_PendingLabel.isEmpty();
     m_PendingLabel.clear();
     change.atChange = CurrentPlace();
     change.atInput = source || m_InputPlace.tab >= 0 ? m_InputPlace : change.atChange;
-    m_Base.change = std::move(change);
-    m_Undo.push_back(std::move(m_Base));
+    m_OpenChange = std::move(change);
+    m_OpenBatch = ChangeBatch();
+    m_bUnrecorded = true; // until NoteBatch says the change came as a batch
+    m_bRecorded = false;
     m_RedoAside = std::move(m_Redo);
     m_Redo.clear();
-    m_Base = Step{std::string(), m_NextId++, {}};
     m_bOpen = true;
     m_bOpenIsRun = run;
     m_OpenWidget = run ? source : nullptr;
@@ -339,10 +401,29 @@ void UndoHistory::NoteChange(bool command)
     emit availabilityChanged();
 }
 
+void UndoHistory::NoteBatch(const ChangeBatch& forward)
+{
+    if (m_bRestoring)
+        return;
+    // The batch says what it changed; without an open step it opens one as any change does.
+    const bool wasOpen = m_bOpen;
+    const bool unrecorded = m_bUnrecorded;
+    NoteChange(false);
+    if (!m_bOpen)
+        return;
+    m_bUnrecorded = wasOpen && unrecorded;
+    m_bRecorded = true;
+    if (m_OpenBatch.Empty() && !forward.Label().empty())
+        m_OpenBatch.SetLabel(forward.Label());
+    m_OpenBatch.AppendMerged(forward);
+    emit availabilityChanged();
+}
+
 void UndoHistory::NameStep(const QString& label)
 {
-    if (m_bOpen && !m_Undo.empty()) {
-        m_Undo.back().change.label = label;
+    if (m_bOpen) {
+        m_OpenChange.label = label;
+        m_bOpenNamed = true;
         emit availabilityChanged();
     } else {
         m_PendingLabel = label;
@@ -351,7 +432,16 @@ void UndoHistory::NameStep(const QString& label)
 
 QString UndoHistory::UndoLabel() const
 {
-    return m_Undo.empty() ? QString() : m_Undo.back().change.label;
+    if (!m_bOpen)
+        return m_Undo.empty() ? QString() : m_Undo.back().change.label;
+    // While the step is open its batches already name the entry; changes without one are known at its end.
+    const ConferenceDB* db = m_DB();
+    if (!m_bOpenNamed && !m_bUnrecorded && !m_OpenBatch.Empty() && db) {
+        const QString entry = EntryLabel(m_OpenBatch, *db);
+        if (!entry.isEmpty())
+            return entry;
+    }
+    return m_OpenChange.label;
 }
 
 QString UndoHistory::RedoLabel() const
@@ -362,48 +452,82 @@ QString UndoHistory::RedoLabel() const
 void UndoHistory::NoteSaved()
 {
     Sync();
-    m_SavedId = m_Base.id;
+    m_SavedId = m_CurrentId;
     SetModified();
+}
+
+void UndoHistory::CloseStep()
+{
+    m_bOpen = false;
+    m_PauseTimer.stop();
+    m_EndTimer.stop();
+    m_OpenWidget = nullptr;
 }
 
 void UndoHistory::Sync()
 {
-    const ConferenceDB* db = m_DB();
+    ConferenceDB* db = m_DB();
     if (!db)
         return;
-    std::string bytes = Snapshot(*db);
     if (m_bOpen) {
-        m_bOpen = false;
-        m_PauseTimer.stop();
-        m_EndTimer.stop();
-        m_OpenWidget = nullptr;
-        if (!m_Undo.empty() && m_Undo.back().bytes == bytes) {
-            // The step changed nothing after all: the state before it is the current one again. The modified
-            // marker stays as the edits set it; only undo and redo move it back.
-            m_Base = std::move(m_Undo.back());
-            m_Base.change = Change();
-            m_Undo.pop_back();
+        CloseStep();
+        // Batches that came alone are the step; a change without one is found by comparing with the base.
+        ChangeBatch forward = m_bUnrecorded || !m_bRecorded ? Compare(*db) : std::move(m_OpenBatch);
+        m_OpenBatch = ChangeBatch();
+        // The base follows the step. Batches that do not fit it met a change made behind the history's back
+        // before them: the comparison finds both.
+        if (!FollowBase(forward)) {
+            forward = Compare(*db);
+            const bool followed = FollowBase(forward);
+            PLENARA_ASSERT(followed);
+        }
+        if (forward.Empty()) {
+            // The step changed nothing after all. The modified marker stays as the edits set it; only undo and
+            // redo move it back.
             m_Redo = std::move(m_RedoAside);
             m_RedoAside.clear();
             emit availabilityChanged();
             return;
         }
-        m_Base.bytes = std::move(bytes);
+        for (const Step& r : m_RedoAside)
+            m_StoredBytes -= r.forward.Bytes();
         m_RedoAside.clear();
-        if (!m_Undo.empty()) {
-            Change& change = m_Undo.back().change;
-            change.atEnd = CurrentPlace();
-            change.inputGone = m_Places.exists && !change.atInput.table.isEmpty() && !m_Places.exists(change.atInput);
+        Step step;
+        step.change = std::move(m_OpenChange);
+        m_OpenChange = Change();
+        // A name the action gave itself wins; then the entry changed, the batch's own label, the control.
+        if (!m_bOpenNamed) {
+            const QString entry = EntryLabel(forward, *db);
+            if (!entry.isEmpty())
+                step.change.label = entry;
+            else if (!forward.Label().empty())
+                step.change.label = QString::fromStdString(forward.Label());
         }
-    } else if (bytes != m_Base.bytes) {
-        // A change that was not announced: it becomes a step of its own rather than being lost by an undo.
-        m_Base.change = Change();
-        m_Base.change.atChange = m_Base.change.atInput = m_Base.change.atEnd = CurrentPlace();
-        m_Undo.push_back(std::move(m_Base));
-        m_Redo.clear();
-        m_Base = Step{std::move(bytes), m_NextId++, {}};
+        step.change.atEnd = CurrentPlace();
+        step.change.inputGone =
+            m_Places.exists && !step.change.atInput.table.isEmpty() && !m_Places.exists(step.change.atInput);
+        step.forward = std::move(forward);
+        step.before = m_CurrentId;
+        step.after = m_CurrentId = m_NextId++;
+        m_StoredBytes += step.forward.Bytes();
+        m_Undo.push_back(std::move(step));
     } else {
-        return;
+        ChangeBatch forward = Compare(*db);
+        if (forward.Empty())
+            return;
+        const bool followed = FollowBase(forward);
+        PLENARA_ASSERT(followed);
+        // A change that was not announced: it becomes a step of its own rather than being lost by an undo.
+        Step step;
+        step.change.atChange = step.change.atInput = step.change.atEnd = CurrentPlace();
+        step.forward = std::move(forward);
+        step.before = m_CurrentId;
+        step.after = m_CurrentId = m_NextId++;
+        for (const Step& r : m_Redo)
+            m_StoredBytes -= r.forward.Bytes();
+        m_Redo.clear();
+        m_StoredBytes += step.forward.Bytes();
+        m_Undo.push_back(std::move(step));
     }
     ApplyBudget();
     SetModified();
@@ -415,11 +539,6 @@ bool UndoHistory::Undo()
     Sync();
     if (m_Undo.empty())
         return false;
-    m_Base.change = std::move(m_Undo.back().change);
-    m_Undo.back().change = Change();
-    m_Redo.push_back(std::move(m_Base));
-    m_Base = std::move(m_Undo.back());
-    m_Undo.pop_back();
     Restore(true);
     return true;
 }
@@ -429,37 +548,38 @@ bool UndoHistory::Redo()
     Sync();
     if (m_Redo.empty())
         return false;
-    m_Base.change = std::move(m_Redo.back().change);
-    m_Redo.back().change = Change();
-    m_Undo.push_back(std::move(m_Base));
-    m_Base = std::move(m_Redo.back());
-    m_Redo.pop_back();
     Restore(false);
     return true;
 }
 
 void UndoHistory::Restore(bool undo)
 {
-    std::unique_ptr<ConferenceDB> db = LoadSnapshot(m_Base.bytes);
-    if (!db) {
-        // Bytes taken from a database in memory load again unless it held a broken reference then; the current
+    std::vector<Step>& from = undo ? m_Undo : m_Redo;
+    std::vector<Step>& to = undo ? m_Redo : m_Undo;
+    const ChangeBatch batch = undo ? from.back().forward.Inverse() : from.back().forward;
+    ConferenceDB* db = m_DB();
+    if (!db || !db->Apply(batch)) {
+        // A step made on a database that held a broken reference cannot be taken back or done again: the
         // database stays, and the user learns why nothing happened.
         Prompts::Get().Warning(m_pWindow,
                                QStringLiteral("This step could not be restored (the database was not valid at that "
                                               "point) and was dropped. The database stays as it is."),
                                undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
-        std::vector<Step>& from = undo ? m_Redo : m_Undo;
-        m_Base = std::move(from.back());
-        m_Base.change = Change();
+        m_StoredBytes -= from.back().forward.Bytes();
         from.pop_back();
         emit availabilityChanged();
         return;
     }
+    const bool followed = FollowBase(batch);
+    PLENARA_ASSERT(followed);
+    m_CurrentId = undo ? from.back().before : from.back().after;
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     m_bRestoring = true;
-    m_Install(std::move(db), m_Base.id != m_SavedId);
+    m_Restored(batch.Scope(), m_CurrentId != m_SavedId);
     // The change just taken back or done again: its entry becomes current again. Undoing a deletion shows the
     // entry that comes back; undoing anything else shows the entry it was made on, redo the entry it ended on.
-    const Change& change = undo ? m_Redo.back().change : m_Undo.back().change;
+    const Change& change = to.back().change;
     if (m_Places.show)
         m_Places.show(undo ? (change.inputGone ? change.atInput : change.atChange) : change.atEnd);
     m_bRestoring = false;
@@ -477,28 +597,23 @@ void UndoHistory::SetBudget(size_t bytes)
 
 size_t UndoHistory::StoredBytes() const
 {
-    size_t total = 0;
-    for (const std::vector<Step>* steps : {&m_Undo, &m_Redo, &m_RedoAside})
-        for (const Step& s : *steps)
-            total += s.bytes.size();
-    return total;
+    return m_StoredBytes;
 }
 
 void UndoHistory::ApplyBudget()
 {
-    size_t total = StoredBytes();
     size_t drop = 0;
-    while (total > m_Budget && drop < m_Undo.size())
-        total -= m_Undo[drop++].bytes.size();
+    while (m_StoredBytes > m_Budget && drop < m_Undo.size())
+        m_StoredBytes -= m_Undo[drop++].forward.Bytes();
     m_Undo.erase(m_Undo.begin(), m_Undo.begin() + static_cast<std::ptrdiff_t>(drop));
     // Only a budget lowered below the redo steps reaches these; the farthest redo goes first.
     drop = 0;
-    while (total > m_Budget && drop < m_Redo.size())
-        total -= m_Redo[drop++].bytes.size();
+    while (m_StoredBytes > m_Budget && drop < m_Redo.size())
+        m_StoredBytes -= m_Redo[drop++].forward.Bytes();
     m_Redo.erase(m_Redo.begin(), m_Redo.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
 void UndoHistory::SetModified()
 {
-    m_pWindow->setWindowModified(m_Base.id != m_SavedId);
+    m_pWindow->setWindowModified(m_CurrentId != m_SavedId);
 }

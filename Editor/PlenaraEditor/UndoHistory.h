@@ -1,21 +1,22 @@
 #pragma once
 
-// Undo and redo for the whole database. A step is the database as it was before one user action, held as the
-// bytes its file would hold; undo reads those bytes into a fresh database that replaces the current one.
+// Undo and redo for the whole database. A step holds the batch of typed changes (Change.h) that one user action
+// made; undo applies its inverse to the database, redo the batch again, and the views follow the scope of what
+// changed. No step holds the database itself.
 //
 // How changes become steps
 // ------------------------
-// The history keeps the bytes of the state at the last step boundary (the base). The first change after a
-// boundary pushes the base as an undo step; the step stays open while the same action goes on, and when it ends
-// the base becomes the bytes of the state then. A keystroke therefore costs nothing here; only a boundary
-// serialises the database.
+// Changes made through the editor context's Apply arrive here as batches (NoteBatch) and make up the step as they
+// are. Changes a view still writes into the database directly are announced (NoteChange) and found at the end of
+// the step as the difference between the database and a copy of it kept at the last step boundary (the base);
+// the base follows every step by applying the step's batch, so it never needs a whole copy again until Reset.
 // - Typing into one text field (a key press or wheel turn in a line or text field of the window) is one step
 //   until the user clicks anywhere in the window or presses a key outside that field, focus moves, or a second
 //   passes without a change to the database. Ctrl+Z and Ctrl+Shift+Z (Ctrl+Y) in a text field undo and redo the
 //   database here, not the field's own text.
 // - Changes made in one value control (a spin or date box by its arrows, wheel or keys, a combo box and its list,
 //   a check box, a radio button) are one step in the same way, except that clicks on that same control go on
-//   with the step: twenty clicks on a time's arrow are one step, and one snapshot, once the user pauses.
+//   with the step: twenty clicks on a time's arrow are one step once the user pauses.
 // - Changes made while the mouse is dragged over a view that is none of these (a session moved on a day's grid)
 //   are one step per drag: the next press, a pause or a move of the focus ends it.
 // - Any other change (a button, a list row, a command of the window) is a step of its own, ended once the event
@@ -24,16 +25,19 @@
 //   one whole step).
 // - A step whose end state equals its start state is dropped again (the modified marker stays set).
 // - Undo, redo and save end an open step first. A change that reached the database without announcing itself
-//   while no step was open is found then (the bytes differ from the base) and becomes a step of its own.
+//   while no step was open is found then (the database differs from the base) and becomes a step of its own.
 //
-// Each step is named after what made it ("typing in Title", "change of Start", "Add New Entry in People", "drag in
-// Schedule", or a name the action gives itself through NameStep, "import of 200 affiliations"), and remembers
-// where it was made: undo shows again the entry the step changed (a deleted entry comes back current), redo the
-// entry current when the step ended.
+// Each step is named after the entry it changed when it changed one ("change of start of session 'Morning
+// Papers'", "deletion of affiliation 'B'"), else after a name the action gives itself through NameStep or the
+// batch's label ("import of 200 affiliations"), else after what made it ("Add New Entry in People", "drag in
+// Schedule"). It remembers where it was made: undo shows again the entry the step changed (a deleted entry comes
+// back current), redo the entry current when the step ended.
 //
-// The stored steps (undo and redo, not the current state) stay within a byte budget; the oldest undo steps go
-// first. The saved state is remembered: undoing back to it clears the modified marker, leaving it sets it again.
+// The stored steps (undo and redo) stay within a byte budget that counts what their batches hold; the oldest
+// undo steps go first. The saved state is remembered: undoing back to it clears the modified marker, leaving it
+// sets it again.
 
+#include "Change.h"
 #include "Indexable.h"
 
 #include <QObject>
@@ -41,6 +45,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -60,9 +65,9 @@ public:
     // How long typing may pause before its step ends.
     static constexpr int kTypingPauseMs = 1000;
 
-    // Replaces the window's database by `db`, keeping the file name; the window refreshes every tab and sets the
-    // modified marker to `modified`.
-    using Install = std::function<void(std::unique_ptr<ConferenceDB> db, bool modified)>;
+    // A step was taken back or done again in the window's database: the window tells the views what changed and
+    // sets the modified marker to `modified`.
+    using Restored = std::function<void(const ChangeScope& scope, bool modified)>;
 
     // Where the user was: a tab and the current entry of the table that tab shows (empty table: a tab without
     // a list, such as General).
@@ -82,21 +87,23 @@ public:
     };
 
     // `window`: the editor window whose input marks actions and typing runs. `db` returns its current database.
-    UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Install install);
+    UndoHistory(QWidget* window, std::function<ConferenceDB*()> db, Restored restored);
     ~UndoHistory() override;
 
     // How steps learn and show again where they were made; without it undo keeps the current entries.
     void SetPlaces(Places places) { m_Places = std::move(places); }
 
-    // Forgets every step; the current database becomes the base, and the saved state when `saved`.
+    // Forgets every step; a copy of the current database becomes the base, and the saved state when `saved`.
     void Reset(bool saved);
 
     // A change was made to the database. `command`: by a command of the window, never typing.
     void NoteChange(bool command);
+    // A batch was applied to the database (through the editor context); it joins the open step as it is.
+    void NoteBatch(const ChangeBatch& forward);
     // The database was just saved: the current state becomes the saved one.
     void NoteSaved();
 
-    bool CanUndo() const { return !m_Undo.empty(); }
+    bool CanUndo() const { return m_bOpen || !m_Undo.empty(); }
     bool CanRedo() const { return !m_Redo.empty(); }
     // Each returns false when there was nothing to undo or redo.
     bool Undo();
@@ -113,13 +120,13 @@ public:
 
     void SetBudget(size_t bytes);
     size_t Budget() const { return m_Budget; }
-    // Bytes held by the undo and redo steps.
+    // Bytes held by the undo and redo steps (their batches).
     size_t StoredBytes() const;
-    size_t UndoCount() const { return m_Undo.size(); }
+    size_t UndoCount() const { return m_Undo.size() + (m_bOpen ? 1 : 0); }
     size_t RedoCount() const { return m_Redo.size() + m_RedoAside.size(); }
     // While true, changes are gathered in the open step.
     bool IsStepOpen() const { return m_bOpen; }
-    // How many times the whole database has been serialised (benchmarks and tests).
+    // How many times the whole database has been compared with the base (benchmarks and tests).
     size_t SnapshotCount() const { return m_SnapshotCount; }
 
 signals:
@@ -142,8 +149,9 @@ private:
     };
     struct Step
     {
-        std::string bytes;
-        uint64_t id = 0; // the same id is the same state
+        ChangeBatch forward; // from the state before the step to the state after it
+        uint64_t before = 0; // ids of those states; the same id is the same state
+        uint64_t after = 0;
         Change change;
     };
 
@@ -157,29 +165,45 @@ private:
     // "typing in Title", "change of Start", "Add New Entry in People".
     QString LabelOf(QWidget* source) const;
     Place CurrentPlace() const;
-    std::string Snapshot(const ConferenceDB& db);
+    // The batch from the base to the database now.
+    ChangeBatch Compare(const ConferenceDB& db);
+    // Applies a step's batch to the base; false when it does not fit.
+    bool FollowBase(const ChangeBatch& batch);
+    // The entry-naming label of a step's batch; empty when it changed no single entry. `after`: the database.
+    QString EntryLabel(const ChangeBatch& forward, const ConferenceDB& after) const;
     // True when no dialog is up and no event loop runs inside the one where the step began.
     bool SafeToEnd() const;
     void EndStepWhenSafe();
     // Ends an open step, or records a change made without notice, with the database's bytes now.
     void Sync();
     void Restore(bool undo);
+    void CloseStep();
     void ApplyBudget();
     void SetModified();
 
     QWidget* m_pWindow;
     std::function<ConferenceDB*()> m_DB;
-    Install m_Install;
+    Restored m_Restored;
 
-    Step m_Base;
-    std::vector<Step> m_Undo; // oldest first
-    std::vector<Step> m_Redo; // the next redo last
+    std::unique_ptr<ConferenceDB> m_pBase; // the database at the last step boundary
+    // The bytes of the base's tables (General first), each valid until a step changes that table.
+    std::array<std::string, kEntryTableCount> m_BaseBytes;
+    std::array<bool, kEntryTableCount> m_BaseBytesValid{};
+    std::string m_Scratch;
+    uint64_t m_CurrentId = 0;              // the id of the base's state
+    std::vector<Step> m_Undo;              // oldest first
+    std::vector<Step> m_Redo;              // the next redo last
     // While a step is open: the redo steps, given back should the step change nothing.
     std::vector<Step> m_RedoAside;
+    Change m_OpenChange;      // where and by what the open step was made
+    ChangeBatch m_OpenBatch;  // the batches that arrived during the open step
+    bool m_bUnrecorded = false; // a change of the open step came without a batch
+    bool m_bOpenNamed = false;  // the open step's label came from NameStep
+    bool m_bRecorded = false;   // a batch arrived during the open step
     uint64_t m_NextId = 1;
     uint64_t m_SavedId = 0; // 0: no state is the saved one
     size_t m_Budget = kDefaultBudget;
-    size_t m_SnapshotSize = 0; // of the last snapshot, reserved for the next
+    size_t m_StoredBytes = 0;
 
     Places m_Places;
     size_t m_SnapshotCount = 0;

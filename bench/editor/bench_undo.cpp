@@ -2,8 +2,12 @@
 // - a keystroke in the conference name field with the undo history listening, and the same keystroke with the
 //   history's hook taken off (what typing cost before the history existed);
 // - the end of a typing run (the one snapshot a run costs);
-// - an undo and a redo (load the stored bytes, install the database, refresh every tab), and for comparison the
-//   refresh of every tab alone (what Open does after loading).
+// - an undo and a redo, and for comparison the refresh of every tab alone (what Open does after loading);
+// - the same for typing into a person's last name (a tab that writes the database directly);
+// - the memory a typing step holds, and how many such steps the default budget keeps;
+// - the check undo and redo make first for changes that reached the database without notice.
+// The source builds against the history before and after its steps held batches, so that the two can be run
+// side by side.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_undo [repetitions]
 #include "BenchTiming.h"
@@ -15,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +109,43 @@ int main(int argc, char** argv)
     }
     const size_t steps = history.UndoCount();
     const double mb = static_cast<double>(history.StoredBytes()) / 1e6;
+    const double perStep = static_cast<double>(history.StoredBytes()) / static_cast<double>(std::max<size_t>(1, steps));
+
+    // What undo, redo and save spend before they start: looking for a change made without a batch or notice
+    // (NoteSaved does that and nothing else of weight).
+    std::vector<double> guard;
+    for (int i = 0; i < reps; ++i) {
+        const auto t0 = Clock::now();
+        history.NoteSaved();
+        guard.push_back(MsSince(t0));
+    }
+
+    // A person's last name: the People tab writes the database itself and announces the change.
+    std::vector<double> endPerson, undoPerson, redoPerson;
+    window.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"))
+        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("m_tabPeople")));
+    auto* last = window.findChild<QLineEdit*>(QStringLiteral("m_PeopleLastnameEdit"));
+    QApplication::processEvents();
+    if (!last || !last->isEnabled())
+        return 1;
+    last->setFocus();
+    last->end(false);
+    for (int i = 0; i < reps; ++i) {
+        QTest::keyClick(last, keys[i % 10]);
+        auto t0 = Clock::now();
+        history.EndStep();
+        endPerson.push_back(MsSince(t0));
+    }
+    for (int i = 0; i < reps; ++i) {
+        auto t0 = Clock::now();
+        if (!history.Undo())
+            return 1;
+        undoPerson.push_back(MsSince(t0));
+        t0 = Clock::now();
+        if (!history.Redo())
+            return 1;
+        redoPerson.push_back(MsSince(t0));
+    }
     // Last: the history no longer hears the edits.
     window.Context().SetChangeHook(nullptr);
     for (int i = 0; i < reps; ++i) {
@@ -120,7 +162,12 @@ int main(int argc, char** argv)
     std::printf("  undo                           %8.2f ms\n", Median(undo));
     std::printf("  redo                           %8.2f ms\n", Median(redo));
     std::printf("  refresh of every tab alone     %8.2f ms\n", Median(refresh));
-    std::printf("  %zu undo steps held in %.1f MB\n", steps, mb);
+    std::printf("  check for unannounced changes   %8.2f ms\n", Median(guard));
+    std::printf("  end of a typing run, person     %8.2f ms\n", Median(endPerson));
+    std::printf("  undo, person                    %8.2f ms\n", Median(undoPerson));
+    std::printf("  redo, person                    %8.2f ms\n", Median(redoPerson));
+    std::printf("  %zu undo steps held in %.3f MB: %.0f bytes per typing step, %.0f steps in %zu MB\n", steps, mb,
+                perStep, static_cast<double>(UndoHistory::kDefaultBudget) / perStep, UndoHistory::kDefaultBudget >> 20);
     window.SetModifyState(false);
     return 0;
 }

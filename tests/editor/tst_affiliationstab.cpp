@@ -3,6 +3,7 @@
 // columns. Cancel at every question leaves the database as it was.
 
 #include "tabs/AffiliationsTab.h"
+#include "tabs/PeopleTab.h"
 #include "ConferenceDB.h"
 #include "ElemListDriver.h"
 #include "ImportDialogDriver.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,24 +52,29 @@ index_t AddPerson(ConferenceDB& db, const std::string& last, const std::vector<i
     return db.m_People.AddEntry(p);
 }
 
-// The Affiliations tab on a stand-in window, with a People tab that only counts its refreshes.
+// The Affiliations tab on a stand-in window. The People tab names affiliations in its rows: it learns of their
+// changes from the notifier, whose signals are kept here.
 struct TabFixture
 {
     TabTestHost host;
     AffiliationsTab* tab;
-    int peopleRefreshes = 0;
+    std::vector<ChangeScope> changes;
 
     explicit TabFixture(std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>())
     {
         tab = new AffiliationsTab(host.Ctx(), host.Tabs());
-        host.Ctx().Operations().UpdatePeopleUI = [this](index_t active) {
-            QCOMPARE(active, index_t(0));
-            ++peopleRefreshes;
-        };
+        QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                         [this](const ChangeScope& scope) { changes.push_back(scope); });
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
-        peopleRefreshes = 0;
+        changes.clear();
+    }
+    // The signals that told the views of changed affiliations.
+    int AffiliationChanges() const
+    {
+        return int(std::count_if(changes.begin(), changes.end(),
+                                 [](const ChangeScope& s) { return s.Touches(EntryTable::Affiliations); }));
     }
 
     ConferenceDB& DB() { return *host.GetDB(); }
@@ -99,6 +106,7 @@ private slots:
     void deleteReferencedIsRefused();
     void replaceMovesEveryReference();
     void showEntry();
+    void peopleRowsFollow();
     void replaceNeverPicksItself();
     void replaceCancelled();
     void import_data();
@@ -170,7 +178,10 @@ void TestAffiliationsTab::addAndType()
     const index_t added = f.List()->GetActiveIndex();
     QCOMPARE(added, index_t(2));
 
-    // Typing rewrites the row at once, re-sorts it, keeps it current and refreshes the People tab.
+    // Typing rewrites the row at once, re-sorts it, keeps it current and tells the People tab.
+    QCOMPARE(f.AffiliationChanges(), 1);
+    QCOMPARE(f.changes.back().tables.at(EntryTable::Affiliations).added, std::set<index_t>{added});
+    f.changes.clear();
     f.host.Ctx().SetModifyState(false);
     f.NameEdit()->selectAll();
     TypeText(f.NameEdit(), QString::fromUtf8("Ärzte"));
@@ -178,7 +189,8 @@ void TestAffiliationsTab::addAndType()
     QCOMPARE(f.List()->GetActiveIndex(), added);
     QCOMPARE(f.NameEdit()->text(), QString::fromUtf8("Ärzte"));
     QVERIFY(f.host.Ctx().IsModified());
-    QCOMPARE(f.peopleRefreshes, 5); // once per keystroke
+    QCOMPARE(f.AffiliationChanges(), 5); // once per keystroke
+    QCOMPARE(f.changes.back().tables.at(EntryTable::Affiliations).changed, std::set<index_t>{added});
     QCOMPARE(f.DB().m_Affiliations.GetEntryByIndex(added)->m_Name, std::string("\xc3\x84rzte"));
 
     f.AddressEdit()->selectAll();
@@ -256,7 +268,7 @@ void TestAffiliationsTab::deleteReferencedIsRefused()
     QCOMPARE(prompts.Asked().at(0).icon, another ? QMessageBox::Question : QMessageBox::Warning);
     QCOMPARE(AffiliationsOf(f.DB()), before);
     QVERIFY(!f.host.Ctx().IsModified());
-    QCOMPARE(f.peopleRefreshes, 0);
+    QVERIFY(f.changes.empty());
 }
 
 void TestAffiliationsTab::replaceMovesEveryReference()
@@ -274,11 +286,14 @@ void TestAffiliationsTab::replaceMovesEveryReference()
     prompts.AnswerMessage(QStringLiteral("Replace"));
     prompts.AnswerItem(QStringLiteral("B"));
     f.Select("A - Old Street");
-    f.host.calls.clear();
     f.Click(f.Button("m_DeleteToolButton"));
     QVERIFY(prompts.AllAnswered());
-    QCOMPARE(f.host.calls,
-             QStringList({QStringLiteral("UpdateAffUI(%1)").arg(a), "UpdatePeopleUI(0)", "conferenceDataChanged()"}));
+    // One signal: A removed, the three people's affiliation lists changed.
+    QCOMPARE(f.changes.size(), size_t(1));
+    const ChangeScope& scope = f.changes.front();
+    QCOMPARE(scope.tables.at(EntryTable::Affiliations).removed, std::set<index_t>{a});
+    QCOMPARE(scope.tables.at(EntryTable::People).changed, (std::set<index_t>{p1, p2, p3}));
+    QCOMPARE(scope.tables.at(EntryTable::People).fields, std::set<EntryField>{EntryField::PersonAffiliations});
 
     const PromptRecord& choice = prompts.Asked().at(1);
     QCOMPARE(choice.kind, PromptKind::Item);
@@ -300,7 +315,6 @@ void TestAffiliationsTab::replaceMovesEveryReference()
     QCOMPARE(f.CurrentRow(), QStringLiteral("B"));
     QCOMPARE(f.List()->Rows().at(0).m_ReferenceCount, 3u);
     QVERIFY(f.host.Ctx().IsModified());
-    QCOMPARE(f.peopleRefreshes, 1);
 }
 
 void TestAffiliationsTab::replaceNeverPicksItself()
@@ -345,7 +359,7 @@ void TestAffiliationsTab::replaceCancelled()
     QCOMPARE(f.RowTexts(), (QStringList{"A", "B"}));
     QCOMPARE(f.DB().m_People.GetEntryByIndex(p)->m_Affiliations, std::vector<index_t>{a});
     QVERIFY(!f.host.Ctx().IsModified());
-    QCOMPARE(f.peopleRefreshes, 0);
+    QVERIFY(f.changes.empty());
 }
 
 void TestAffiliationsTab::import_data()
@@ -462,6 +476,44 @@ void TestAffiliationsTab::showEntry()
     QCOMPARE(f.NameEdit()->text(), QStringLiteral("B"));
     QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("affiliations"), b + 10));
     QVERIFY(!f.host.Ctx().ShowEntry(QStringLiteral("nothing"), b));
+}
+
+// The People tab's rows name affiliations: a rename and a merge in this tab show there, also while it was hidden.
+void TestAffiliationsTab::peopleRowsFollow()
+{
+    TabTestHost host;
+    auto* affTab = new AffiliationsTab(host.Ctx(), host.Tabs());
+    auto* peopleTab = new PeopleTab(host.Ctx(), host.Tabs());
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t a = AddAffiliation(*db, "Old", "");
+    AddAffiliation(*db, "Other", "");
+    AddPerson(*db, "Lee", {a});
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    host.Tabs()->setCurrentWidget(peopleTab);
+    ElemListDriver people(peopleTab, "m_PeopleList");
+    const QString before = people.Texts().value(0);
+    QVERIFY2(before.contains(QStringLiteral("Old")), qPrintable(before));
+
+    host.Tabs()->setCurrentWidget(affTab);
+    ElemListDriver affs(affTab, "m_AffList");
+    affs.Select(QStringLiteral("Old"));
+    auto* name = affTab->findChild<QLineEdit*>("m_AffNameEdit");
+    name->end(false);
+    QTest::keyClicks(name, "er");
+    host.Tabs()->setCurrentWidget(peopleTab);
+    QCOMPARE(people.Texts().value(0), QString(before).replace(QStringLiteral("Old"), QStringLiteral("Older")));
+
+    host.Tabs()->setCurrentWidget(affTab);
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(QStringLiteral("Replace"));
+    prompts.AnswerItem(QStringLiteral("Other"));
+    affs.Select(QStringLiteral("Older"));
+    affs.Click(ElemListDriver::Delete);
+    QVERIFY(prompts.AllAnswered());
+    host.Tabs()->setCurrentWidget(peopleTab);
+    QCOMPARE(people.Texts().value(0), QString(before).replace(QStringLiteral("Old"), QStringLiteral("Other")));
 }
 
 QTEST_MAIN(TestAffiliationsTab)

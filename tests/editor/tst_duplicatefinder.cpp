@@ -156,7 +156,9 @@ void TestDuplicateFinder::affiliations()
     answer.group = group;
     answer.keep = keep;
     prompts.AnswerDialog(answer.Handler());
-    host.calls.clear();
+    std::vector<ChangeScope> scopes;
+    QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                     [&scopes](const ChangeScope& scope) { scopes.push_back(scope); });
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(prompts.AllAnswered());
 
@@ -190,8 +192,10 @@ void TestDuplicateFinder::affiliations()
     else
         QCOMPARE(listing, (QStringList{"Bengio", "Courville"}));
     QVERIFY(db.Validate());
-    QCOMPARE(host.calls, (QStringList{QStringLiteral("UpdateAffUI(%1)").arg(keptIndex), "UpdatePeopleUI(0)",
-                                      "conferenceDataChanged()"}));
+    // One batch told the views: the merged entry gone, the people who listed it changed.
+    QCOMPARE(scopes.size(), size_t(1));
+    QCOMPARE(scopes.front().tables.at(EntryTable::Affiliations).removed.size(), size_t(1));
+    QVERIFY(!scopes.front().tables.at(EntryTable::People).changed.empty());
     QVERIFY(host.Ctx().IsModified());
     QCOMPARE(ElemListDriver(tab, "m_AffList").Current(), kept);
 }

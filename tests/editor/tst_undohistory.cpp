@@ -426,23 +426,23 @@ void TestUndoHistory::budgetDropsOldestSteps()
     OpenFixture();
     std::vector<std::string> states{Saved(DB())};
     ShowTab("m_tabAffiliations");
+    std::vector<size_t> sizes;
     for (int i = 0; i < 5; ++i) {
+        const size_t held = History().StoredBytes();
         List("m_AffList").Click(ElemListDriver::Add);
+        History().EndStep();
         states.push_back(Saved(DB()));
+        sizes.push_back(History().StoredBytes() - held);
+        QVERIFY(sizes.back() > 0);
     }
-    History().EndStep();
     QCOMPARE(History().UndoCount(), size_t(5));
-    size_t all = 0;
-    for (size_t i = 0; i < 5; ++i)
-        all += states[i].size();
-    QCOMPARE(History().StoredBytes(), all);
 
-    // Exactly the three newest steps fit; the current state is not counted.
-    History().SetBudget(states[2].size() + states[3].size() + states[4].size());
+    // Exactly the three newest steps fit.
+    History().SetBudget(sizes[2] + sizes[3] + sizes[4]);
     QCOMPARE(History().UndoCount(), size_t(3));
     QVERIFY(History().StoredBytes() <= History().Budget());
     // A new step pushes out the oldest again.
-    History().SetBudget(states[3].size() + states[4].size() + states[5].size());
+    History().SetBudget(sizes[3] + sizes[4] + sizes[4]);
     List("m_AffList").Click(ElemListDriver::Add);
     History().EndStep();
     QCOMPARE(History().UndoCount(), size_t(3));
@@ -549,9 +549,9 @@ void TestUndoHistory::stepsAreNamed_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("name");
-    QTest::newRow("typing") << Action::Typing << "typing in Conference Name";
-    QTest::newRow("add") << Action::Add << "Add New Entry in Affiliations";
-    QTest::newRow("delete") << Action::Delete << "Delete Entry in Affiliations";
+    QTest::newRow("typing") << Action::Typing << "change of name of the conference";
+    QTest::newRow("add") << Action::Add << "addition of affiliation 'New'";
+    QTest::newRow("delete") << Action::Delete << "deletion of affiliation 'B'";
     // Six rows, one a duplicate of another.
     QTest::newRow("csv import") << Action::CsvImport << "import of 5 affiliations";
     QTest::newRow("cleanup") << Action::Cleanup << "Cleanup";
@@ -564,6 +564,8 @@ void TestUndoHistory::stepsAreNamed()
     QFETCH(QString, name);
     OpenFixture();
     Perform(action);
+    // An action's step ends before the user can reach the button (at the next input or when the loop idles).
+    History().EndStep();
     QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
     QCOMPARE(Button("m_RedoButton")->toolTip(), QStringLiteral("Redo (Ctrl+Shift+Z)"));
     Click("m_UndoButton");
@@ -614,20 +616,31 @@ void TestUndoHistory::seriesIsOneStepPerPause_data()
 {
     QTest::addColumn<Series>("series");
     QTest::addColumn<QString>("name");
-    QTest::newRow("20 clicks on a time's arrow") << Series::TimeArrowClicks << "change of Start";
-    QTest::newRow("wheel on a time") << Series::TimeWheel << "change of Start";
-    QTest::newRow("check box clicks") << Series::CheckBoxClicks
-                                      << "change of Conference supports Emails to Session Chairs";
-    QTest::newRow("combo box keys") << Series::ComboKeys << "change of Chair";
-    QTest::newRow("keys into an inactive window") << Series::KeysIntoInactiveWindow << "typing in Conference Name";
-    QTest::newRow("drag over a view") << Series::Drag << "drag in General";
+    // Once the step has ended it names the entry; the tabs that still write directly name the control until then.
+    QTest::addColumn<QString>("ended");
+    QTest::addColumn<int>("comparisons");
+    const QString session = QStringLiteral("of session '");
+    QTest::newRow("20 clicks on a time's arrow")
+        << Series::TimeArrowClicks << "change of Start" << "change of start " + session << 1;
+    QTest::newRow("wheel on a time") << Series::TimeWheel << "change of Start" << "change of start " + session << 1;
+    QTest::newRow("check box clicks") << Series::CheckBoxClicks << "change of session mails of the conference"
+                                      << "change of session mails of the conference" << 0;
+    QTest::newRow("combo box keys") << Series::ComboKeys << "change of Chair" << "change of chair " + session << 1;
+    QTest::newRow("keys into an inactive window") << Series::KeysIntoInactiveWindow
+                                                  << "change of name of the conference"
+                                                  << "change of name of the conference" << 0;
+    QTest::newRow("drag over a view") << Series::Drag << "drag in General" << "change of short name of the conference"
+                                      << 1;
 }
 
-// A series of small changes costs no snapshot while it goes on and one when the user pauses; it is one step.
+// A series of small changes costs no comparison of the whole database while it goes on, and at most one when the
+// user pauses (none where the tab hands over its changes as batches); it is one step.
 void TestUndoHistory::seriesIsOneStepPerPause()
 {
     QFETCH(Series, series);
     QFETCH(QString, name);
+    QFETCH(QString, ended);
+    QFETCH(int, comparisons);
     OpenFixture();
     const std::string before = Saved(DB());
     const bool sessions = series != Series::CheckBoxClicks && series != Series::KeysIntoInactiveWindow;
@@ -704,8 +717,9 @@ void TestUndoHistory::seriesIsOneStepPerPause()
     QCOMPARE(History().SnapshotCount(), snapshots);
     QCOMPARE(Button("m_UndoButton")->toolTip(), "Undo " + name);
     QTRY_VERIFY_WITH_TIMEOUT(!History().IsStepOpen(), UndoHistory::kTypingPauseMs * 3);
-    QCOMPARE(History().SnapshotCount(), snapshots + 1);
+    QCOMPARE(History().SnapshotCount(), snapshots + size_t(comparisons));
     QCOMPARE(History().UndoCount(), steps + 1);
+    QVERIFY2(Button("m_UndoButton")->toolTip().startsWith("Undo " + ended), qPrintable(Button("m_UndoButton")->toolTip()));
     History().Undo();
     QCOMPARE(Saved(DB()), before);
 }

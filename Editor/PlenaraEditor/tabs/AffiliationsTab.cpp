@@ -33,14 +33,15 @@ AffiliationsTab::AffiliationsTab(EditorContext& ctx, QTabWidget* tabs)
     Place(tabs, m_ui->m_AffSplitter, 1, 1);
 
     for (QLineEdit* edit : {m_ui->m_AffNameEdit, m_ui->m_AffAddressEdit})
-        ConnectEdit(edit, &QLineEdit::textEdited, &AffiliationsTab::affDataChanged);
+        ConnectBatchEdit(edit, &QLineEdit::textEdited, &AffiliationsTab::affDataChanged);
     QElemList* list = m_ui->m_AffList;
     ConnectList<AffiliationsTab>(list,
                                  {.add = &AffiliationsTab::affNewElement,
                                   .remove = &AffiliationsTab::affDelElement,
                                   .active = &AffiliationsTab::affActiveElement,
                                   .replace = &AffiliationsTab::affReplaceElement},
-                                 ListMarks::AddRemoveFirst);
+                                 ListMarks::None);
+    connect(&m_Ctx, &EditorContext::changed, this, &AffiliationsTab::affChanged);
     connect(m_ui->m_AffImportButton, &QPushButton::clicked, this, &AffiliationsTab::affImportCSV);
     AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutAffList, DuplicateKind::Affiliations);
 
@@ -55,11 +56,6 @@ AffiliationsTab::~AffiliationsTab() = default;
 void AffiliationsTab::UpdateAffUI(index_t active)
 {
     const ConferenceDB* db = m_Ctx.GetDB();
-    if (const Affiliation* edited = (db && m_TextOnly != 0) ? db->m_Affiliations.GetEntryByIndex(m_TextOnly) : nullptr) {
-        EditBlock block(m_Ctx);
-        if (m_ui->m_AffList->ElemUpdateText(m_TextOnly, AffiliationToString(edited), active))
-            return;
-    }
     std::vector<ElemListEntry> rows;
     if (db) {
         // One pass over the people for all rows, not one per row.
@@ -68,6 +64,27 @@ void AffiliationsTab::UpdateAffUI(index_t active)
     }
     EditBlock block(m_Ctx);
     m_ui->m_AffList->ElemUpdate(std::move(rows), active);
+}
+
+void AffiliationsTab::affChanged(const ChangeScope& scope)
+{
+    // The rows show the affiliations and how often people name them.
+    const bool counts = scope.Touches(EntryField::PersonAffiliations) || scope.AddsOrRemoves(EntryTable::People);
+    if (!scope.Touches(EntryTable::Affiliations) && !counts)
+        return;
+    const ConferenceDB* db = m_Ctx.GetDB();
+    const index_t active = m_ui->m_AffList->GetActiveIndex();
+    if (db && !counts && !scope.AddsOrRemoves(EntryTable::Affiliations)) {
+        EditBlock block(m_Ctx);
+        bool rewritten = true;
+        for (index_t i : scope.tables.at(EntryTable::Affiliations).changed) {
+            const Affiliation* a = db->m_Affiliations.GetEntryByIndex(i);
+            rewritten = rewritten && a && m_ui->m_AffList->ElemUpdateText(i, AffiliationToString(a), active);
+        }
+        if (rewritten)
+            return;
+    }
+    m_Ctx.UpdateAffUI(active);
 }
 
 void AffiliationsTab::affActiveElement(index_t index)
@@ -86,16 +103,14 @@ void AffiliationsTab::affDataChanged()
     if (m_Ctx.IsEditBlocked())
         return;
     ConferenceDB* db = m_Ctx.GetDB();
-    Affiliation* a = db ? db->m_Affiliations.GetEntryByIndex(m_ui->m_AffList->GetActiveIndex()) : nullptr;
+    const Affiliation* a = db ? db->m_Affiliations.GetEntryByIndex(m_ui->m_AffList->GetActiveIndex()) : nullptr;
     if (!a)
         return;
     // Both fields, whichever changed: the edits always show the current entry.
-    a->m_Name = ToUtf8(m_ui->m_AffNameEdit->text());
-    a->m_Address = ToUtf8(m_ui->m_AffAddressEdit->text());
-    m_TextOnly = a->GetIndex();
-    m_Ctx.UpdateAffUI(a->GetIndex());
-    m_TextOnly = 0;
-    m_Ctx.UpdatePeopleUI(0);
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::AffiliationName, a->GetIndex(), ToUtf8(m_ui->m_AffNameEdit->text()));
+    rec.Set(EntryField::AffiliationAddress, a->GetIndex(), ToUtf8(m_ui->m_AffAddressEdit->text()));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void AffiliationsTab::affNewElement()
@@ -103,8 +118,11 @@ void AffiliationsTab::affNewElement()
     ConferenceDB* db = m_Ctx.GetDB();
     if (!db)
         return;
-    Affiliation a("New", "New");
-    m_Ctx.UpdateAffUI(db->m_Affiliations.AddEntry(a));
+    ChangeRecorder rec(*db);
+    // The new row is current before the others hear of it, so that the step remembers it as its place.
+    const index_t added = rec.Add(EntryTable::Affiliations, Affiliation("New", "New"));
+    UpdateAffUI(added);
+    m_Ctx.Applied(rec.Finish());
     // The next thing a user does is type the name.
     m_ui->m_AffNameEdit->setFocus();
     m_ui->m_AffNameEdit->selectAll();
@@ -117,8 +135,9 @@ void AffiliationsTab::affDelElement(index_t index)
     // The list asks only for existing, unreferenced rows.
     PLENARA_ASSERT(a);
     PLENARA_ASSERT(a->GetReferenceCount(db) == 0);
-    db->m_Affiliations.RemoveEntry(index);
-    m_Ctx.UpdateAffUI(index);
+    ChangeRecorder rec(*db);
+    rec.Remove(EntryTable::Affiliations, index);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void AffiliationsTab::affReplaceElement(index_t index)
@@ -139,10 +158,9 @@ void AffiliationsTab::affReplaceElement(index_t index)
     if (!replacement)
         return;
 
-    MergeAffiliations(*db, replacement->GetIndex(), {index});
-    m_Ctx.UpdateAffUI(index);
-    m_Ctx.UpdatePeopleUI(0);
-    m_Ctx.conferenceDataChanged();
+    ChangeRecorder rec(*db);
+    MergeAffiliations(rec, replacement->GetIndex(), {index});
+    m_Ctx.Applied(rec.Finish());
 }
 
 void AffiliationsTab::affImportCSV()

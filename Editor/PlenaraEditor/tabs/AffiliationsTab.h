@@ -1,8 +1,9 @@
 #pragma once
 
 // The Affiliations tab: the list of the database's affiliations, the name and address of the current one, adding,
-// deleting, merging a referenced affiliation into another ("replace") and importing from a CSV file. People list
-// their affiliations, so every change here refreshes the People tab.
+// deleting, merging a referenced affiliation into another ("replace") and importing from a CSV file. It writes the
+// database only through batches and learns of every change, its own too, from the change notifier; the People
+// tab, which lists the people's affiliations, follows the same notifier.
 //
 // It is the plainest entity tab and shows the shape the others share (EntityTab): the page is a splitter with a
 // list frame (import button above a QElemList) and an edit frame; the list speaks in entry indices and every slot
@@ -36,6 +37,9 @@ public:
 
     // Rebuilds the rows from the database and makes the row of `active` current (the first row when it is gone).
     void UpdateAffUI(index_t active);
+    // What a batch changed: only the rows of affiliations whose own fields changed when nothing else that the rows
+    // show did (names and addresses change no reference count), else every row.
+    void affChanged(const ChangeScope& scope);
 
 private slots:
     void affImportCSV();
@@ -47,7 +51,4 @@ private slots:
 
 private:
     std::unique_ptr<Ui::AffiliationsTab> m_ui;
-    // While the user's edit of one entry's own fields is written back, that entry: only its row can read differently
-    // then (those fields change no reference), so the refresh it calls rewrites that row instead of all of them.
-    index_t m_TextOnly = 0;
 };

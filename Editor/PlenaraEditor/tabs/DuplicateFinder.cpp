@@ -180,10 +180,13 @@ void RunDuplicateFinder(EditorContext& ctx, DuplicateKind kind)
     const index_t keep = dialog.ChosenEntry();
 
     if (affs) {
-        if (MergeDuplicateAffiliations(*db, keep, members) == 0)
+        // One batch: the views of affiliations and people follow it; the entry kept becomes current.
+        ChangeRecorder rec(*db);
+        if (MergeDuplicateAffiliations(rec, keep, members) == 0)
             return;
-        ctx.UpdateAffUI(keep);
-        ctx.UpdatePeopleUI(0);
+        ctx.Applied(rec.Finish());
+        ctx.ShowEntry(QStringLiteral("affiliations"), keep);
+        return;
     } else {
         if (MergeDuplicatePeople(*db, keep, members) == 0)
             return;

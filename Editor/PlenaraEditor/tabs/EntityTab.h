@@ -74,6 +74,14 @@ protected:
         connect(sender, signal, &m_Ctx, &EditorContext::conferenceDataChanged);
     }
 
+    // An edit of a tab that writes through batches: the slot applies its batch (EditorContext::Apply), which marks
+    // the database modified itself.
+    template <typename Sender, typename Signal, typename Tab>
+    void ConnectBatchEdit(Sender* sender, Signal signal, void (Tab::*slot)())
+    {
+        connect(sender, signal, static_cast<Tab*>(this), slot);
+    }
+
     template <typename Tab> void ConnectList(QElemList* list, const ListSlots<Tab>& to, ListMarks marks)
     {
         Tab* tab = static_cast<Tab*>(this);

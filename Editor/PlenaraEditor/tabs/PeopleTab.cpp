@@ -58,6 +58,11 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
     AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutPeopleList, DuplicateKind::People);
 
     m_Ctx.Operations().UpdatePeopleUI = [this](index_t active) { UpdatePeopleUI(active); };
+    // The rows name the people's affiliations: batches that change affiliations or people show here.
+    connect(&m_Ctx, &EditorContext::changed, this, [this](const ChangeScope& scope) {
+        if (!scope.everything && (scope.Touches(EntryTable::Affiliations) || scope.Touches(EntryTable::People)))
+            m_Ctx.UpdatePeopleUI(0);
+    });
     m_Ctx.RegisterListShower(QStringLiteral("people"), this, m_ui->m_PeopleList);
 
     peopleActiveElement(0);
