@@ -58,16 +58,16 @@ std::unordered_map<index_t, size_t> Positions(const TableEntries& t)
     return m;
 }
 
-FieldValue Empty(FieldKind k)
+DiffValue Empty(FieldKind k)
 {
-    FieldValue v;
+    DiffValue v;
     v.kind = k;
     return v;
 }
 
-FieldValue Ref(index_t i)
+DiffValue Ref(index_t i)
 {
-    FieldValue v;
+    DiffValue v;
     v.kind = FieldKind::Reference;
     v.number = i;
     return v;
@@ -75,10 +75,10 @@ FieldValue Ref(index_t i)
 
 // The fields of two versions of one entry; a field that only one class has is compared with an empty value.
 void CompareFields(const Indexable& a, const EntryClass& ca, const Indexable& b, const EntryClass& cb,
-                   std::vector<FieldChange>& out)
+                   std::vector<FieldDiff>& out)
 {
     if (ca.tag != cb.tag) {
-        FieldChange kind;
+        FieldDiff kind;
         kind.field = "kind";
         kind.before.text = ca.tag;
         kind.after.text = cb.tag;
@@ -88,18 +88,18 @@ void CompareFields(const Indexable& a, const EntryClass& ca, const Indexable& b,
         const FieldSpec* fa = &ca == &cb ? &f : ca.Find(f.name);
         if (fa && &ca == &cb && f.equal(a, b))
             continue;
-        FieldChange c{f.name, f.kind, f.target, fa ? fa->get(a) : Empty(f.kind), f.get(b), false};
+        FieldDiff c{f.name, f.kind, f.target, fa ? fa->get(a) : Empty(f.kind), f.get(b), false};
         if (!(c.before == c.after))
             out.push_back(std::move(c));
     }
     for (const FieldSpec& f : ca.fields)
         if (&ca != &cb && !cb.Find(f.name))
-            out.push_back(FieldChange{f.name, f.kind, f.target, f.get(a), Empty(f.kind), false});
+            out.push_back(FieldDiff{f.name, f.kind, f.target, f.get(a), Empty(f.kind), false});
 }
 
-bool Touches(const std::vector<FieldChange>& fields, std::initializer_list<const char*> names)
+bool Touches(const std::vector<FieldDiff>& fields, std::initializer_list<const char*> names)
 {
-    for (const FieldChange& c : fields)
+    for (const FieldDiff& c : fields)
         for (const char* n : names)
             if (c.field == n)
                 return true;
@@ -112,7 +112,7 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
 {
     DatabaseDiff diff;
     for (const GeneralField& g : GeneralFields()) {
-        FieldChange c{g.name, g.kind, TableId::Days, g.get(oldDb), g.get(newDb), false};
+        FieldDiff c{g.name, g.kind, TableId::Days, g.get(oldDb), g.get(newDb), false};
         if (!(c.before == c.after))
             diff.general.push_back(std::move(c));
     }
@@ -131,7 +131,7 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
             const index_t i = e.GetIndex();
             seen.insert(i);
             auto it = posA.find(i);
-            EntryChange c;
+            EntryDiff c;
             c.table = t;
             c.index = i;
             c.tagAfter = b.classes[p]->tag;
@@ -145,10 +145,10 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
             c.tagBefore = a.classes[it->second]->tag;
             CompareFields(old, *a.classes[it->second], e, *b.classes[p], c.fields);
             if (t == TableId::Talks && oldPlaces.SessionOf(i) != newPlaces.SessionOf(i))
-                c.fields.push_back(FieldChange{"session", FieldKind::Reference, TableId::Sessions,
+                c.fields.push_back(FieldDiff{"session", FieldKind::Reference, TableId::Sessions,
                                                Ref(oldPlaces.SessionOf(i)), Ref(newPlaces.SessionOf(i)), true});
             if (t == TableId::Sessions && oldPlaces.DayOf(i) != newPlaces.DayOf(i))
-                c.fields.push_back(FieldChange{"day", FieldKind::Reference, TableId::Days, Ref(oldPlaces.DayOf(i)),
+                c.fields.push_back(FieldDiff{"day", FieldKind::Reference, TableId::Days, Ref(oldPlaces.DayOf(i)),
                                                Ref(newPlaces.DayOf(i)), true});
             if (c.fields.empty())
                 continue;
@@ -163,7 +163,7 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
             const Indexable& e = *a.entries[p];
             if (seen.count(e.GetIndex()))
                 continue;
-            EntryChange c;
+            EntryDiff c;
             c.table = t;
             c.index = e.GetIndex();
             c.kind = EntryChangeKind::Removed;
@@ -171,7 +171,7 @@ DatabaseDiff DiffDatabases(const ConferenceDB& oldDb, const ConferenceDB& newDb)
             c.name = EntryDisplayName(oldDb, t, e);
             diff.entries.push_back(std::move(c));
         }
-        for (const EntryChange& c : diff.entries) {
+        for (const EntryDiff& c : diff.entries) {
             if (c.table != t || c.kind == EntryChangeKind::Changed)
                 continue;
             const bool added = c.kind == EntryChangeKind::Added;
@@ -191,14 +191,14 @@ constexpr size_t kLongList = 10; // members in both lists together, beyond which
 
 std::string Names(const ConferenceDB& db, TableId t, const std::vector<index_t>& refs)
 {
-    FieldValue v;
+    DiffValue v;
     v.kind = FieldKind::ReferenceList;
     v.refs = refs;
     return ValueText(db, v, t);
 }
 
 // "speakers 'A', 'B' → 'B', 'A'" for a short list; what came and went for a long one or one whose members changed.
-std::string ListChange(const FieldChange& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
+std::string ListChange(const FieldDiff& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
 {
     const auto& a = c.before.refs;
     const auto& b = c.after.refs;
@@ -221,7 +221,7 @@ std::string ListChange(const FieldChange& c, const ConferenceDB& oldDb, const Co
     return s;
 }
 
-std::string FieldText(const FieldChange& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
+std::string FieldText(const FieldDiff& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
 {
     if (c.field == "kind")
         return "kind " + c.before.text + " → " + c.after.text;
@@ -259,7 +259,7 @@ std::string JsonString(const std::string& s)
     return out + "\"";
 }
 
-std::string JsonValue(const FieldValue& v)
+std::string JsonValue(const DiffValue& v)
 {
     switch (v.kind) {
     case FieldKind::Text:
@@ -295,7 +295,7 @@ std::string JsonValue(const FieldValue& v)
     return "null";
 }
 
-std::string JsonField(const FieldChange& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
+std::string JsonField(const FieldDiff& c, const ConferenceDB& oldDb, const ConferenceDB& newDb)
 {
     return "{\"field\":" + JsonString(c.field) + ",\"old\":" + JsonValue(c.before) + ",\"new\":" + JsonValue(c.after) +
            ",\"oldText\":" + JsonString(ValueText(oldDb, c.before, c.target)) +
@@ -318,9 +318,9 @@ std::vector<std::string> DiffLines(const DatabaseDiff& diff, const ConferenceDB&
     if (diff.Empty())
         return lines;
     lines.push_back(SummaryText(diff.summary));
-    for (const FieldChange& c : diff.general)
+    for (const FieldDiff& c : diff.general)
         lines.push_back("Conference: " + FieldText(c, oldDb, newDb));
-    for (const EntryChange& c : diff.entries) {
+    for (const EntryDiff& c : diff.entries) {
         const std::string who =
             std::string(EntryWord(c.table)) + " '" + c.name + "' (#" + std::to_string(c.index) + ")";
         if (c.kind == EntryChangeKind::Added) {
@@ -361,7 +361,7 @@ std::string DiffJson(const DatabaseDiff& diff, const ConferenceDB& oldDb, const 
     out += "],\n\"changes\":[";
     static const char* const kinds[] = {"added", "removed", "changed"};
     for (size_t i = 0; i < diff.entries.size(); ++i) {
-        const EntryChange& c = diff.entries[i];
+        const EntryDiff& c = diff.entries[i];
         out += std::string(i ? ",\n" : "\n") + "{\"table\":" + JsonString(TableName(c.table)) +
                ",\"index\":" + std::to_string(c.index) + ",\"change\":\"" + kinds[static_cast<int>(c.kind)] +
                "\",\"name\":" + JsonString(c.name) +

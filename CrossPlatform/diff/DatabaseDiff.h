@@ -15,19 +15,19 @@
 
 class ConferenceDB;
 
-struct FieldChange
+struct FieldDiff
 {
     std::string field; // "start"; "kind" when the entry's class changed
     FieldKind kind = FieldKind::Text;
     TableId target = TableId::Days; // for references
-    FieldValue before, after;       // before in the old database's terms, after in the new one's
+    DiffValue before, after;       // before in the old database's terms, after in the new one's
     // Not a field of the entry but where the programme puts it: a talk's session, a session's day.
     bool derived = false;
 };
 
 enum class EntryChangeKind { Added, Removed, Changed };
 
-struct EntryChange
+struct EntryDiff
 {
     TableId table = TableId::Days;
     index_t index = 0;
@@ -35,7 +35,7 @@ struct EntryChange
     std::string name;      // display name in the new database (the old one for a removed entry)
     std::string tagBefore; // class tags; empty for an added (before) or removed (after) entry
     std::string tagAfter;
-    std::vector<FieldChange> fields; // for Changed
+    std::vector<FieldDiff> fields; // for Changed
 };
 
 struct ProgrammeSummary
@@ -46,8 +46,8 @@ struct ProgrammeSummary
 
 struct DatabaseDiff
 {
-    std::vector<FieldChange> general;
-    std::vector<EntryChange> entries; // grouped by table (programme tables first), in table order within one
+    std::vector<FieldDiff> general;
+    std::vector<EntryDiff> entries; // grouped by table (programme tables first), in table order within one
     ProgrammeSummary summary;
 
     bool Empty() const { return general.empty() && entries.empty(); }

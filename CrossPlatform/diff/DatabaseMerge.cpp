@@ -186,7 +186,7 @@ void Merger::MapReferences(Slot& s, const std::array<IndexMap, kTableCount>& map
         const IndexMap& m = maps[static_cast<int>(f.target)];
         if (m.empty())
             continue;
-        FieldValue v = f.get(s.Get());
+        DiffValue v = f.get(s.Get());
         bool changed = false;
         auto map = [&](index_t& x) {
             if (auto it = m.find(x); it != m.end()) {
@@ -259,9 +259,9 @@ Slot Merger::MergeEntry(TableId t, const Slot& b, const Slot& o, const Slot& th)
         const FieldSpec* ft = th.cls->Find(f.name);
         if (!fb || !fo || !ft)
             continue; // a field of one class only comes with that class
-        const FieldValue vb = fb->get(b.Get()), vo = fo->get(o.Get()), vt = ft->get(th.Get());
-        const FieldValue* want = nullptr;
-        FieldValue merged;
+        const DiffValue vb = fb->get(b.Get()), vo = fo->get(o.Get()), vt = ft->get(th.Get());
+        const DiffValue* want = nullptr;
+        DiffValue merged;
         if (vo == vt || vt == vb) {
             want = &vo;
         } else if (vo == vb) {
@@ -339,7 +339,7 @@ void Merger::RepairReferences()
                         continue;
                     const int tk = static_cast<int>(f.target);
                     Table& target = m_Result[tk];
-                    FieldValue v = f.get(r.slots[p].Get());
+                    DiffValue v = f.get(r.slots[p].Get());
                     std::vector<index_t> refs =
                         f.kind == FieldKind::Reference ? std::vector<index_t>{static_cast<index_t>(v.number)} : v.refs;
                     std::vector<index_t> keep;
@@ -390,8 +390,8 @@ void Merger::RepairReferences()
 void Merger::MergeGeneral(ConferenceDB& out)
 {
     for (const GeneralField& g : GeneralFields()) {
-        const FieldValue vb = g.get(m_BaseDb), vo = g.get(m_OursDb), vt = g.get(m_TheirsDb);
-        const FieldValue* want = &vo;
+        const DiffValue vb = g.get(m_BaseDb), vo = g.get(m_OursDb), vt = g.get(m_TheirsDb);
+        const DiffValue* want = &vo;
         if (vo == vb)
             want = &vt;
         else if (!(vt == vb) && !(vo == vt)) {

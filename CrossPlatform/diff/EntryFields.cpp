@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-bool FieldValue::operator==(const FieldValue& o) const
+bool DiffValue::operator==(const DiffValue& o) const
 {
     return kind == o.kind && text == o.text && number == o.number && real == o.real && refs == o.refs &&
            floorplans == o.floorplans;
@@ -42,76 +42,76 @@ template <class C, class M> struct MemberOf<M C::*>
     using Type = M;
 };
 
-void Store(FieldValue& v, const std::string& x)
+void Store(DiffValue& v, const std::string& x)
 {
     v.text = x;
 }
-void Store(FieldValue& v, int x)
+void Store(DiffValue& v, int x)
 {
     v.number = x;
 }
-void Store(FieldValue& v, bool x)
+void Store(DiffValue& v, bool x)
 {
     v.number = x ? 1 : 0;
 }
-void Store(FieldValue& v, unsigned int x)
+void Store(DiffValue& v, unsigned int x)
 {
     v.number = x;
 }
-void Store(FieldValue& v, unsigned long x)
+void Store(DiffValue& v, unsigned long x)
 {
     v.number = static_cast<long long>(x);
 }
-void Store(FieldValue& v, float x)
+void Store(DiffValue& v, float x)
 {
     v.real = x;
 }
-void Store(FieldValue& v, double x)
+void Store(DiffValue& v, double x)
 {
     v.real = x;
 }
-void Store(FieldValue& v, const std::vector<index_t>& x)
+void Store(DiffValue& v, const std::vector<index_t>& x)
 {
     v.refs = x;
 }
-void Store(FieldValue& v, const std::vector<Floorplan>& x)
+void Store(DiffValue& v, const std::vector<Floorplan>& x)
 {
     v.floorplans = x;
 }
 
-void Load(const FieldValue& v, std::string& x)
+void Load(const DiffValue& v, std::string& x)
 {
     x = v.text;
 }
-void Load(const FieldValue& v, int& x)
+void Load(const DiffValue& v, int& x)
 {
     x = static_cast<int>(v.number);
 }
-void Load(const FieldValue& v, bool& x)
+void Load(const DiffValue& v, bool& x)
 {
     x = v.number != 0;
 }
-void Load(const FieldValue& v, unsigned int& x)
+void Load(const DiffValue& v, unsigned int& x)
 {
     x = static_cast<unsigned int>(v.number);
 }
-void Load(const FieldValue& v, unsigned long& x)
+void Load(const DiffValue& v, unsigned long& x)
 {
     x = static_cast<unsigned long>(v.number);
 }
-void Load(const FieldValue& v, float& x)
+void Load(const DiffValue& v, float& x)
 {
     x = static_cast<float>(v.real);
 }
-void Load(const FieldValue& v, double& x)
+void Load(const DiffValue& v, double& x)
 {
     x = v.real;
 }
-void Load(const FieldValue& v, std::vector<index_t>& x)
+void Load(const DiffValue& v, std::vector<index_t>& x)
 {
     x = v.refs;
 }
-void Load(const FieldValue& v, std::vector<Floorplan>& x)
+void Load(const DiffValue& v, std::vector<Floorplan>& x)
 {
     x = v.floorplans;
 }
@@ -121,9 +121,9 @@ template <auto P> const auto& Member(const Indexable& e)
     return static_cast<const typename MemberOf<decltype(P)>::Class&>(e).*P;
 }
 
-template <auto P, FieldKind K> FieldValue GetField(const Indexable& e)
+template <auto P, FieldKind K> DiffValue GetField(const Indexable& e)
 {
-    FieldValue v;
+    DiffValue v;
     v.kind = K;
     Store(v, Member<P>(e));
     return v;
@@ -134,7 +134,7 @@ template <auto P> bool EqualField(const Indexable& a, const Indexable& b)
     return Member<P>(a) == Member<P>(b);
 }
 
-template <auto P> void SetField(Indexable& e, const FieldValue& v)
+template <auto P> void SetField(Indexable& e, const DiffValue& v)
 {
     Load(v, static_cast<typename MemberOf<decltype(P)>::Class&>(e).*P);
 }
@@ -341,12 +341,12 @@ template <auto P, FieldKind Kd> GeneralField General(const char* name)
 {
     return GeneralField{name, Kd,
                         [](const ConferenceDB& db) {
-                            FieldValue v;
+                            DiffValue v;
                             v.kind = Kd;
                             Store(v, db.*P);
                             return v;
                         },
-                        [](ConferenceDB& db, const FieldValue& v) { Load(v, db.*P); }};
+                        [](ConferenceDB& db, const DiffValue& v) { Load(v, db.*P); }};
 }
 } // namespace
 
@@ -408,7 +408,7 @@ std::string TimeText(long long minutes)
     return buf;
 }
 
-std::string ValueText(const ConferenceDB& db, const FieldValue& v, TableId target)
+std::string ValueText(const ConferenceDB& db, const DiffValue& v, TableId target)
 {
     switch (v.kind) {
     case FieldKind::Text:

@@ -25,7 +25,7 @@ const char* EntryWord(TableId t); // "Session"
 enum class FieldKind { Text, Number, Time, Flag, Real, Reference, ReferenceList, Floorplans };
 
 // One field's value; which members count is given by the kind.
-struct FieldValue
+struct DiffValue
 {
     FieldKind kind = FieldKind::Text;
     std::string text;
@@ -34,7 +34,7 @@ struct FieldValue
     std::vector<index_t> refs;
     std::vector<Floorplan> floorplans;
 
-    bool operator==(const FieldValue& o) const;
+    bool operator==(const DiffValue& o) const;
 };
 
 struct FieldSpec
@@ -42,9 +42,9 @@ struct FieldSpec
     const char* name; // "start", "speakers"
     FieldKind kind;
     TableId target; // the table a Reference or ReferenceList points into
-    FieldValue (*get)(const Indexable&);
+    DiffValue (*get)(const Indexable&);
     bool (*equal)(const Indexable&, const Indexable&);
-    void (*set)(Indexable&, const FieldValue&);
+    void (*set)(Indexable&, const DiffValue&);
 };
 
 // One concrete class of entry: its tag, its fields, and what the generic code needs to copy and write it.
@@ -74,8 +74,8 @@ struct GeneralField
 {
     const char* name;
     FieldKind kind;
-    FieldValue (*get)(const ConferenceDB&);
-    void (*set)(ConferenceDB&, const FieldValue&);
+    DiffValue (*get)(const ConferenceDB&);
+    void (*set)(ConferenceDB&, const DiffValue&);
 };
 const std::vector<GeneralField>& GeneralFields();
 
@@ -83,7 +83,7 @@ const std::vector<GeneralField>& GeneralFields();
 std::string EntryDisplayName(const ConferenceDB& db, TableId t, const Indexable& e);
 std::string EntryDisplayName(const ConferenceDB& db, TableId t, index_t i); // "#12" when it does not resolve
 // A value in words: 'text', 09:30, yes, 'Jane Doe', 'A', 'B'; references by their display names in `db`.
-std::string ValueText(const ConferenceDB& db, const FieldValue& v, TableId target);
+std::string ValueText(const ConferenceDB& db, const DiffValue& v, TableId target);
 // "09:30".
 std::string TimeText(long long minutes);
 // Whether 0 is allowed in a single reference of this field (a chair, a talk's paper) or the reference is required.
