@@ -15,6 +15,9 @@ std::string EscapeForDoubleQuotes(std::string_view value)
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
+        // No argument can hold a NUL byte: dash drops it and bash refuses a script that has one on its first line.
+        if (c == '\0')
+            continue;
         // Inside double quotes these four keep a special meaning; a backslash makes each literal.
         if (c == '\\' || c == '"' || c == '$' || c == '`')
             out += '\\';

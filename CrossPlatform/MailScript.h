@@ -28,7 +28,8 @@ struct MailParameters
 };
 
 // `value` made literal inside a double-quoted POSIX shell argument: backslash, double quote, dollar sign and
-// backquote get a backslash before them; everything else (line feeds, non-ASCII text) stays as it is.
+// backquote get a backslash before them; a NUL byte, which no argument can hold, is left out; everything else
+// (line feeds, non-ASCII text) stays as it is.
 std::string EscapeForDoubleQuotes(std::string_view value);
 
 // One command line of a mail script: the sender with its options, every value quoted for the shell. Ends in a

@@ -351,6 +351,12 @@ void Merger::RepairReferences()
                         }
                         const Slot* fromOurs = m_Ours[tk].Find(x);
                         const Slot* fromTheirs = m_Theirs[tk].Find(x);
+                        // Named by no version: the side it came from held it so, where its class lets a
+                        // reference dangle (a tutorial's organizers); the merge removed nothing here.
+                        if (!fromOurs && !fromTheirs && !m_Base[tk].Find(x)) {
+                            keep.push_back(x);
+                            continue;
+                        }
                         const bool keptSideRemoved = !(m_PreferTheirs ? fromTheirs : fromOurs);
                         const bool mayDrop =
                             f.kind == FieldKind::ReferenceList || ReferenceMayBeNone(r.slots[p].cls->tag, f);

@@ -333,6 +333,10 @@ private slots:
             << Edit([](ConferenceDB& db) { db.m_Talks.GetEntryByIndex(4)->m_Speakers.push_back(4); }) << true
             << QStringList{kNoMoves, "Talk 'Plain talk' (#4): speakers 'Zoë' → 'Zoë', 'Una Known'"}
             << QStringList{"Talk 'Plain talk' (#4): speakers names Person #4, which ours removed; entry kept"};
+        QTest::newRow("tutorial organizer that no version has")
+            << Edit([](ConferenceDB& db) { static_cast<Tutorial&>(S(db, 6)).m_Organizers.push_back(28); })
+            << Edit([](ConferenceDB& db) { S(db, 1).m_Title = "Ours"; }) << Edit() << false
+            << QStringList{kNoMoves, "Session 'Ours' (#1): title 'Examples I' → 'Ours'"} << QStringList();
         QTest::newRow("reference to a required entry theirs removed")
             << Edit([](ConferenceDB& db) {
                    Building b("Shed", {0, 0}, {Floorplan("Floor", "shed.png", 1)});

@@ -1,0 +1,105 @@
+// Feeds up to three databases, split from one input at "\n====\n", to the diff and the three-way merge. Only
+// those that load are compared: every diff must be describable, a database must equal itself, and a merge must
+// give a database that validates, saves and loads again; a side that changed nothing gives the other side.
+#include "ConferenceDB.h"
+#include "diff/DatabaseDiff.h"
+#include "diff/DatabaseMerge.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        __builtin_trap();
+}
+
+std::string Save(const ConferenceDB& db)
+{
+    std::string s = "<";
+    db.SerializeValues(s);
+    Serializable::EndSerialization(s);
+    return s;
+}
+
+std::unique_ptr<ConferenceDB> Parse(std::string_view bytes)
+{
+    auto db = std::make_unique<ConferenceDB>();
+    MemoryInStream is(bytes);
+    if (!db->DeserializeValues(is) || !db->Validate())
+        return nullptr;
+    return db;
+}
+
+// As saved once: the file may hold reals more precisely than a save writes them, and the merge result is saved.
+std::unique_ptr<ConferenceDB> Load(std::string_view bytes)
+{
+    const auto db = Parse(bytes);
+    return db ? Parse(Save(*db)) : nullptr;
+}
+
+void Describe(const ConferenceDB& a, const ConferenceDB& b)
+{
+    const DatabaseDiff d = DiffDatabases(a, b);
+    const std::string text = DiffText(d, a, b), json = DiffJson(d, a, b);
+    Check(d.Empty() == text.empty());
+    Check(!json.empty());
+}
+
+void CheckMerged(const MergeResult& r)
+{
+    Check(r.merged != nullptr);
+    Check(r.merged->Validate());
+    const std::string once = Save(*r.merged);
+    const auto again = Parse(once);
+    Check(again != nullptr);
+    Check(Save(*again) == once);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    constexpr std::string_view kSeparator = "\n====\n";
+    std::vector<std::string_view> parts;
+    size_t from = 0;
+    while (parts.size() < 2) {
+        const size_t at = all.find(kSeparator, from);
+        if (at == std::string_view::npos)
+            break;
+        parts.push_back(all.substr(from, at - from));
+        from = at + kSeparator.size();
+    }
+    parts.push_back(all.substr(from));
+
+    std::vector<std::unique_ptr<ConferenceDB>> dbs;
+    for (std::string_view p : parts)
+        if (auto db = Load(p))
+            dbs.push_back(std::move(db));
+    for (const auto& a : dbs) {
+        Check(DiffDatabases(*a, *a).Empty());
+        for (const auto& b : dbs)
+            Describe(*a, *b);
+    }
+    if (dbs.size() < 2)
+        return 0;
+    const ConferenceDB &base = *dbs[0], &ours = *dbs[1], &theirs = *dbs.back();
+
+    for (MergePrefer prefer : {MergePrefer::Ours, MergePrefer::Theirs})
+        CheckMerged(MergeDatabases(base, ours, theirs, prefer));
+    // When one side is the base, the merge is the other side.
+    const MergeResult onlyOurs = MergeDatabases(base, ours, base);
+    CheckMerged(onlyOurs);
+    Check(onlyOurs.conflicts.empty());
+    Check(DiffDatabases(ours, *onlyOurs.merged).Empty());
+    const MergeResult onlyTheirs = MergeDatabases(base, base, theirs);
+    CheckMerged(onlyTheirs);
+    Check(onlyTheirs.conflicts.empty());
+    Check(DiffDatabases(theirs, *onlyTheirs.merged).Empty());
+    return 0;
+}
