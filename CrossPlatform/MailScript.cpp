@@ -73,6 +73,35 @@ std::string MailScriptText(const ConferenceDB& db, const MailParameters& params)
     return script;
 }
 
+bool MailFitsCommandLine(std::string_view from, std::string_view subject, std::string_view to, std::string_view message)
+{
+    return from.size() <= kMaxMailArgument && subject.size() <= kMaxMailArgument && to.size() <= kMaxMailArgument &&
+           message.size() <= kMaxMailArgument;
+}
+
+std::string TooLongMailName(const SciPerson& person)
+{
+    constexpr size_t kShown = 60;
+    std::string name = person.GetDisplayName();
+    if (name.size() > kShown) {
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        name = name.substr(0, cut) + "...";
+    }
+    return "Person #" + std::to_string(person.GetIndex()) + " (" + name + ")";
+}
+
+std::vector<std::string> PermissionMailsTooLong(const ConferenceDB& db, const MailParameters& params)
+{
+    std::vector<std::string> names;
+    for (const SciPerson* p : db.m_People.Entries())
+        if (!p->m_Email.empty() && !MailFitsCommandLine(db.m_ContactEmail, db.m_Name, p->m_Email,
+                                                        PermissionMessage(*p, db, params.appWebPage)))
+            names.push_back(TooLongMailName(*p));
+    return names;
+}
+
 size_t CountMailRecipients(const ConferenceDB& db)
 {
     size_t n = 0;
