@@ -1,9 +1,10 @@
 // Feeds up to three databases, split from one input at "\n====\n", to the diff and the three-way merge. Only
-// those that load are compared: every diff must be describable, a database must equal itself, and a merge must
+// those that load are compared: every diff must be describable (its JSON in UTF-8), a database must equal itself, and a merge must
 // give a database that validates, saves and loads again; a side that changed nothing gives the other side.
 #include "ConferenceDB.h"
 #include "diff/DatabaseDiff.h"
 #include "diff/DatabaseMerge.h"
+#include "imports/TextTools.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ void Describe(const ConferenceDB& a, const ConferenceDB& b)
     const DatabaseDiff d = DiffDatabases(a, b);
     const std::string text = DiffText(d, a, b), json = DiffJson(d, a, b);
     Check(d.Empty() == text.empty());
-    Check(!json.empty());
+    Check(!json.empty() && IsValidUtf8(json));
 }
 
 void CheckMerged(const MergeResult& r)
