@@ -1,6 +1,7 @@
 // Feeds up to three databases, split from one input at "\n====\n", to the diff and the three-way merge. Only
-// those that load are compared: every diff must be describable (its JSON in UTF-8), a database must equal itself, and a merge must
-// give a database that validates, saves and loads again; a side that changed nothing gives the other side.
+// those that load are compared: every diff must be describable (its JSON in UTF-8), a database must equal itself,
+// and a merge must give a database that validates, saves and loads again; a side that changed nothing gives the
+// other side.
 #include "ConferenceDB.h"
 #include "diff/DatabaseDiff.h"
 #include "diff/DatabaseMerge.h"
