@@ -6,6 +6,7 @@
 #include "diff/DatabaseMerge.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +20,12 @@ std::unique_ptr<ConferenceDB> LoadSide(const std::string& path, bool forGit)
         return std::make_unique<ConferenceDB>();
     tool::ReserveHeapForLoading(path);
     return tool::Load(path);
+}
+
+bool IsEmptyRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 int Diff(const std::vector<std::string>& args)
@@ -56,7 +63,10 @@ int Merge(const std::vector<std::string>& args)
         return tool::kExitUsage;
     std::unique_ptr<ConferenceDB> dbs[3];
     for (int i = 0; i < 3; ++i) {
-        if (!(dbs[i] = LoadSide(opt.positional[i], false)))
+        // git hands its merge driver an empty BASE for a file that both branches added.
+        if (i == 0 && IsEmptyRegularFile(opt.positional[0]))
+            dbs[0] = std::make_unique<ConferenceDB>();
+        else if (!(dbs[i] = LoadSide(opt.positional[i], false)))
             return kNotLoaded;
     }
     MergeResult r =
@@ -94,5 +104,6 @@ AGENDARIUM_COMMAND("merge", "merge BASE OURS THEIRS -o OUT [--theirs]",
                    "    the other side removed) are listed one a line, each resolved by keeping OURS (THEIRS with\n"
                    "    --theirs), so OUT always loads and validates. Exits 0 when clean, 1 with conflicts, 2 when a\n"
                    "    file does not load or OUT cannot be written. OUT may be OURS (as git's merge driver:\n"
-                   "    merge %O %A %B -o %A), never BASE or THEIRS.\n",
+                   "    merge %O %A %B -o %A), never BASE or THEIRS. An empty BASE file is an empty database (git\n"
+                   "    gives one for a file that both branches added).\n",
                    43, Merge)
