@@ -105,10 +105,10 @@ void compareWithDB(EditorContext& ctx)
     box.informativeText = Listing(lines);
     box.customButtons = {{QStringLiteral("Save Change List..."), QMessageBox::ActionRole}};
     if (Prompts::Get().Message(box).IsCustom(0))
-        SaveChangeList(
-            window, QStringLiteral("Save Change List"),
-            "Changes from " + ToUtf8(name) + " to " + ToUtf8(QFileInfo(ctx.GetFileName()).fileName()) + "\n\n", lines,
-            {path, ctx.GetFileName()});
+        SaveChangeList(window, QStringLiteral("Save Change List"),
+                       "Changes from " + ToUtf8(name) + " to " + ToUtf8(QFileInfo(ctx.GetFileName()).fileName()) +
+                           "\n\n",
+                       lines, {path, ctx.GetFileName()});
 }
 
 bool ConfirmDeployChanges(EditorContext& ctx, const QString& serverDir)
