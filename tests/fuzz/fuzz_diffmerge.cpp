@@ -2,7 +2,7 @@
 // those that load are compared: every diff must be describable (its JSON in UTF-8), a database must equal itself,
 // and a merge must give a database that validates, saves and loads again; a side that changed nothing gives the
 // other side.
-#include "ConferenceDB.h"
+#include "DatabaseSnapshot.h"
 #include "diff/DatabaseDiff.h"
 #include "diff/DatabaseMerge.h"
 #include "imports/TextTools.h"
@@ -20,28 +20,11 @@ void Check(bool ok)
         __builtin_trap();
 }
 
-std::string Save(const ConferenceDB& db)
-{
-    std::string s = "<";
-    db.SerializeValues(s);
-    Serializable::EndSerialization(s);
-    return s;
-}
-
-std::unique_ptr<ConferenceDB> Parse(std::string_view bytes)
-{
-    auto db = std::make_unique<ConferenceDB>();
-    MemoryInStream is(bytes);
-    if (!db->DeserializeValues(is) || !db->Validate())
-        return nullptr;
-    return db;
-}
-
 // As saved once: the file may hold reals more precisely than a save writes them, and the merge result is saved.
 std::unique_ptr<ConferenceDB> Load(std::string_view bytes)
 {
-    const auto db = Parse(bytes);
-    return db ? Parse(Save(*db)) : nullptr;
+    const auto db = LoadSnapshot(bytes);
+    return db ? LoadSnapshot(TakeSnapshot(*db)) : nullptr;
 }
 
 void Describe(const ConferenceDB& a, const ConferenceDB& b)
@@ -56,10 +39,10 @@ void CheckMerged(const MergeResult& r)
 {
     Check(r.merged != nullptr);
     Check(r.merged->Validate());
-    const std::string once = Save(*r.merged);
-    const auto again = Parse(once);
+    const std::string once = TakeSnapshot(*r.merged);
+    const auto again = LoadSnapshot(once);
     Check(again != nullptr);
-    Check(Save(*again) == once);
+    Check(TakeSnapshot(*again) == once);
 }
 
 } // namespace

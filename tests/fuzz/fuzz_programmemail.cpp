@@ -1,7 +1,7 @@
 // Feeds one or two databases (split at "\n====\n") to the programme mail scripts: the slot mails of each and the
 // change mails between them. Every script must quote what the database holds: outside the double quotes only
 // the sender's fixed words appear, and inside them every '"', '$', '`' and '\' is escaped.
-#include "ConferenceDB.h"
+#include "DatabaseSnapshot.h"
 #include "diff/ProgrammeMail.h"
 
 #include <cstdint>
@@ -14,15 +14,6 @@ void Check(bool ok)
 {
     if (!ok)
         __builtin_trap();
-}
-
-std::unique_ptr<ConferenceDB> Load(std::string_view bytes)
-{
-    auto db = std::make_unique<ConferenceDB>();
-    MemoryInStream is(bytes);
-    if (!db->DeserializeValues(is) || !db->Validate())
-        return nullptr;
-    return db;
 }
 
 // Scans the script as a POSIX shell reads words: unquoted text may hold only the parameters' plain characters,
@@ -64,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view all(reinterpret_cast<const char*>(data), size);
     constexpr std::string_view kSeparator = "\n====\n";
     const size_t at = all.find(kSeparator);
-    const auto first = Load(all.substr(0, at));
-    const auto second = at == std::string_view::npos ? nullptr : Load(all.substr(at + kSeparator.size()));
+    const auto first = LoadSnapshot(all.substr(0, at));
+    const auto second = at == std::string_view::npos ? nullptr : LoadSnapshot(all.substr(at + kSeparator.size()));
     const MailParameters params;
     for (const ConferenceDB* db : {first.get(), second.get()})
         if (db)
