@@ -15,6 +15,9 @@ std::string EscapeForDoubleQuotes(std::string_view value)
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
+        // No argument can hold a NUL byte: dash drops it and bash refuses a script that has one on its first line.
+        if (c == '\0')
+            continue;
         // Inside double quotes these four keep a special meaning; a backslash makes each literal.
         if (c == '\\' || c == '"' || c == '$' || c == '`')
             out += '\\';
@@ -68,6 +71,35 @@ std::string MailScriptText(const ConferenceDB& db, const MailParameters& params)
                                       PermissionMessage(*p, db, params.appWebPage));
     }
     return script;
+}
+
+bool MailFitsCommandLine(std::string_view from, std::string_view subject, std::string_view to, std::string_view message)
+{
+    return from.size() <= kMaxMailArgument && subject.size() <= kMaxMailArgument && to.size() <= kMaxMailArgument &&
+           message.size() <= kMaxMailArgument;
+}
+
+std::string TooLongMailName(const SciPerson& person)
+{
+    constexpr size_t kShown = 60;
+    std::string name = person.GetDisplayName();
+    if (name.size() > kShown) {
+        size_t cut = kShown;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        name = name.substr(0, cut) + "...";
+    }
+    return "Person #" + std::to_string(person.GetIndex()) + " (" + name + ")";
+}
+
+std::vector<std::string> PermissionMailsTooLong(const ConferenceDB& db, const MailParameters& params)
+{
+    std::vector<std::string> names;
+    for (const SciPerson* p : db.m_People.Entries())
+        if (!p->m_Email.empty() && !MailFitsCommandLine(db.m_ContactEmail, db.m_Name, p->m_Email,
+                                                        PermissionMessage(*p, db, params.appWebPage)))
+            names.push_back(TooLongMailName(*p));
+    return names;
 }
 
 size_t CountMailRecipients(const ConferenceDB& db)

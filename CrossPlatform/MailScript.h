@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class ConferenceDB;
 class SciPerson;
@@ -28,7 +29,8 @@ struct MailParameters
 };
 
 // `value` made literal inside a double-quoted POSIX shell argument: backslash, double quote, dollar sign and
-// backquote get a backslash before them; everything else (line feeds, non-ASCII text) stays as it is.
+// backquote get a backslash before them; a NUL byte, which no argument can hold, is left out; everything else
+// (line feeds, non-ASCII text) stays as it is.
 std::string EscapeForDoubleQuotes(std::string_view value);
 
 // One command line of a mail script: the sender with its options, every value quoted for the shell. Ends in a
@@ -46,6 +48,17 @@ std::string MailScriptText(const ConferenceDB& db, const MailParameters& params)
 
 // The number of people who get a command in MailScriptText.
 size_t CountMailRecipients(const ConferenceDB& db);
+
+// The longest single argument Linux passes to a program (MAX_ARG_STRLEN less its NUL). A command with a longer
+// value fails when the script runs ("Argument list too long") and that mail is not sent, so such a script is
+// refused before it is written.
+constexpr size_t kMaxMailArgument = 131071;
+bool MailFitsCommandLine(std::string_view from, std::string_view subject, std::string_view to,
+                         std::string_view message);
+// "Person #2 (Ada Lovelace)", the name cut short: how a refusal names the one whose mail does not fit.
+std::string TooLongMailName(const SciPerson& person);
+// The people whose permission mail does not fit, in table order.
+std::vector<std::string> PermissionMailsTooLong(const ConferenceDB& db, const MailParameters& params);
 
 // Writes the script atomically (an old file stays untouched on failure; an existing file keeps its permissions).
 // `executable` adds the execute bit for everyone who may read the file. False on failure, with an errno value in

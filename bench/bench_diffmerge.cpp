@@ -73,6 +73,35 @@ double RunMs(std::vector<std::string> args)
     return MsSince(t0);
 }
 
+// The merge of one talk's list of `n` speakers that both sides shortened, each at another end: the list merge,
+// which must stay linear in the list's length.
+double LongListMergeMs(size_t n, int reps)
+{
+    ConferenceDB db;
+    std::vector<index_t> speakers;
+    for (size_t i = 0; i < n; ++i) {
+        SciPerson p("P", "", std::to_string(i), "", "", "", "");
+        speakers.push_back(db.m_People.AddEntry(p));
+    }
+    Talk talk("Long list", 0, 10);
+    talk.m_Speakers = speakers;
+    db.m_Talks.AddEntry(talk);
+    const std::string bytes = TakeSnapshot(db);
+    auto base = LoadSnapshot(bytes), ours = LoadSnapshot(bytes), theirs = LoadSnapshot(bytes);
+    auto& o = ours->m_Talks.GetEntryByPos(0)->m_Speakers;
+    o.erase(o.begin());
+    theirs->m_Talks.GetEntryByPos(0)->m_Speakers.pop_back();
+    std::vector<double> ms;
+    for (int r = 0; r < reps; ++r) {
+        const auto t0 = Clock::now();
+        const MergeResult m = MergeDatabases(*base, *ours, *theirs);
+        ms.push_back(MsSince(t0));
+        if (!m.merged || m.merged->m_Talks.GetEntryByPos(0)->m_Speakers.size() != n - 2)
+            std::exit(1);
+    }
+    return Median(ms);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +158,10 @@ int main(int argc, char** argv)
     std::printf("  diff (with text)    %8.1f ms   goal of the whole command 1000 ms\n", Median(diff));
     std::printf("  merge (with check)  %8.1f ms   goal of the whole command 2000 ms\n", Median(merge));
     std::printf("  merge, %zu conflicts %6.1f ms\n", clashes, Median(mergeClashing));
+    const double list1 = LongListMergeMs(20000, reps), list2 = LongListMergeMs(40000, reps);
+    std::printf("  merge of a list of 20000 / 40000 members edited on both sides  %.1f / %.1f ms   (ratio %.2f; "
+                "linear: 2)\n",
+                list1, list2, list2 / list1);
     if (tool.empty())
         return 0;
 

@@ -6,6 +6,7 @@
 #include "diff/DatabaseMerge.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +20,12 @@ std::unique_ptr<ConferenceDB> LoadSide(const std::string& path, bool forGit)
         return std::make_unique<ConferenceDB>();
     tool::ReserveHeapForLoading(path);
     return tool::Load(path);
+}
+
+bool IsEmptyRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 int Diff(const std::vector<std::string>& args)
@@ -50,9 +57,16 @@ int Merge(const std::vector<std::string>& args)
     tool::Options opt;
     if (!tool::ParseOptions(args, {"-o"}, {"--theirs"}, opt) || opt.positional.size() != 3 || !opt.Get("-o"))
         return tool::kExitUsage;
+    // OUT may be OURS: that is how git runs the driver. Writing over BASE or THEIRS would lose what a conflict
+    // resolved against.
+    if (!tool::OutputIsNotInput(*opt.Get("-o"), {opt.positional[0], opt.positional[2]}))
+        return tool::kExitUsage;
     std::unique_ptr<ConferenceDB> dbs[3];
     for (int i = 0; i < 3; ++i) {
-        if (!(dbs[i] = LoadSide(opt.positional[i], false)))
+        // git hands its merge driver an empty BASE for a file that both branches added.
+        if (i == 0 && IsEmptyRegularFile(opt.positional[0]))
+            dbs[0] = std::make_unique<ConferenceDB>();
+        else if (!(dbs[i] = LoadSide(opt.positional[i], false)))
             return kNotLoaded;
     }
     MergeResult r =
@@ -89,5 +103,7 @@ AGENDARIUM_COMMAND("merge", "merge BASE OURS THEIRS -o OUT [--theirs]",
                    "    differently, an entry removed on one side and changed on the other, a reference to an entry\n"
                    "    the other side removed) are listed one a line, each resolved by keeping OURS (THEIRS with\n"
                    "    --theirs), so OUT always loads and validates. Exits 0 when clean, 1 with conflicts, 2 when a\n"
-                   "    file does not load or OUT cannot be written. As git's merge driver: merge %O %A %B -o %A.\n",
+                   "    file does not load or OUT cannot be written. OUT may be OURS (as git's merge driver:\n"
+                   "    merge %O %A %B -o %A), never BASE or THEIRS. An empty BASE file is an empty database (git\n"
+                   "    gives one for a file that both branches added).\n",
                    43, Merge)

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kExitTooLong = 3;
+
 int MailScript(const std::vector<std::string>& args)
 {
     tool::Options opt;
@@ -44,7 +46,16 @@ int MailScript(const std::vector<std::string>& args)
         mails = SlotMails(*db, params);
     else
         mails = {MailScriptText(*db, params), CountMailRecipients(*db),
-                 db->m_People.GetEntryCount() - CountMailRecipients(*db)};
+                 db->m_People.GetEntryCount() - CountMailRecipients(*db), PermissionMailsTooLong(*db, params)};
+    if (!mails.tooLong.empty()) {
+        std::fprintf(stderr,
+                     "The mail script was not written: a value of these mails is longer than the %zu bytes a "
+                     "command-line argument may hold, so the mail would not be sent.\n",
+                     kMaxMailArgument);
+        for (const std::string& name : mails.tooLong)
+            std::fprintf(stderr, "%s\n", name.c_str());
+        return kExitTooLong;
+    }
     int error = 0;
     if (!WriteMailScript(out, mails.script, true, &error)) {
         std::fprintf(stderr, "The mail script could not be written!\ncannot write %s: %s\n", out.c_str(),
@@ -71,5 +82,6 @@ AGENDARIUM_COMMAND(
     "    sessions were added, cancelled or moved (day, time, room, session) since the database OLD,\n"
     "    saying what changed; --slots mails every speaker and chair of the programme where it puts\n"
     "    them. Exits 1 when DB (or OLD) does not load, 2 when OUT cannot be written (OUT is then left\n"
-    "    as it was).\n",
+    "    as it was), 3 when a value of a mail is longer than a command-line argument may hold (the\n"
+    "    people concerned are named; nothing is written).\n",
     70, MailScript)

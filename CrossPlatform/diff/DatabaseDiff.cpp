@@ -1,6 +1,7 @@
 #include "diff/DatabaseDiff.h"
 
 #include "ConferenceDB.h"
+#include "imports/TextTools.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,12 +241,23 @@ std::string FieldText(const FieldDiff& c, const ConferenceDB& oldDb, const Confe
     return c.field + " " + ValueText(oldDb, c.before, c.target) + " → " + ValueText(newDb, c.after, c.target);
 }
 
+// JSON text is UTF-8: a byte that begins no well-formed sequence (a database may hold any) becomes U+FFFD.
 std::string JsonString(const std::string& s)
 {
     std::string out = "\"";
-    for (char ch : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
         const auto u = static_cast<unsigned char>(ch);
-        if (ch == '"' || ch == '\\') {
+        unsigned int cp = 0;
+        if (u >= 0x80) {
+            const size_t n = DecodeUtf8(s, i, cp);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+        } else if (ch == '"' || ch == '\\') {
             out += '\\';
             out += ch;
         } else if (u < 0x20) {

@@ -78,18 +78,19 @@ bool SameEntry(const Slot& a, const Slot& b)
     return true;
 }
 
-bool Contains(const std::vector<index_t>& v, index_t x)
+using IndexSet = std::unordered_set<index_t>;
+
+IndexSet SetOf(const std::vector<index_t>& v)
 {
-    return std::find(v.begin(), v.end(), x) != v.end();
+    return IndexSet(v.begin(), v.end());
 }
 
-bool HasDuplicates(std::vector<index_t> v)
+bool HasDuplicates(const std::vector<index_t>& v)
 {
-    std::sort(v.begin(), v.end());
-    return std::adjacent_find(v.begin(), v.end()) != v.end();
+    return SetOf(v).size() != v.size();
 }
 
-std::vector<index_t> Restricted(const std::vector<index_t>& v, const std::unordered_set<index_t>& keep)
+std::vector<index_t> Restricted(const std::vector<index_t>& v, const IndexSet& keep)
 {
     std::vector<index_t> out;
     for (index_t x : v)
@@ -98,29 +99,47 @@ std::vector<index_t> Restricted(const std::vector<index_t>& v, const std::unorde
     return out;
 }
 
-// `x` without what `y` removed from `base`, with what `y` added placed after its predecessor in `y`.
+// `x` without what `y` removed from `base`, with what `y` added placed after its predecessor in `y` (after what
+// `x` itself added there: each side's additions stay together). Linear: a list may be long.
 std::vector<index_t> ApplyListChanges(const std::vector<index_t>& base, const std::vector<index_t>& x,
                                       const std::vector<index_t>& y)
 {
-    std::vector<index_t> out;
+    const IndexSet inBase = SetOf(base), inY = SetOf(y);
+    std::vector<index_t> kept;
     for (index_t e : x)
-        if (!(Contains(base, e) && !Contains(y, e)))
-            out.push_back(e);
-    for (size_t k = 0; k < y.size(); ++k) {
-        const index_t e = y[k];
-        if (Contains(base, e) || Contains(out, e))
-            continue;
-        auto at = out.begin();
-        for (size_t j = k; j-- > 0;)
-            if (auto it = std::find(out.begin(), out.end(), y[j]); it != out.end()) {
-                at = it + 1;
-                break;
-            }
-        // After what `x` itself added there: each side's additions stay together.
-        while (at != out.end() && !Contains(base, *at) && !Contains(y, *at))
-            ++at;
-        out.insert(at, e);
+        if (!(inBase.count(e) && !inY.count(e)))
+            kept.push_back(e);
+    IndexSet present(kept.begin(), kept.end());
+    // What `y` added, grouped by the nearest member before it that the result holds (0: none, the front).
+    constexpr index_t kFront = 0;
+    std::unordered_map<index_t, std::vector<index_t>> after;
+    index_t anchor = kFront;
+    for (index_t e : y) {
+        if (!inBase.count(e) && !present.count(e)) {
+            after[anchor].push_back(e);
+            present.insert(e);
+            continue; // the next addition follows this one, in the same group
+        }
+        if (present.count(e))
+            anchor = e;
     }
+    std::vector<index_t> out;
+    out.reserve(present.size());
+    const std::vector<index_t>* pending = after.count(kFront) ? &after[kFront] : nullptr;
+    for (index_t e : kept) {
+        const bool ownAddition = !inBase.count(e) && !inY.count(e);
+        if (!ownAddition && pending) {
+            out.insert(out.end(), pending->begin(), pending->end());
+            pending = nullptr;
+        }
+        out.push_back(e);
+        if (!ownAddition) {
+            auto it = after.find(e);
+            pending = it == after.end() ? nullptr : &it->second;
+        }
+    }
+    if (pending)
+        out.insert(out.end(), pending->begin(), pending->end());
     return out;
 }
 
@@ -129,9 +148,10 @@ std::vector<index_t> ApplyListChanges(const std::vector<index_t>& base, const st
 bool MergeList(const std::vector<index_t>& b, const std::vector<index_t>& o, const std::vector<index_t>& t,
                bool preferTheirs, std::vector<index_t>& out)
 {
-    std::unordered_set<index_t> common;
+    const IndexSet inO = SetOf(o), inT = SetOf(t);
+    IndexSet common;
     for (index_t e : b)
-        if (Contains(o, e) && Contains(t, e))
+        if (inO.count(e) && inT.count(e))
             common.insert(e);
     const auto cb = Restricted(b, common), co = Restricted(o, common), ct = Restricted(t, common);
     const bool orderConflict = co != cb && ct != cb && co != ct;
@@ -351,6 +371,12 @@ void Merger::RepairReferences()
                         }
                         const Slot* fromOurs = m_Ours[tk].Find(x);
                         const Slot* fromTheirs = m_Theirs[tk].Find(x);
+                        // Named by no version: the side it came from held it so, where its class lets a
+                        // reference dangle (a tutorial's organizers); the merge removed nothing here.
+                        if (!fromOurs && !fromTheirs && !m_Base[tk].Find(x)) {
+                            keep.push_back(x);
+                            continue;
+                        }
                         const bool keptSideRemoved = !(m_PreferTheirs ? fromTheirs : fromOurs);
                         const bool mayDrop =
                             f.kind == FieldKind::ReferenceList || ReferenceMayBeNone(r.slots[p].cls->tag, f);

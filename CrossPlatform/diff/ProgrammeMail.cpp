@@ -72,8 +72,12 @@ ProgrammeMails Write(const ConferenceDB& db, const ConferenceDB* oldDb, const It
             ++out.withoutAddress;
             return;
         }
-        out.script += MailCommandLine(params, db.m_ContactEmail, db.m_Name + ": " + subject, p.m_Email,
-                                      Message(db, p, intro, what));
+        const std::string fullSubject = db.m_Name + ": " + subject, message = Message(db, p, intro, what);
+        if (!MailFitsCommandLine(db.m_ContactEmail, fullSubject, p.m_Email, message)) {
+            out.tooLong.push_back(TooLongMailName(p));
+            return;
+        }
+        out.script += MailCommandLine(params, db.m_ContactEmail, fullSubject, p.m_Email, message);
         ++out.mails;
     };
     for (const SciPerson* p : db.m_People.Entries())

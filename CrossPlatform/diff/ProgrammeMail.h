@@ -7,6 +7,7 @@
 #include "MailScript.h"
 
 #include <string>
+#include <vector>
 
 class ConferenceDB;
 
@@ -15,6 +16,8 @@ struct ProgrammeMails
     std::string script;
     size_t mails = 0;          // commands in the script
     size_t withoutAddress = 0; // people concerned who have no e-mail address (no command)
+    // People whose mail does not fit on a command line (no command; see MailScript.h).
+    std::vector<std::string> tooLong;
 };
 
 // A "your slot" mail to every speaker of a talk in a session and every chair of a session.

@@ -62,6 +62,23 @@ private slots:
         QCOMPARE(QString::fromUtf8(ReadBytes(Path("changes.txt"))),
                  "Changes from other.db to conf.db\n\n" + lines + "\n");
 
+        // The list is never written over a database it compares.
+        const QByteArray other = ReadBytes(Path("other.db")), open = ReadBytes(Path("conf.db"));
+        QVERIFY(QFile::link(Path("conf.db"), Path("link.txt")));
+        for (const QString& target : {Path("other.db"), Path("link.txt")}) {
+            m_pPrompts->AnswerOpenFile(Path("other.db"));
+            m_pPrompts->AnswerMessage(QStringLiteral("Save Change List..."));
+            m_pPrompts->AnswerSaveFile(target);
+            m_pPrompts->AnswerMessage(QMessageBox::Ok);
+            Click("m_CompareButton");
+            QCOMPARE(m_pPrompts->Asked().back().icon, QMessageBox::Critical);
+            QVERIFY2(m_pPrompts->Asked().back().informativeText.endsWith(
+                         "; writing it would destroy what is read. Choose another output file."),
+                     qPrintable(m_pPrompts->Asked().back().informativeText));
+        }
+        QCOMPARE(ReadBytes(Path("other.db")), other);
+        QCOMPARE(ReadBytes(Path("conf.db")), open);
+
         m_pPrompts->AnswerOpenFile(Path("conf.db"));
         m_pPrompts->AnswerMessage(QMessageBox::Ok);
         Click("m_CompareButton");
@@ -96,6 +113,20 @@ private slots:
                               "Building 'Main hall' (#1): latitude 48.1 → 48.2";
         QCOMPARE(box.informativeText, lines);
         QCOMPARE(box.buttons, (QStringList{"Deploy", "Deploy and Save Change Log...", "Cancel"}));
+        QCOMPARE(ReadBytes(Server() + "/conf.zip"), archive);
+        QCOMPARE(Records(Server()).at(0).m_Version, 0);
+        // A change log over the database or the server's archive is refused, and the question comes again.
+        const QByteArray open = ReadBytes(Path("conf.db"));
+        for (const QString& target : {Path("conf.db"), Server() + "/conf.zip"}) {
+            m_pPrompts->AnswerDirectory(Server());
+            m_pPrompts->AnswerMessage(QStringLiteral("Deploy and Save Change Log..."));
+            m_pPrompts->AnswerSaveFile(target);
+            m_pPrompts->AnswerMessage(QMessageBox::Ok);
+            m_pPrompts->AnswerMessage(QMessageBox::Cancel);
+            Click("m_DeployButton");
+            QCOMPARE(m_pPrompts->Asked().back().text, "Deploy these changes since version 0 on this server?");
+        }
+        QCOMPARE(ReadBytes(Path("conf.db")), open);
         QCOMPARE(ReadBytes(Server() + "/conf.zip"), archive);
         QCOMPARE(Records(Server()).at(0).m_Version, 0);
 

@@ -2,6 +2,7 @@
 // it writes, run against a fake sender.
 #include "ConferenceDB.h"
 #include "DatabaseSnapshot.h"
+#include "MailScript.h"
 #include "MailScriptRun.h"
 #include "ScriptedPrompts.h"
 #include "mail/PermissionMail.h"
@@ -93,6 +94,20 @@ private slots:
             prompts.AnswerMessage(QMessageBox::Ok);
             QVERIFY(!peopleProgrammeMail(&db, &window, prompts));
             QCOMPARE(prompts.MessageTexts().last(), "The database failed to load!");
+        }
+        {
+            // A slot mail too long for a command line: refused, naming the chair, nothing written.
+            ConferenceDB huge;
+            BuildRichConference(huge);
+            huge.m_People.GetEntryByIndex(1)->m_LastName = std::string(kMaxMailArgument, 'Z');
+            ScriptedPrompts prompts;
+            prompts.AnswerMessage(QStringLiteral("Everyone's slot"));
+            prompts.AnswerSaveFile(tmp.filePath("slots.sh"));
+            prompts.AnswerDialog(AcceptWithSender);
+            prompts.AnswerMessage(QMessageBox::Ok);
+            QVERIFY(!peopleProgrammeMail(&huge, &window, prompts));
+            QCOMPARE(prompts.MessageTexts().last(), "The mail script was not written!");
+            QVERIFY(prompts.Asked().back().informativeText.contains("\nPerson #1 (Jo ZZZ"));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"broken.db"});
         ConferenceDB empty;

@@ -3,6 +3,7 @@
 #include "DatabaseSnapshot.h"
 #include "diff/DatabaseDiff.h"
 #include "diff/DatabaseMerge.h"
+#include "imports/TextTools.h"
 #include "model/RichConference.h"
 
 #include <QJsonArray>
@@ -252,6 +253,12 @@ private slots:
         const QJsonArray fields = entry["fields"].toArray();
         QCOMPARE(fields.size(), 2);
         QCOMPARE(fields[0]["field"].toString(), "title");
+        // A title that is not UTF-8 still gives UTF-8 JSON: the stray byte is U+FFFD, the text around it kept.
+        auto broken = Edited(Base(), [](ConferenceDB& db) { S(db, 1).m_Title = "A\xff\xc3(B\xe6\x9d\xb1"; });
+        const std::string json = DiffJson(DiffDatabases(Base(), *broken), Base(), *broken);
+        QVERIFY(IsValidUtf8(json));
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(json))["changes"][0]["name"].toString(),
+                 QString::fromUtf8("A\uFFFD\uFFFD(B\u6771"));
         QCOMPARE(fields[1]["field"].toString(), "start");
         QCOMPARE(fields[1]["old"].toInt(), 570);
         QCOMPARE(fields[1]["new"].toInt(), 600);
@@ -333,6 +340,10 @@ private slots:
             << Edit([](ConferenceDB& db) { db.m_Talks.GetEntryByIndex(4)->m_Speakers.push_back(4); }) << true
             << QStringList{kNoMoves, "Talk 'Plain talk' (#4): speakers 'Zoë' → 'Zoë', 'Una Known'"}
             << QStringList{"Talk 'Plain talk' (#4): speakers names Person #4, which ours removed; entry kept"};
+        QTest::newRow("tutorial organizer that no version has")
+            << Edit([](ConferenceDB& db) { static_cast<Tutorial&>(S(db, 6)).m_Organizers.push_back(28); })
+            << Edit([](ConferenceDB& db) { S(db, 1).m_Title = "Ours"; }) << Edit() << false
+            << QStringList{kNoMoves, "Session 'Ours' (#1): title 'Examples I' → 'Ours'"} << QStringList();
         QTest::newRow("reference to a required entry theirs removed")
             << Edit([](ConferenceDB& db) {
                    Building b("Shed", {0, 0}, {Floorplan("Floor", "shed.png", 1)});

@@ -120,6 +120,37 @@ private slots:
         QVERIFY(QDir(run.Home()).isEmpty());
     }
 
+    // NUL bytes (which a database may hold) cannot reach an argument: they are left out, so both shells run the
+    // script and pass the rest unchanged.
+    void nulBytesLeftOut_data()
+    {
+        QTest::addColumn<QString>("shell");
+        QTest::newRow("sh") << "sh";
+        QTest::newRow("bash") << "bash";
+    }
+    void nulBytesLeftOut()
+    {
+        QFETCH(QString, shell);
+        using namespace std::string_literals;
+        ConferenceDB db;
+        db.m_Name = "Con\0f"s;
+        db.m_ContactEmail = "a@b\0.org"s;
+        SciPerson p("A\0\""s, "", "B", "p@example.org\0$(touch PWNED)"s, "", "", "");
+        db.m_People.AddEntry(p);
+
+        QTemporaryDir tmp;
+        MailScriptRun run(tmp.path());
+        QVERIFY(run.WriteScript(Bytes(MailScriptText(db, MailParameters()))));
+        QVERIFY2(run.Run(shell), run.Errors().constData());
+        QCOMPARE(run.Errors(), QByteArray());
+        const QList<SenderCall> calls = run.Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].mid(2, 6),
+                 (QList<QByteArray>{"-f", "a@b.org", "-u", "Conf", "-t", "p@example.org$(touch PWNED)"}));
+        QVERIFY(calls[0].last().startsWith("Dear A\" B!"));
+        QCOMPARE(run.WorkEntries(), (QStringList{"mail.sh", "sendEmail"}));
+    }
+
     // Failures leave what was there and say why; an existing script keeps its permissions unless the caller asks
     // for an executable one.
     void writeFailures_data()

@@ -279,6 +279,12 @@ private slots:
                                      << "conf.db";
         QTest::newRow("export PDF") << QStringList{"export", "%1/conf.db", "%1/sym.db", "--format", "pdf"} << "sym.db"
                                     << "conf.db";
+        QTest::newRow("merge over its base")
+            << QStringList{"merge", "%1/conf.db", "%1/list.csv", "%1/list.csv", "-o", "%1/hard.db"} << "hard.db"
+            << "conf.db";
+        QTest::newRow("merge over theirs")
+            << QStringList{"merge", "%1/list.csv", "%1/list.csv", "%1/conf.db", "-o", "%1/sym.db"} << "sym.db"
+            << "conf.db";
         QTest::newRow("import-special over its list")
             << QStringList{"import-special", "%1/conf.db", "--authors", "%1/list.csv", "-o", "%1/list.csv"}
             << "list.csv"

@@ -91,6 +91,16 @@ private slots:
         QCOMPARE(RunAgendarium({"diff", theirs, out}).code, 0);
 
         QCOMPARE(RunAgendarium({"merge", base, ours, dir.filePath("missing.db"), "-o", out}).code, 2);
+        // An empty BASE, as git gives its driver for a file both branches added: every entry was added on both
+        // sides, the same ones once, the session each side changed twice (theirs renumbered).
+        const QString empty = dir.filePath("empty.db");
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        ToolRun added = RunAgendarium({"merge", empty, ours, theirs, "-o", out});
+        QCOMPARE(added.code, 0);
+        QVERIFY2(added.out.startsWith("Session 'Examples I' (#1) of theirs is now #"), qPrintable(added.out));
+        QCOMPARE(RunAgendarium({"check", out}).code, 0);
+        // Only BASE: an empty side is damage.
+        QCOMPARE(RunAgendarium({"merge", base, empty, theirs, "-o", out}).code, 2);
         QCOMPARE(RunAgendarium({"merge", base, ours, theirs}).code, 64);
     }
 

@@ -145,6 +145,41 @@ private slots:
         QCOMPARE(slotRun.out, "Wrote 5 mail commands (people concerned without an e-mail address: 0).\n");
         QVERIFY(ReadFile(out).rfind("sendEmail ", 0) == 0);
     }
+    // A value longer than one command-line argument may hold would make its command fail when the script runs
+    // ("Argument list too long"), and that mail would silently not be sent: nothing is written, and the person is
+    // named.
+    void tooLongForACommandLine_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("permission mails") << QStringList();
+        QTest::newRow("slots") << QStringList{"--slots"};
+        QTest::newRow("changes") << QStringList{"--changes-since", "%1/empty.db"};
+    }
+    void tooLongForACommandLine()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir tmp;
+        const QString demo = tmp.filePath("demo.db");
+        QCOMPARE(Agendarium({"demo", demo}).code, 0);
+        ConferenceDB db(demo.toStdString());
+        QVERIFY(db.m_bOK);
+        for (SciPerson* p : db.m_People.Entries())
+            p->m_LastName = std::string(kMaxMailArgument, 'Z');
+        QVERIFY(db.SerializeFile(demo.toStdString()));
+        QVERIFY(ConferenceDB().SerializeFile(tmp.filePath("empty.db").toStdString()));
+        for (QString& o : options)
+            o.replace("%1", tmp.path());
+
+        const Run r = Agendarium(QStringList{"mail-script", demo, tmp.filePath("out.sh")} + options);
+        QCOMPARE(r.code, 3);
+        QVERIFY2(r.err.startsWith("The mail script was not written: a value of these mails is longer than the 131071 "
+                                  "bytes a command-line argument may hold, so the mail would not be sent.\nPerson #1 "
+                                  "(Ada ZZZ"),
+                 qPrintable(r.err.left(300)));
+        QVERIFY(r.err.size() < 2000);
+        QVERIFY(!QFile::exists(tmp.filePath("out.sh")));
+    }
+
     void failures()
     {
         QFETCH(QString, db);

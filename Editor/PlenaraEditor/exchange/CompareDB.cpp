@@ -9,9 +9,11 @@
 #include "Utf8.h"
 #include "diff/DatabaseDiff.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,14 +30,37 @@ QString Listing(const std::vector<std::string>& lines)
     return shown.join(QLatin1Char('\n'));
 }
 
+// The input among `inputs` that `path` is (the same file, also through a link), or an empty string.
+QString InputAt(const QString& path, const QStringList& inputs)
+{
+    struct stat o {};
+    if (::stat(QFile::encodeName(path).constData(), &o) != 0)
+        return QString();
+    for (const QString& in : inputs) {
+        struct stat i {};
+        if (!in.isEmpty() && ::stat(QFile::encodeName(in).constData(), &i) == 0 && i.st_dev == o.st_dev &&
+            i.st_ino == o.st_ino)
+            return in;
+    }
+    return QString();
+}
+
 // Asks for a file and writes `header` and the lines to it; false when cancelled or the file could not be written.
+// A file among `inputs` (the databases compared, the server's files) is refused: the list would replace it.
 bool SaveChangeList(QWidget* window, const QString& caption, const std::string& header,
-                    const std::vector<std::string>& lines)
+                    const std::vector<std::string>& lines, const QStringList& inputs)
 {
     const QString path =
         Prompts::Get().GetSaveFileName(window, caption, QString(), QStringLiteral("Text Files (*.txt)"));
     if (path.isEmpty())
         return false;
+    if (const QString in = InputAt(path, inputs); !in.isEmpty()) {
+        Prompts::Get().Critical(window, QStringLiteral("The change list could not be written!"), QString(),
+                                QStringLiteral("%1 is the input file %2; writing it would destroy what is read. "
+                                               "Choose another output file.")
+                                    .arg(path, in));
+        return false;
+    }
     std::string text = header;
     for (const std::string& l : lines)
         text += l + "\n";
@@ -80,9 +105,10 @@ void compareWithDB(EditorContext& ctx)
     box.informativeText = Listing(lines);
     box.customButtons = {{QStringLiteral("Save Change List..."), QMessageBox::ActionRole}};
     if (Prompts::Get().Message(box).IsCustom(0))
-        SaveChangeList(
-            window, QStringLiteral("Save Change List"),
-            "Changes from " + ToUtf8(name) + " to " + ToUtf8(QFileInfo(ctx.GetFileName()).fileName()) + "\n\n", lines);
+        SaveChangeList(window, QStringLiteral("Save Change List"),
+                       "Changes from " + ToUtf8(name) + " to " + ToUtf8(QFileInfo(ctx.GetFileName()).fileName()) +
+                           "\n\n",
+                       lines, {path, ctx.GetFileName()});
 }
 
 bool ConfirmDeployChanges(EditorContext& ctx, const QString& serverDir)
@@ -121,8 +147,9 @@ bool ConfirmDeployChanges(EditorContext& ctx, const QString& serverDir)
             return false;
         const std::string header = "Changes of " + db.m_Name + " from version " + std::to_string(deployed.version) +
                                    " to version " + std::to_string(deployed.version + 1) + "\n\n";
-        if (SaveChangeList(window, QStringLiteral("Save Change Log"), header, lines))
+        const QStringList inputs{ctx.GetFileName(), serverDir + QStringLiteral("/Meta.db"), deployed.archivePath};
+        if (SaveChangeList(window, QStringLiteral("Save Change Log"), header, lines, inputs))
             return true;
-        // Cancelled the file dialog: the question again.
+        // Cancelled the file dialog, or the file could not be written or was refused: the question again.
     }
 }

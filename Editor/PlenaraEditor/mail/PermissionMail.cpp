@@ -51,6 +51,22 @@ bool WriteScript(const QString& path, const std::string& script, Prompts& prompt
     return true;
 }
 
+// A mail that does not fit on a command line would fail when the script runs: nothing is written.
+bool RefuseTooLong(QWidget* parent, const std::vector<std::string>& names, Prompts& prompts)
+{
+    if (names.empty())
+        return false;
+    QStringList shown;
+    for (const std::string& n : names)
+        shown << QString::fromStdString(n);
+    prompts.Critical(parent, QStringLiteral("The mail script was not written!"), QString(),
+                     QStringLiteral("A value of these mails is longer than the %1 bytes a command-line argument may "
+                                    "hold, so the mail would not be sent:\n")
+                             .arg(kMaxMailArgument) +
+                         shown.join(QLatin1Char('\n')));
+    return true;
+}
+
 } // namespace
 
 bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
@@ -59,7 +75,9 @@ bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prom
         return false;
     QString path;
     MailParameters params;
-    return AskScript(parent, prompts, path, params) && WriteScript(path, MailScriptText(*db, params), prompts);
+    return AskScript(parent, prompts, path, params) &&
+           !RefuseTooLong(parent, PermissionMailsTooLong(*db, params), prompts) &&
+           WriteScript(path, MailScriptText(*db, params), prompts);
 }
 
 bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
@@ -95,7 +113,7 @@ bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& promp
     if (!AskScript(parent, prompts, path, params))
         return false;
     const ProgrammeMails mails = old ? ChangeMails(*old, *db, params) : SlotMails(*db, params);
-    if (!WriteScript(path, mails.script, prompts))
+    if (RefuseTooLong(parent, mails.tooLong, prompts) || !WriteScript(path, mails.script, prompts))
         return false;
     prompts.Information(parent, QStringLiteral("Mails in the script: %1 (people concerned without an e-mail "
                                                "address: %2).")
