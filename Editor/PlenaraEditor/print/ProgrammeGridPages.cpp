@@ -120,7 +120,7 @@ void PaintPart(QPainter& p, const DayGridBlock& b, const PartFit& fit, int listP
     p.drawRect(box);
     p.setClipRect(box, Qt::IntersectClip);
     const QRectF text = TextBox(fit.rect);
-    const QFont& base = p.font();
+    const QFont base = p.font();
     double y = text.top();
     auto draw = [&](const QFont& font, const QString& s, double x, double at) {
         const QFontMetricsF fm(font);
