@@ -44,6 +44,21 @@ void KeepUsedColumns(DayGridLayout& layout)
     layout.columns = std::move(kept);
 }
 
+// The print spans the hours the day uses; the screen keeps at least 8:00 to 18:00 to drop sessions into.
+void KeepUsedHours(DayGridLayout& layout)
+{
+    if (layout.blocks.empty())
+        return;
+    int first = layout.lastMinute, last = layout.firstMinute;
+    for (const DayGridBlock& b : layout.blocks) {
+        const QRectF r = layout.BlockRect(b);
+        first = std::min(first, static_cast<int>(std::floor(layout.MinuteAtY(r.top()) + 1e-6)));
+        last = std::max(last, static_cast<int>(std::ceil(layout.MinuteAtY(r.bottom()) - 1e-6)));
+    }
+    layout.firstMinute = std::max(layout.firstMinute, first / 60 * 60);
+    layout.lastMinute = std::min(layout.lastMinute, std::max(layout.firstMinute + 60, (last + 59) / 60 * 60));
+}
+
 QString TalkLine(int minute, const QString& title)
 {
     return PrintClock(std::clamp(minute, 0, 24 * 60)) + QLatin1Char(' ') + PrintText(title.toStdString());
@@ -75,6 +90,12 @@ QFont Scaled(const QFont& base, double pt, bool bold = false)
     return f;
 }
 
+// The smallest talk line that still says something: the time and the first letters of the title.
+bool TalkLineFits(const QFont& small, double width)
+{
+    return QFontMetricsF(small).horizontalAdvance(QStringLiteral("00:00 Mmmm\u2026")) <= width;
+}
+
 // The title, then the kind and times while all talks still fit below them at some size; otherwise the talks at the
 // smallest size with the last line saying how many more there are.
 PartFit FitPart(const QFont& base, const QRectF& rect, const std::vector<size_t>& talks)
@@ -91,8 +112,9 @@ PartFit FitPart(const QFont& base, const QRectF& rect, const std::vector<size_t>
     for (bool kind : {true, false}) {
         const double left = room - line * (kind ? 2 : 1);
         for (double pt : kTalkPt) {
-            const double h = QFontMetricsF(Scaled(base, pt)).height();
-            if (left >= 0 && left + 1e-6 >= static_cast<double>(n) * h) {
+            const QFont small = Scaled(base, pt);
+            if (left >= 0 && left + 1e-6 >= static_cast<double>(n) * QFontMetricsF(small).height() &&
+                (n == 0 || TalkLineFits(small, text.width() - 8))) {
                 fit.kind = kind;
                 fit.talkPt = pt;
                 fit.shown = talks;
@@ -101,12 +123,28 @@ PartFit FitPart(const QFont& base, const QRectF& rect, const std::vector<size_t>
         }
     }
     fit.talkPt = kTalkPt[std::size(kTalkPt) - 1];
-    const int lines = static_cast<int>(std::floor((room - line) / QFontMetricsF(Scaled(base, fit.talkPt)).height() + 1e-6));
+    const QFont small = Scaled(base, fit.talkPt);
+    int lines = static_cast<int>(std::floor((room - line) / QFontMetricsF(small).height() + 1e-6));
+    // Too narrow for a talk line: the count alone, if even that fits.
+    if (!TalkLineFits(small, text.width() - 8))
+        lines = std::min(lines, 1);
     const size_t k = static_cast<size_t>(std::max(0, lines - 1));
     fit.shown.assign(talks.begin(), talks.begin() + static_cast<std::ptrdiff_t>(k));
     fit.hidden.assign(talks.begin() + static_cast<std::ptrdiff_t>(k), talks.end());
-    fit.more = lines >= 1;
+    fit.more = lines >= 1 && QFontMetricsF(small).horizontalAdvance(QStringLiteral("+99")) <= text.width() - 8;
     return fit;
+}
+
+// "+3 more — see page 12", shorter where the block is narrow.
+QString MoreText(const QFontMetricsF& fm, size_t count, int page, double width)
+{
+    const QString n = QString::number(count);
+    const QString p = QString::number(page);
+    for (const QString& s : {QStringLiteral("+%1 more \u2014 see page %2").arg(n, p),
+                             QStringLiteral("+%1 more, p. %2").arg(n, p), QStringLiteral("+%1 p. %2").arg(n, p)})
+        if (fm.horizontalAdvance(s) <= width)
+            return s;
+    return QStringLiteral("+") + n;
 }
 
 // The block as the screen draws it (fill, border, title, kind and times), then the talks that fit at their times.
@@ -148,7 +186,7 @@ void PaintPart(QPainter& p, const DayGridBlock& b, const PartFit& fit, int listP
         y = ty + draw(small, TalkLine(t.start, t.title), 8, ty);
     }
     if (fit.more)
-        draw(small, QStringLiteral("+%1 more \u2014 see page %2").arg(fit.hidden.size()).arg(listPage), 8,
+        draw(small, MoreText(QFontMetricsF(small), fit.hidden.size(), listPage, text.width() - 8), 8,
              std::max(y, last - h));
     p.restore();
 }
@@ -272,6 +310,7 @@ DayPlan PlanDay(const ConferenceDB& db, index_t dayIndex, const QFont& base, dou
     d.layout = BuildDayGridLayout(db, dayIndex, metrics);
     DayGridLayout& layout = d.layout;
     KeepUsedColumns(layout);
+    KeepUsedHours(layout);
     const int columns = static_cast<int>(layout.columns.size());
     const double minutes = std::max(60, layout.lastMinute - layout.firstMinute);
     const double body = height - kTitleBand - kLegendBand - metrics.headerHeight;
