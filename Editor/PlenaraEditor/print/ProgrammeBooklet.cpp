@@ -220,8 +220,10 @@ void Booklet::Prepare(QTextDocument& doc, double width)
 {
     doc.setUndoRedoEnabled(false);
     doc.setDocumentMargin(0);
-    // One long page: Paginate cuts it where the booklet's rules allow.
-    doc.setPageSize(QSizeF(width, -1));
+    // One long page that Paginate cuts where the booklet's rules allow. Not an unbounded one: Qt lays out a document
+    // without a page height step by step, which for a large index takes minutes. A break of this page only leaves a
+    // gap, which Paginate reads as a page break.
+    doc.setPageSize(QSizeF(width, 1e7));
     doc.setDefaultFont(PrintFont(10));
     // Long words (a 2,000-character title without a space) break anywhere rather than run off the page.
     QTextOption option = doc.defaultTextOption();
