@@ -285,7 +285,8 @@ void PaintList(QPainter& p, const DayPlan& d, const ListMetrics& m, int page, do
             used = 0;
         }
         const QString heading = PrintSpan(b.start, b.end) + QStringLiteral("  ") +
-                                PrintTitle(b.title.toStdString(), QStringLiteral("Untitled session"));
+                                PrintTitle(b.title.toStdString(), QStringLiteral("Untitled session")) +
+                                QStringLiteral(" \u00B7 ") + d.layout.columns[static_cast<size_t>(b.column)].header;
         draw(heading, true);
         ++used;
         for (size_t t : c.talks) {
