@@ -195,6 +195,13 @@ void TestProgrammePdf::indexPointsAtPagesHoldingTheName()
         shown[Q(r->GetDisplayName(&db))] = Q(r->GetDisplayName(&db));
 
     static const QRegularExpression entry(QStringLiteral("^(.*\\S)\\s{2,}(\\d+)$"));
+    // A column of the index begins with a heading or a name, never with entries torn from their name.
+    for (int page = firstIndexPage; page < pages.size(); ++page)
+        for (const QString& column : {left[page], right[page]}) {
+            const QString first = column.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+            QVERIFY2(first.isEmpty() || !entry.match(first).hasMatch(),
+                     qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(first)));
+        }
     std::set<QString> listed;
     QString current;
     int entries = 0;

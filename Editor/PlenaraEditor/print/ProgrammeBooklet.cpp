@@ -85,6 +85,9 @@ bool KeepsWithNext(Style style, Style next)
     case Style::TalkPeople:
         // A talk's title with its speakers and authors.
         return next == Style::TalkPeople;
+    case Style::IndexEntry:
+        // A name's entries under it, unless they fill more than a column.
+        return next == Style::IndexEntry;
     default:
         return false;
     }
