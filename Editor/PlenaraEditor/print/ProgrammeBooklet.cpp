@@ -176,6 +176,7 @@ public:
     size_t m_Unscheduled = 0;
     bool m_bHasIndex = false;
     double m_ColumnWidth = 0; // of the index, in device pixels
+    std::vector<QString> m_IndexPages; // by block of the index: the page number of an entry
     int m_Columns = 1;
 
 private:
@@ -287,9 +288,10 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         heavy = true;
         break;
     case Style::IndexEntry:
+        // The page number is painted in the right margin beside the last line (m_IndexPages), so that a label
+        // that fills its lines never pushes the number onto a line of its own.
         block.setLeftMargin(5 * m_MmPx * m_DeviceScale);
-        block.setTabPositions(
-            {QTextOption::Tab(m_ColumnWidth / m_DeviceScale - 5 * m_MmPx, QTextOption::RightTab)});
+        block.setRightMargin(11 * m_MmPx * m_DeviceScale);
         size = 9;
         break;
     case Style::Note:
@@ -564,9 +566,12 @@ void Booklet::BuildIndex(int firstBodyPage)
         AddBlock(m_Cursor, Style::IndexHeading, QString(), heading);
         for (const auto& [name, entries] : names) {
             AddBlock(m_Cursor, Style::IndexName, QString(), name);
-            for (const auto& [item, page] : *entries)
-                AddBlock(m_Cursor, Style::IndexEntry, QString(),
-                         m_Items[static_cast<size_t>(item)].label + QLatin1Char('\t') + QString::number(page));
+            for (const auto& [item, page] : *entries) {
+                const size_t block = static_cast<size_t>(
+                    AddBlock(m_Cursor, Style::IndexEntry, QString(), m_Items[static_cast<size_t>(item)].label));
+                m_IndexPages.resize(std::max(m_IndexPages.size(), block + 1));
+                m_IndexPages[block] = QString::number(page);
+            }
         }
         m_bHasIndex = true;
     };
@@ -610,8 +615,10 @@ void Booklet::BuildIndex(int firstBodyPage)
 // Paints `doc` cut at `cuts`, each part on a page (or, with `columns`, in a column of a page) of its own after the
 // frame's current one. Line by line, each line once: a clip alone would still put the glyphs of the neighbouring
 // pages into the file, and text extraction (and search in a viewer) would find them twice.
+// `tails` (by block) are painted right-aligned at the column's right edge beside the block's last line.
 bool PaintDocument(const QTextDocument& doc, const std::vector<Cut>& cuts, PdfPageFrame& frame, bool numberFirst,
-                   int columns = 1, double columnStep = 0)
+                   int columns = 1, double columnStep = 0, const std::vector<QString>& tails = {},
+                   double columnWidth = 0)
 {
     const QRectF content = frame.ContentRect(QPageLayout::Portrait);
     for (size_t k = 0; k < cuts.size(); ++k) {
@@ -631,6 +638,14 @@ bool PaintDocument(const QTextDocument& doc, const std::vector<Cut>& cuts, PdfPa
             const int last = block.blockNumber() == end.block ? end.line : layout->lineCount();
             for (int line = first; line < last; ++line)
                 layout->lineAt(line).draw(&painter, origin + layout->position());
+            const size_t b = static_cast<size_t>(block.blockNumber());
+            if (last == layout->lineCount() && last > first && b < tails.size() && !tails[b].isEmpty()) {
+                const QTextLine l = layout->lineAt(last - 1);
+                painter.setFont(block.charFormat().font());
+                const QPointF at = origin + layout->position();
+                painter.drawText(QRectF(origin.x(), at.y() + l.y(), columnWidth, l.height()),
+                                 Qt::AlignRight | Qt::AlignVCenter, tails[b]);
+            }
         }
         painter.restore();
     }
@@ -668,7 +683,8 @@ BookletResult PaintBooklet(const ConferenceDB& db, const Programme& prog, PdfPag
     if (booklet.m_bHasIndex) {
         booklet.m_IndexCuts = Paginate(booklet.m_Index, height);
         const double step = (content.width() - booklet.m_ColumnWidth) / std::max(1, booklet.m_Columns - 1);
-        if (!PaintDocument(booklet.m_Index, booklet.m_IndexCuts, frame, true, booklet.m_Columns, step))
+        if (!PaintDocument(booklet.m_Index, booklet.m_IndexCuts, frame, true, booklet.m_Columns, step,
+                           booklet.m_IndexPages, booklet.m_ColumnWidth))
             return result;
         indexPages = Pages(booklet.m_IndexCuts, booklet.m_Columns);
     }
