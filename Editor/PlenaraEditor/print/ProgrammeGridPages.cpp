@@ -234,8 +234,11 @@ ListMetrics MeasureList(const QFont& base, double height)
     return m;
 }
 
-// Session heading and talks of one entry stay in one column; the heading repeats when an entry is longer.
-void PlanList(DayPlan& d, const ListMetrics& m)
+// Walks the list of continued talks as it flows down the columns: `line(entry, talk, column, row)` for each line,
+// talk -1 for an entry's heading. An entry starts a new column unless it fits the rest of this one; a longer one
+// runs on with its heading repeated.
+template <class Line>
+int FlowList(DayPlan& d, const ListMetrics& m, Line line)
 {
     int column = 0, used = 0;
     for (auto& [session, c] : d.continued) {
@@ -244,21 +247,32 @@ void PlanList(DayPlan& d, const ListMetrics& m)
             ++column;
             used = 0;
         }
-        c.page = column / kListColumns;
-        for (int left = need; left > 0;) {
-            const int take = std::min(left, m.linesPerColumn - used);
-            left -= take;
-            used += take;
-            if (left > 0) {
+        line(c, -1, column, used++);
+        for (size_t t = 0; t < c.talks.size(); ++t) {
+            if (used == m.linesPerColumn) {
                 ++column;
-                used = 1; // the repeated heading
+                used = 0;
+                line(c, -1, column, used++);
             }
+            line(c, static_cast<int>(t), column, used++);
         }
     }
-    d.listPages = d.continued.empty() ? 0 : column / kListColumns + 1;
+    return column;
 }
 
-void PaintList(QPainter& p, const DayPlan& d, const ListMetrics& m, int page, double width)
+void PlanList(DayPlan& d, const ListMetrics& m)
+{
+    // An entry's page is where its first line is.
+    const Continued* previous = nullptr;
+    const int columns = FlowList(d, m, [&previous](Continued& c, int, int column, int) {
+        if (&c != previous)
+            c.page = column / kListColumns;
+        previous = &c;
+    });
+    d.listPages = d.continued.empty() ? 0 : columns / kListColumns + 1;
+}
+
+void PaintList(QPainter& p, DayPlan& d, const ListMetrics& m, int page, double width)
 {
     const double columnWidth = (width - (kListColumns - 1) * kListGap) / kListColumns;
     QFont plain = p.font();
@@ -266,40 +280,23 @@ void PaintList(QPainter& p, const DayPlan& d, const ListMetrics& m, int page, do
     QFont bold = plain;
     bold.setBold(true);
     const QFontMetricsF pm(plain), bm(bold);
-    int column = 0, used = 0;
-    auto draw = [&](const QString& s, bool heading) {
+    FlowList(d, m, [&](const Continued& c, int talk, int column, int row) {
         if (column / kListColumns != page)
             return;
-        const double x = (column % kListColumns) * (columnWidth + kListGap);
-        const double y = kTitleBand + used * m.line;
-        p.setFont(heading ? bold : plain);
-        const double indent = heading ? 0 : 8;
-        p.drawText(QRectF(x + indent, y, columnWidth - indent, m.line), Qt::AlignLeft | Qt::AlignVCenter,
-                   (heading ? bm : pm).elidedText(s, Qt::ElideRight, columnWidth - indent));
-    };
-    for (const auto& [session, c] : d.continued) {
         const DayGridBlock& b = d.layout.blocks[c.block];
-        const int need = 1 + static_cast<int>(c.talks.size());
-        if (used > 0 && used + std::min(need, m.linesPerColumn) > m.linesPerColumn) {
-            ++column;
-            used = 0;
-        }
-        const QString heading = PrintSpan(b.start, b.end) + QStringLiteral("  ") +
-                                PrintTitle(b.title.toStdString(), QStringLiteral("Untitled session")) +
-                                QStringLiteral(" \u00B7 ") + d.layout.columns[static_cast<size_t>(b.column)].header;
-        draw(heading, true);
-        ++used;
-        for (size_t t : c.talks) {
-            if (used == m.linesPerColumn) {
-                ++column;
-                used = 0;
-                draw(heading, true);
-                ++used;
-            }
-            draw(TalkLine(b.talks[t].start, b.talks[t].title), false);
-            ++used;
-        }
-    }
+        const QString s =
+            talk < 0 ? PrintSpan(b.start, b.end) + QStringLiteral("  ") +
+                           PrintTitle(b.title.toStdString(), QStringLiteral("Untitled session")) +
+                           QStringLiteral(" \u00B7 ") + d.layout.columns[static_cast<size_t>(b.column)].header
+                     : TalkLine(b.talks[c.talks[static_cast<size_t>(talk)]].start,
+                                b.talks[c.talks[static_cast<size_t>(talk)]].title);
+        const double x = (column % kListColumns) * (columnWidth + kListGap);
+        const double indent = talk < 0 ? 0 : 8;
+        p.setFont(talk < 0 ? bold : plain);
+        p.drawText(QRectF(x + indent, kTitleBand + row * m.line, columnWidth - indent, m.line),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   (talk < 0 ? bm : pm).elidedText(s, Qt::ElideRight, columnWidth - indent));
+    });
 }
 
 DayPlan PlanDay(const ConferenceDB& db, index_t dayIndex, const QFont& base, double width, double height)
