@@ -15,6 +15,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -110,6 +111,103 @@ QString BreakLongWords(const QString& text)
     return out;
 }
 
+// Where a page (or a column of the index) begins: a line of a block, and the document's y at the page's top.
+struct Cut
+{
+    int block = 0;
+    int line = 0;
+    double origin = 0;
+};
+
+bool KeepsWithNext(Style style, Style next)
+{
+    switch (style) {
+    case Style::DayHeading:
+    case Style::SessionHeading:
+    case Style::SessionMeta:
+    case Style::IndexHeading:
+    case Style::IndexName:
+        return true;
+    case Style::Talk:
+    case Style::TalkPeople:
+        // A talk's title with its speakers and authors.
+        return next == Style::TalkPeople;
+    case Style::IndexEntry:
+        // A name's entries under it, unless they fill more than a column.
+        return next == Style::IndexEntry;
+    default:
+        return false;
+    }
+}
+
+// Cuts a document laid out in one long page into pages of `height`: a day (or an index) starts a page of its own,
+// a block's lines stay together, and a heading stays with what follows it. Only what is taller than a page is cut
+// between lines.
+std::vector<Cut> Paginate(const QTextDocument& doc, double height)
+{
+    std::vector<QTextBlock> blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks.push_back(b);
+    auto styleOf = [&](size_t i) { return static_cast<Style>(blocks[i].userState()); };
+    auto lineTop = [&](size_t i, int line) {
+        const QTextLayout* l = blocks[i].layout();
+        return l->position().y() + (l->lineCount() > line ? l->lineAt(line).y() : 0);
+    };
+    auto bottomOf = [&](size_t i) {
+        const QTextLayout* l = blocks[i].layout();
+        return l->lineCount() > 0 ? l->position().y() + l->lineAt(l->lineCount() - 1).rect().bottom()
+                                  : l->position().y();
+    };
+    std::vector<Cut> cuts;
+    if (blocks.empty())
+        return {Cut()};
+    cuts.push_back({0, 0, lineTop(0, 0)});
+    bool empty = true; // nothing placed on the current page yet
+    auto newPage = [&](size_t i, int line) {
+        if (empty)
+            return;
+        cuts.push_back({static_cast<int>(i), line, lineTop(i, line)});
+        empty = true;
+    };
+    for (size_t i = 0; i < blocks.size();) {
+        size_t j = i;
+        while (j + 1 < blocks.size() && KeepsWithNext(styleOf(j), styleOf(j + 1)) &&
+               styleOf(j + 1) != Style::DayHeading && styleOf(j + 1) != Style::IndexHeading)
+            ++j;
+        if (i > 0 && (styleOf(i) == Style::DayHeading || styleOf(i) == Style::IndexHeading))
+            newPage(i, 0);
+        if (bottomOf(j) - cuts.back().origin > height + 0.5) {
+            if (bottomOf(j) - lineTop(i, 0) <= height + 0.5) {
+                newPage(i, 0);
+            } else {
+                // Taller than a page: line by line.
+                for (size_t k = i; k <= j; ++k) {
+                    const QTextLayout* l = blocks[k].layout();
+                    for (int line = 0; line < l->lineCount(); ++line) {
+                        const double bottom = l->position().y() + l->lineAt(line).rect().bottom();
+                        if (bottom - cuts.back().origin > height + 0.5)
+                            newPage(k, line);
+                        empty = false;
+                    }
+                }
+            }
+        }
+        empty = false;
+        i = j + 1;
+    }
+    return cuts;
+}
+
+// The page of a line.
+int PageOfLine(const std::vector<Cut>& cuts, int block, int line)
+{
+    const auto after = std::upper_bound(cuts.begin(), cuts.end(), std::make_pair(block, line),
+                                        [](const std::pair<int, int>& at, const Cut& c) {
+                                            return at < std::make_pair(c.block, c.line);
+                                        });
+    return std::max(0, static_cast<int>(after - cuts.begin()) - 1);
+}
+
 class Booklet
 {
 public:
@@ -121,11 +219,15 @@ public:
     void BuildIndex(int firstBodyPage);
 
     QTextDocument m_Title, m_Body, m_Index;
+    std::vector<Cut> m_TitleCuts, m_BodyCuts, m_IndexCuts;
     size_t m_Unscheduled = 0;
     bool m_bHasIndex = false;
+    double m_ColumnWidth = 0; // of the index, in device pixels
+    std::vector<QString> m_IndexPages; // by block of the index: the page number of an entry
+    int m_Columns = 1;
 
 private:
-    void Prepare(QTextDocument& doc);
+    void Prepare(QTextDocument& doc, double width);
     // Appends a block; `bold` is printed in bold before `text`. Returns the block's number.
     int AddBlock(QTextCursor& cursor, Style style, const QString& bold, const QString& text);
     void AddSession(const Session& s, const QDate& date, const std::vector<const Talk*>& talks);
@@ -153,17 +255,26 @@ Booklet::Booklet(const ConferenceDB& db, const Programme& prog, QPaintDevice* de
     // device), left margins in device pixels.
     : m_Db(db), m_Prog(prog), m_PageSize(page), m_MmPx(96 / 25.4), m_DeviceScale(device->logicalDpiX() / 96.0)
 {
+    // The index runs in as many columns of 70 mm or more as the page holds (two on A4 and Letter), three at most:
+    // its entries are talk titles, which narrower columns break into many lines.
+    const double gap = 8 * device->logicalDpiX() / 25.4;
+    const double least = 70 * device->logicalDpiX() / 25.4;
+    m_Columns = std::clamp(static_cast<int>((page.width() + gap) / (least + gap)), 1, 3);
+    m_ColumnWidth = (page.width() - (m_Columns - 1) * gap) / m_Columns;
     for (QTextDocument* doc : {&m_Title, &m_Body, &m_Index}) {
         doc->documentLayout()->setPaintDevice(device);
-        Prepare(*doc);
+        Prepare(*doc, doc == &m_Index ? m_ColumnWidth : page.width());
     }
 }
 
-void Booklet::Prepare(QTextDocument& doc)
+void Booklet::Prepare(QTextDocument& doc, double width)
 {
     doc.setUndoRedoEnabled(false);
     doc.setDocumentMargin(0);
-    doc.setPageSize(m_PageSize);
+    // One long page that Paginate cuts where the booklet's rules allow. Not an unbounded one: Qt lays out a document
+    // without a page height step by step, which for a large index takes minutes. A break of this page only leaves a
+    // gap, which Paginate reads as a page break.
+    doc.setPageSize(QSizeF(width, 1e7));
     doc.setDefaultFont(PrintFont(10));
     // Long words (a 2,000-character title without a space) break anywhere rather than run off the page.
     QTextOption option = doc.defaultTextOption();
@@ -196,8 +307,6 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         break;
     case Style::DayHeading:
     case Style::IndexHeading:
-        if (cursor.position() > 0)
-            block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         block.setBottomMargin(4 * m_MmPx);
         size = 16;
         heavy = true;
@@ -226,9 +335,10 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         heavy = true;
         break;
     case Style::IndexEntry:
+        // The page number is painted in the right margin beside the last line (m_IndexPages), so that a label
+        // that fills its lines never pushes the number onto a line of its own.
         block.setLeftMargin(5 * m_MmPx * m_DeviceScale);
-        block.setTabPositions(
-            {QTextOption::Tab(m_PageSize.width() / m_DeviceScale - 5 * m_MmPx, QTextOption::RightTab)});
+        block.setRightMargin(11 * m_MmPx * m_DeviceScale);
         size = 9;
         break;
     case Style::Note:
@@ -252,6 +362,7 @@ int Booklet::AddBlock(QTextCursor& cursor, Style style, const QString& bold, con
         cursor.insertText(BreakLongWords(bold), strong);
     }
     cursor.insertText(BreakLongWords(text), chars);
+    cursor.block().setUserState(static_cast<int>(style));
     // Keep the shaped glyphs after the layout: painting would otherwise shape every line a second time.
     cursor.block().layout()->setCacheEnabled(true);
     return cursor.blockNumber();
@@ -473,13 +584,8 @@ void Booklet::BuildBody()
 
 int Booklet::PageOf(const Place& place) const
 {
-    const QTextBlock block = m_Body.findBlockByNumber(place.block);
-    const QTextLayout* layout = block.layout();
-    double y = layout->position().y();
-    const QTextLine line = layout->lineForTextPosition(place.pos);
-    if (line.isValid())
-        y += line.y() + line.height() / 2;
-    return std::max(0, static_cast<int>(y / m_PageSize.height()));
+    const QTextLine line = m_Body.findBlockByNumber(place.block).layout()->lineForTextPosition(place.pos);
+    return PageOfLine(m_BodyCuts, place.block, line.isValid() ? line.lineNumber() : 0);
 }
 
 void Booklet::BuildIndex(int firstBodyPage)
@@ -508,9 +614,12 @@ void Booklet::BuildIndex(int firstBodyPage)
         AddBlock(m_Cursor, Style::IndexHeading, QString(), heading);
         for (const auto& [name, entries] : names) {
             AddBlock(m_Cursor, Style::IndexName, QString(), name);
-            for (const auto& [item, page] : *entries)
-                AddBlock(m_Cursor, Style::IndexEntry, QString(),
-                         m_Items[static_cast<size_t>(item)].label + QLatin1Char('\t') + QString::number(page));
+            for (const auto& [item, page] : *entries) {
+                const size_t block = static_cast<size_t>(
+                    AddBlock(m_Cursor, Style::IndexEntry, QString(), m_Items[static_cast<size_t>(item)].label));
+                m_IndexPages.resize(std::max(m_IndexPages.size(), block + 1));
+                m_IndexPages[block] = QString::number(page);
+            }
         }
         m_bHasIndex = true;
     };
@@ -551,44 +660,55 @@ void Booklet::BuildIndex(int firstBodyPage)
     m_Cursor.endEditBlock();
 }
 
-// Paints every page of `doc`, each on a page of its own after the frame's current one. Line by line, each line on
-// the page its top lies on: a clip alone would still put the glyphs of the neighbouring pages into the file, and
-// text extraction (and search in a viewer) would find them twice.
-bool PaintDocument(QTextDocument& doc, PdfPageFrame& frame, bool numberFirst)
+// Paints `doc` cut at `cuts`, each part on a page (or, with `columns`, in a column of a page) of its own after the
+// frame's current one. Line by line, each line once: a clip alone would still put the glyphs of the neighbouring
+// pages into the file, and text extraction (and search in a viewer) would find them twice.
+// `tails` (by block) are painted right-aligned at the column's right edge beside the block's last line.
+bool PaintDocument(const QTextDocument& doc, const std::vector<Cut>& cuts, PdfPageFrame& frame, bool numberFirst,
+                   int columns = 1, double columnStep = 0, const std::vector<QString>& tails = {},
+                   double columnWidth = 0)
 {
     const QRectF content = frame.ContentRect(QPageLayout::Portrait);
-    const double h = doc.pageSize().height();
-    const int pages = doc.pageCount();
-    QTextBlock block = doc.begin();
-    int line = 0; // the next line of `block` to paint
-    for (int page = 0; page < pages; ++page) {
-        if (!frame.StartPage(QPageLayout::Portrait, numberFirst || page > 0))
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const int column = static_cast<int>(k % static_cast<size_t>(columns));
+        if (column == 0 && !frame.StartPage(QPageLayout::Portrait, numberFirst || k > 0))
             return false;
         QPainter& painter = frame.Painter();
         painter.save();
         painter.setPen(Qt::black);
-        const QPointF origin(content.left(), content.top() - page * h);
-        const double bottom = (page + 1) * h;
-        for (; block.isValid(); block = block.next(), line = 0) {
+        const Cut& from = cuts[k];
+        const Cut end = k + 1 < cuts.size() ? cuts[k + 1] : Cut{doc.blockCount(), 0, 0};
+        const QPointF origin(content.left() + column * columnStep, content.top() - from.origin);
+        for (QTextBlock block = doc.findBlockByNumber(from.block); block.isValid() && block.blockNumber() <= end.block;
+             block = block.next()) {
             const QTextLayout* layout = block.layout();
-            const QPointF at = layout->position();
-            for (; line < layout->lineCount(); ++line) {
-                const QTextLine l = layout->lineAt(line);
-                if (at.y() + l.y() >= bottom - 0.5)
-                    break;
-                l.draw(&painter, origin + at);
+            const int first = block.blockNumber() == from.block ? from.line : 0;
+            const int last = block.blockNumber() == end.block ? end.line : layout->lineCount();
+            for (int line = first; line < last; ++line)
+                layout->lineAt(line).draw(&painter, origin + layout->position());
+            const size_t b = static_cast<size_t>(block.blockNumber());
+            if (last == layout->lineCount() && last > first && b < tails.size() && !tails[b].isEmpty()) {
+                const QTextLine l = layout->lineAt(last - 1);
+                painter.setFont(block.charFormat().font());
+                const QPointF at = origin + layout->position();
+                painter.drawText(QRectF(origin.x(), at.y() + l.y(), columnWidth, l.height()),
+                                 Qt::AlignRight | Qt::AlignVCenter, tails[b]);
             }
-            if (line < layout->lineCount())
-                break;
         }
         painter.restore();
     }
     return true;
 }
 
+int Pages(const std::vector<Cut>& cuts, int columns)
+{
+    return (static_cast<int>(cuts.size()) + columns - 1) / columns;
+}
+
 } // namespace
 
-BookletResult PaintBooklet(const ConferenceDB& db, const Programme& prog, PdfPageFrame& frame)
+BookletResult PaintBooklet(const ConferenceDB& db, const Programme& prog, PdfPageFrame& frame,
+                           const std::function<bool()>& afterTitle)
 {
     BookletResult result;
     const QRectF content = frame.ContentRect(QPageLayout::Portrait);
@@ -596,15 +716,27 @@ BookletResult PaintBooklet(const ConferenceDB& db, const Programme& prog, PdfPag
     booklet.BuildTitle();
     booklet.BuildBody();
     result.unscheduledSessions = booklet.m_Unscheduled;
-    const int first = frame.PageNumber() + 1;
-    const int titlePages = booklet.m_Title.pageCount();
-    const int bodyPages = booklet.m_Body.pageCount();
-    booklet.BuildIndex(first + titlePages);
-    if (!PaintDocument(booklet.m_Title, frame, false) || !PaintDocument(booklet.m_Body, frame, true))
+    const double height = content.height();
+    booklet.m_TitleCuts = Paginate(booklet.m_Title, height);
+    booklet.m_BodyCuts = Paginate(booklet.m_Body, height);
+    if (!PaintDocument(booklet.m_Title, booklet.m_TitleCuts, frame, false))
         return result;
-    if (booklet.m_bHasIndex && !PaintDocument(booklet.m_Index, frame, true))
+    result.titlePages = Pages(booklet.m_TitleCuts, 1);
+    if (afterTitle && !afterTitle())
         return result;
-    result.pages = titlePages + bodyPages + (booklet.m_bHasIndex ? booklet.m_Index.pageCount() : 0);
+    booklet.BuildIndex(frame.PageNumber() + 1);
+    if (!PaintDocument(booklet.m_Body, booklet.m_BodyCuts, frame, true))
+        return result;
+    int indexPages = 0;
+    if (booklet.m_bHasIndex) {
+        booklet.m_IndexCuts = Paginate(booklet.m_Index, height);
+        const double step = (content.width() - booklet.m_ColumnWidth) / std::max(1, booklet.m_Columns - 1);
+        if (!PaintDocument(booklet.m_Index, booklet.m_IndexCuts, frame, true, booklet.m_Columns, step,
+                           booklet.m_IndexPages, booklet.m_ColumnWidth))
+            return result;
+        indexPages = Pages(booklet.m_IndexCuts, booklet.m_Columns);
+    }
+    result.pages = result.titlePages + Pages(booklet.m_BodyCuts, 1) + indexPages;
     result.ok = true;
     return result;
 }

@@ -70,22 +70,28 @@ bool RenderProgrammePdf(const ConferenceDB& db, const PdfOptions& options, std::
                 cancelled = !options.progress(page);
                 return !cancelled;
             };
+        bool gridsOk = true;
+        auto paintGrids = [&] {
+            const GridPagesResult g = PaintGridPages(db, frame);
+            result.gridPagesPerDay = g.pagesPerDay;
+            gridsOk = g.ok;
+            return g.ok;
+        };
         if (booklet) {
-            const BookletResult b = PaintBooklet(db, prog, frame);
+            // Title page, day grids, then the days' sessions and the indexes.
+            const BookletResult b = PaintBooklet(db, prog, frame, grid ? std::function<bool()>(paintGrids) : nullptr);
             if (!b.ok) {
-                error = cancelled ? kPdfCancelled : "the booklet could not be painted";
+                error = cancelled ? kPdfCancelled
+                        : gridsOk ? "the booklet could not be painted"
+                                  : "the day grids could not be painted";
                 return false;
             }
             result.bookletPages = b.pages;
+            result.titlePages = b.titlePages;
             result.unscheduledSessions = b.unscheduledSessions;
-        }
-        if (grid) {
-            const GridPagesResult g = PaintGridPages(db, frame);
-            if (!g.ok) {
-                error = cancelled ? kPdfCancelled : "the day grids could not be painted";
-                return false;
-            }
-            result.gridPagesPerDay = g.pagesPerDay;
+        } else if (!paintGrids()) {
+            error = cancelled ? kPdfCancelled : "the day grids could not be painted";
+            return false;
         }
         if (frame.PageNumber() == 0) {
             // A PDF without a page is not a PDF: say why it is empty.

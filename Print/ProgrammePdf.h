@@ -1,8 +1,8 @@
 #pragma once
 
-// The printable programme as one PDF: the day grids (one landscape page per day, the schedule view's drawing) and
+// The printable programme as one PDF: the day grids (landscape pages per day, the schedule view's drawing) and
 // the programme booklet (title page, the days with their sessions and talks, "Not scheduled", index of people and
-// rooms). Needs only QtGui and a QGuiApplication, so the editor and the agendarium tool share it.
+// rooms); both together in the order title page, day grids, sessions by day, "Not scheduled", indexes. Needs only QtGui and a QGuiApplication, so the editor and the agendarium tool share it.
 
 #include <functional>
 #include <string>
@@ -35,7 +35,8 @@ inline constexpr const char* kPdfCancelled = "cancelled";
 struct PdfResult
 {
     int pages = 0;
-    int bookletPages = 0;             // from page 1 on; the grid pages follow it
+    int bookletPages = 0;             // the booklet's own pages
+    int titlePages = 0;               // of the booklet, from page 1 on; with both, the grid pages follow them
     std::vector<int> gridPagesPerDay; // in calendar order
     size_t unscheduledSessions = 0;   // listed under "Not scheduled" in the booklet
 };

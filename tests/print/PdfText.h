@@ -3,6 +3,7 @@
 // Reads a PDF back as the poppler tools see it: the text of each page, the page count and the page sizes.
 
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -28,12 +29,17 @@ inline PdfTool RunPdfTool(const QString& tool, const QStringList& args)
     return r;
 }
 
-// One text per page; `layout` keeps the columns of a line together (a label and its right-aligned page number).
-inline QStringList PdfPageTexts(const QString& path, bool layout = false)
+// One text per page; `layout` keeps the columns of a line together (a label and its right-aligned page number);
+// `crop` (in points from the top left) reads only that part of each page.
+inline QStringList PdfPageTexts(const QString& path, bool layout = false, const QRect& crop = QRect())
 {
     QStringList args;
     if (layout)
         args << QStringLiteral("-layout");
+    if (!crop.isNull())
+        args << QStringLiteral("-x") << QString::number(crop.x()) << QStringLiteral("-y") << QString::number(crop.y())
+             << QStringLiteral("-W") << QString::number(crop.width()) << QStringLiteral("-H")
+             << QString::number(crop.height());
     args << path << QStringLiteral("-");
     const PdfTool r = RunPdfTool(QStringLiteral("pdftotext"), args);
     if (!r.ok)

@@ -105,7 +105,8 @@ private slots:
     void indexPointsAtPagesHoldingTheName();
     void gridPagesPerDay_data();
     void gridPagesPerDay();
-    void bothPutsTheGridsAfterTheBooklet();
+    void bothPrintsTitleGridsDaysIndexes();
+    void bookletKeepsWhatBelongsTogether();
     void hostileDataGivesSoundPdf();
     void progressCountsPagesAndCancels();
     void paperFollowsTheLocale_data();
@@ -168,13 +169,26 @@ void TestProgrammePdf::indexPointsAtPagesHoldingTheName()
     BuildPrintConference(db, 3, 8, 4);
     QTemporaryDir dir;
     PdfResult result;
-    const QString path = Render(db, dir, PdfLayout::Booklet, result);
+    // With the grid pages between the title and the days, which the index's page numbers count.
+    const QString path = Render(db, dir, PdfLayout::Both, result);
     QVERIFY(!path.isEmpty());
     const QStringList pages = PdfPageTexts(path);
-    const QStringList columns = PdfPageTexts(path, true);
     QCOMPARE(pages.size(), result.pages);
-    QCOMPARE(columns.size(), pages.size());
     QVERIFY(result.pages > 6);
+    // The index runs in two columns of the A4 page: each read on its own, the left one first (above the foot).
+    const QStringList left = PdfPageTexts(path, true, QRect(0, 0, 298, 800));
+    const QStringList right = PdfPageTexts(path, true, QRect(298, 0, 297, 800));
+    QCOMPARE(left.size(), pages.size());
+    QCOMPARE(right.size(), pages.size());
+    QStringList columns;
+    for (int page = 0; page < pages.size(); ++page)
+        columns << left[page] + QLatin1Char('\n') + right[page];
+    const int firstIndexPage = static_cast<int>(
+        std::find_if(left.begin(), left.end(), [](const QString& p) { return p.contains(QLatin1String("Index of people")); }) -
+        left.begin());
+    QVERIFY(firstIndexPage < pages.size());
+    QVERIFY2(right[firstIndexPage].contains(QRegularExpression(QStringLiteral("\\s\\d+\\n"))),
+             qPrintable(right[firstIndexPage]));
 
     std::map<QString, QString> shown; // the index's name line -> what the programme prints
     for (const SciPerson* p : db.m_People.Entries())
@@ -183,6 +197,13 @@ void TestProgrammePdf::indexPointsAtPagesHoldingTheName()
         shown[Q(r->GetDisplayName(&db))] = Q(r->GetDisplayName(&db));
 
     static const QRegularExpression entry(QStringLiteral("^(.*\\S)\\s{2,}(\\d+)$"));
+    // A column of the index begins with a heading or a name, never with entries torn from their name.
+    for (int page = firstIndexPage; page < pages.size(); ++page)
+        for (const QString& column : {left[page], right[page]}) {
+            const QString first = column.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+            QVERIFY2(first.isEmpty() || !entry.match(first).hasMatch(),
+                     qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(first)));
+        }
     std::set<QString> listed;
     QString current;
     int entries = 0;
@@ -205,7 +226,7 @@ void TestProgrammePdf::indexPointsAtPagesHoldingTheName()
             }
             QVERIFY2(!current.isEmpty(), qPrintable(line));
             const int target = m.captured(2).toInt();
-            QVERIFY2(target >= 2 && target <= page, qPrintable(line));
+            QVERIFY2(target > result.titlePages + 2 && target <= page, qPrintable(line));
             QVERIFY2(Squeezed(pages[target - 1]).contains(Squeezed(shown[current])),
                      qPrintable(QStringLiteral("%1: %2 is not on page %3").arg(line, shown[current]).arg(target)));
             ++entries;
@@ -226,6 +247,7 @@ void TestProgrammePdf::gridPagesPerDay_data()
     QTest::addColumn<QSize>("size");
     const QSize a4(842, 595), letter(792, 612);
     QTest::newRow("working day, one page") << 9 * 60 << 17 * 60 << 3 << int(PdfPaper::A4) << 1 << a4;
+    QTest::newRow("eight to seven, one page") << 8 * 60 << 19 * 60 << 2 << int(PdfPaper::A4) << 1 << a4;
     QTest::newRow("working day on Letter") << 9 * 60 << 17 * 60 << 3 << int(PdfPaper::Letter) << 1 << letter;
     QTest::newRow("a whole day runs onto a second page") << 0 << 1440 << 3 << int(PdfPaper::A4) << 2 << a4;
     QTest::newRow("thirty rooms over three pages") << 9 * 60 << 17 * 60 << 30 << int(PdfPaper::A4) << 3 << a4;
@@ -286,9 +308,20 @@ void TestProgrammePdf::gridPagesPerDay()
         Squeezed(pages[expected - 1]).contains(QStringLiteral("Room") + Q(Letters(static_cast<unsigned>(rooms - 1)))));
     for (const QSize& s : PdfPageSizes(path, pages.size()))
         QCOMPARE(s, size);
+    // A few rooms share the page's width: the last one's header begins right of the middle.
+    if (rooms <= 3) {
+        const PdfTool words = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                      QStringLiteral("1"), QStringLiteral("-l"),
+                                                                      QStringLiteral("1"), path, QStringLiteral("-")});
+        const QRegularExpression last(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1,</word>")
+                                          .arg(Q(Letters(static_cast<unsigned>(rooms - 1)))));
+        const QRegularExpressionMatch m = last.match(words.out);
+        QVERIFY2(m.hasMatch(), qPrintable(words.out.left(2000)));
+        QVERIFY2(m.captured(1).toDouble() > size.width() / 2.0, qPrintable(m.captured(1)));
+    }
 }
 
-void TestProgrammePdf::bothPutsTheGridsAfterTheBooklet()
+void TestProgrammePdf::bothPrintsTitleGridsDaysIndexes()
 {
     ConferenceDB db;
     BuildPrintConference(db, 2, 4, 3);
@@ -297,15 +330,63 @@ void TestProgrammePdf::bothPutsTheGridsAfterTheBooklet()
     const QString path = Render(db, dir, PdfLayout::Both, result);
     QVERIFY(!path.isEmpty());
     QCOMPARE(result.gridPagesPerDay, (std::vector<int>{1, 1}));
+    QCOMPARE(result.titlePages, 1);
     QCOMPARE(result.pages, result.bookletPages + 2);
     const QStringList pages = PdfPageTexts(path);
     QCOMPARE(pages.size(), result.pages);
-    QVERIFY(pages[result.bookletPages].contains(QStringLiteral("Print Symposium \u2014 Monday, 24 October 2011")));
-    QVERIFY(pages[result.bookletPages + 1].contains(QStringLiteral("Tuesday, 25 October 2011")));
+    QVERIFY(pages[0].contains(QStringLiteral("Programme")));
+    QVERIFY(pages[1].startsWith(QStringLiteral("Print Symposium \u2014 Monday, 24 October 2011")));
+    QVERIFY(pages[2].startsWith(QStringLiteral("Print Symposium \u2014 Tuesday, 25 October 2011")));
+    QVERIFY(pages[3].startsWith(QStringLiteral("Monday, 24 October 2011")));
+    QVERIFY(pages.last().contains(QStringLiteral("Index of")));
     const QList<QSize> sizes = PdfPageSizes(path, result.pages);
     QCOMPARE(sizes.size(), result.pages);
-    QCOMPARE(sizes.first(), QSize(595, 842));
-    QCOMPARE(sizes.last(), QSize(842, 595));
+    QCOMPARE(sizes[0], QSize(595, 842));
+    QCOMPARE(sizes[1], QSize(842, 595));
+    QCOMPARE(sizes[2], QSize(842, 595));
+    QCOMPARE(sizes[3], QSize(595, 842));
+    QCOMPARE(sizes.last(), QSize(595, 842));
+}
+
+void TestProgrammePdf::bookletKeepsWhatBelongsTogether()
+{
+    // Talk titles of one to four lines, so that the page breaks fall on every kind of line.
+    ConferenceDB db;
+    BuildPrintConference(db, 3, 8, 4);
+    int n = 0;
+    for (Talk* t : db.m_Talks.Entries())
+        for (int i = 0, lines = n++ % 4; i < lines; ++i)
+            t->m_Title += " with a subtitle that runs on and on across the width of the printed page";
+    QTemporaryDir dir;
+    PdfResult result;
+    const QString path = Render(db, dir, PdfLayout::Booklet, result);
+    QVERIFY(!path.isEmpty());
+    const QStringList pages = PdfPageTexts(path);
+    QCOMPARE(pages.size(), result.pages);
+    QVERIFY(result.pages > 8);
+
+    // Headings, a session's line of kind and rooms, a talk's times and title: none ends a page.
+    static const QRegularExpression heading(
+        QStringLiteral("^(\\d+:\\d\\d\u2013\\d+:\\d\\d|Index of|Not scheduled|.*, \\d+ October 2011$|Paper Talks \u00B7|Talk )"));
+    static const QRegularExpression people(QStringLiteral("^(Speakers?|Authors):"));
+    for (int page = 0; page < pages.size(); ++page) {
+        QStringList lines;
+        for (const QString& raw : pages[page].split(QLatin1Char('\n')))
+            if (!raw.trimmed().isEmpty() && raw.trimmed() != QString::number(page + 1))
+                lines << raw.trimmed();
+        QVERIFY(!lines.isEmpty());
+        if (page + 1 < pages.size())
+            QVERIFY2(!heading.match(lines.last()).hasMatch(),
+                     qPrintable(QStringLiteral("page %1 ends in: %2").arg(page + 1).arg(lines.last())));
+        QVERIFY2(!people.match(lines.first()).hasMatch(),
+                 qPrintable(QStringLiteral("page %1 begins with: %2").arg(page + 1).arg(lines.first())));
+    }
+    // Each talk's title with its speakers on one page.
+    for (const Talk* t : db.m_Talks.Entries()) {
+        const QString whole = Squeezed(Q(t->m_Title)) + QStringLiteral("Speakers:");
+        QVERIFY2(std::any_of(pages.begin(), pages.end(), [&](const QString& p) { return Squeezed(p).contains(whole); }),
+                 t->m_Title.c_str());
+    }
 }
 
 // The window shows the page being printed and may stop the rendering: every page is announced once, in order,
