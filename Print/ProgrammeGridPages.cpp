@@ -180,7 +180,7 @@ void PaintPart(QPainter& p, const DayGridBlock& b, const PartFit& fit, int listP
     for (size_t i = 0; i < fit.shown.size(); ++i) {
         const DayGridTalk& t = b.talks[fit.shown[i]];
         // At the talk's own time where that leaves room for the lines below it.
-        double ty = std::max(y, fit.blockTop + (t.start - b.start) * fit.perMinute);
+        double ty = std::max(y, fit.blockTop + (static_cast<double>(t.start) - b.start) * fit.perMinute);
         ty = std::min(ty, last - static_cast<double>(lines - i) * h);
         p.drawLine(QPointF(text.left(), ty), QPointF(text.left() + 6, ty));
         y = ty + draw(small, TalkLine(t.start, t.title), 8, ty);
@@ -338,7 +338,8 @@ DayPlan PlanDay(const ConferenceDB& db, index_t dayIndex, const QFont& base, dou
             order[t] = t;
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t x, size_t y) { return b.talks[x].start < b.talks[y].start; });
-        const double perMinute = b.end > b.start ? r.height() / (b.end - b.start) : 0;
+        // In double: a talk's stored time may lie anywhere in the range of int (the lint flags it).
+        const double perMinute = b.end > b.start ? r.height() / (static_cast<double>(b.end) - b.start) : 0;
         for (int t = 0; t < d.timePages; ++t) {
             const double top = RowsTop(d, t), bottom = RowsTop(d, t + 1);
             const QRectF part = r.intersected(QRectF(r.left(), top, r.width(), bottom - top));
@@ -347,7 +348,8 @@ DayPlan PlanDay(const ConferenceDB& db, index_t dayIndex, const QFont& base, dou
             std::vector<size_t> here;
             for (size_t k : order) {
                 // Talks outside their session's time are listed with the part nearest to it.
-                const double y = std::clamp(r.top() + (b.talks[k].start - b.start) * perMinute, r.top(), r.bottom());
+                const double y = std::clamp(r.top() + (static_cast<double>(b.talks[k].start) - b.start) * perMinute,
+                                            r.top(), r.bottom());
                 if ((y >= part.top() || t == 0 || part.top() <= r.top()) &&
                     (y < part.bottom() || t + 1 == d.timePages || part.bottom() >= r.bottom()))
                     here.push_back(k);

@@ -4,9 +4,9 @@
 #include "ConferenceDB.h"
 #include "SyntheticConference.h"
 #include "print/PdfText.h"
-#include "print/PrintText.h"
-#include "print/ProgrammePdf.h"
-#include "schedule/DayGridPainter.h"
+#include "PrintText.h"
+#include "ProgrammePdf.h"
+#include "DayGridPainter.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
