@@ -22,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -377,6 +379,26 @@ std::vector<Shot> Shots()
              for (int i = 0; i < 400 && w.findChild<QWidget*>(QStringLiteral("m_BuildProgress")); ++i)
                  QTest::qWait(50);
              return Picture(w);
+         }},
+        {"build-dialog", [](MainWindow& w, const QString& dir) {
+             OpenBuilt(w, dir, QStringLiteral("papers.db"), *PapersToSchedule());
+             ShowTab(w, "m_tabSchedule");
+             // The frame pattern filled in as the guide describes it, at the size the dialog opens with.
+             QImage image;
+             g_Prompts->onDialog = [&](QDialog& d) {
+                 if (auto* group = d.findChild<QGroupBox*>(QStringLiteral("m_BuildCreateGroup")))
+                     group->setChecked(true);
+                 if (auto* times = d.findChild<QLineEdit*>(QStringLiteral("m_BuildTimesEdit")))
+                     times->setText(QStringLiteral("09:00-10:20, 10:40-12:00, 14:00-15:20"));
+                 for (auto* list : d.findChildren<QListWidget*>())
+                     for (int i = 0; i < list->count(); ++i)
+                         list->item(i)->setCheckState(Qt::Checked);
+                 Settle();
+                 image = Picture(w, &d);
+             };
+             Click(w, "m_BuildProgrammeButton");
+             g_Prompts->onDialog = nullptr;
+             return image.isNull() ? Picture(w) : image;
          }},
         {"schedule-large", [](MainWindow& w, const QString& dir) {
              LoadLarge(w, dir);

@@ -150,22 +150,29 @@ private slots:
         QCOMPARE(db->m_Sessions.GetEntryByPos(1)->m_Title, std::string("New"));
     }
 
-    // New sessions from the pattern on a day with two tracks go into the track the organizer picks.
+    // New sessions from the pattern on a day with two tracks go into the track the organizer picks; the rooms and
+    // days start ticked, and a pattern without a room is refused in the dialog.
     void patternAsksForTheTrack()
     {
         Open(true, 12);
         QString firstError;
+        int ticked = 0;
         m_pPrompts->AnswerDialog([&](QDialog& dialog) {
             dialog.findChild<QGroupBox*>("m_BuildCreateGroup")->setChecked(true);
             QTest::keyClicks(dialog.findChild<QLineEdit*>("m_BuildTimesEdit"), "11:00-12:00");
-            Click(dialog, "Build"); // no room and no day chosen yet: the dialog says so and stays
+            auto* rooms = dialog.findChild<QListWidget*>("m_BuildRoomsList");
+            auto* days = dialog.findChild<QListWidget*>("m_BuildDaysList");
+            for (QListWidget* list : {rooms, days})
+                for (int i = 0; i < list->count(); ++i)
+                    ticked += list->item(i)->checkState() == Qt::Checked;
+            for (int i = 0; i < rooms->count(); ++i)
+                rooms->item(i)->setCheckState(Qt::Unchecked);
+            Click(dialog, "Build"); // no room chosen: the dialog says so and stays
             if (dialog.result() == QDialog::Accepted)
                 return int(QDialog::Accepted);
             firstError = dialog.findChild<QLabel*>("m_BuildErrorLabel")->text();
-            auto* rooms = dialog.findChild<QListWidget*>("m_BuildRoomsList");
-            auto* days = dialog.findChild<QListWidget*>("m_BuildDaysList");
             rooms->item(0)->setCheckState(Qt::Checked);
-            days->item(1)->setCheckState(Qt::Checked);
+            days->item(0)->setCheckState(Qt::Unchecked);
             Click(dialog, "Build");
             return dialog.result();
         });
@@ -174,6 +181,7 @@ private slots:
         QTest::mouseClick(Button("m_BuildProgrammeButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_pPrompts->AllAnswered(), 30000);
 
+        QCOMPARE(ticked, 4); // every room and every day, to begin with
         QCOMPARE(firstError, QString("Choose at least one room for the new sessions."));
         const PromptRecord& pick = m_pPrompts->Asked().at(1);
         QCOMPARE(pick.title, QString("Select a Track"));

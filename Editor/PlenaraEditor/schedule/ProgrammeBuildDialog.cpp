@@ -17,10 +17,11 @@ ProgrammeBuildDialog::ProgrammeBuildDialog(const ConferenceDB& db, int minutesPe
     connect(m_ui->m_BuildButtons, &QDialogButtonBox::rejected, this, &ProgrammeBuildDialog::reject);
     m_ui->m_BuildMinutesSpin->setValue(minutesPerTalk);
     m_ui->m_BuildErrorLabel->hide();
+    // A frame usually spans every room and every day: all are ticked, the organizer unticks the exceptions.
     const auto add = [](QListWidget* list, const QString& text) {
         auto* item = new QListWidgetItem(text, list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        item->setCheckState(Qt::Checked);
     };
     for (const Room* r : db.m_Rooms.Entries()) {
         add(m_ui->m_BuildRoomsList, FromUtf8(r->GetDisplayName(&db)));
