@@ -418,15 +418,17 @@ void PaintDayGridBlock(QPainter& p, const DayGridBlock& b, const QRectF& rect, i
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRect(box);
+    // Along the edge, outside the text: a frame further in ran through the title's line. A conflict's red frame
+    // is drawn over it.
+    if (b.built) {
+        p.setPen(QPen(QColor(0x1b, 0x80, 0x3a), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(1, 1, -1, -1));
+    }
     if (!b.problems.isEmpty()) {
         p.setPen(QPen(QColor(0xd0, 0x10, 0x10), 3));
         p.setBrush(Qt::NoBrush);
         p.drawRect(box.adjusted(1.5, 1.5, -1.5, -1.5));
-    }
-    if (b.built) {
-        p.setPen(QPen(QColor(0x1b, 0x80, 0x3a), 2, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(box.adjusted(5, 5, -5, -5));
     }
     if (state & (BlockSelected | BlockDropTarget)) {
         p.setPen(QPen(state & BlockDropTarget ? QColor(0x10, 0x80, 0x10) : QColor(0x20, 0x40, 0xa0), 2,

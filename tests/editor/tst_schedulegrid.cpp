@@ -159,6 +159,7 @@ private slots:
     void bulkDropGivesSlotTimes();
     void fillSelectedSession();
     void lengtheningSaysWhatItNowOverlaps();
+    void columnsShareTheWidth();
     void papersWithoutTalksAreOffered();
     void conflictFramesFollowTheProblems();
     void undoOfAMove();
@@ -510,6 +511,28 @@ void TestScheduleGrid::dropOntoARefusedKind()
     QVERIFY(after == before);
     QVERIFY(!m_pWindow->isWindowModified());
     QCOMPARE(Unscheduled()->count(), 4);
+}
+
+// The room columns fill the view, the vertical scroll bar counted, and follow the window's width.
+void TestScheduleGrid::columnsShareTheWidth()
+{
+    ScheduleView* view = View();
+    QScrollBar* sideways = view->horizontalScrollBar();
+    auto fitted = [&] {
+        const DayGridLayout& layout = Layout();
+        return layout.metrics.rulerWidth + layout.columns.size() * layout.metrics.columnWidth;
+    };
+    QCOMPARE(Layout().columns.size(), size_t(3)); // Room A, Room B, No room
+    QVERIFY(Layout().metrics.columnWidth > 150);
+    QVERIFY(fitted() <= view->viewport()->width());
+    QVERIFY(fitted() >= view->viewport()->width() - 4);
+    QVERIFY(!sideways->isVisible());
+
+    const double before = Layout().metrics.columnWidth;
+    m_pWindow->resize(1800, 1100);
+    QTRY_VERIFY(Layout().metrics.columnWidth > before);
+    QVERIFY(fitted() <= view->viewport()->width());
+    QVERIFY(!sideways->isVisible());
 }
 
 // A drop that makes a session run into the next one in its room says which.

@@ -285,8 +285,11 @@ double ScheduleView::FittedColumnWidth(size_t columns, const DayGridMetrics& met
     constexpr double kLegible = 150;
     if (columns == 0)
         return kLegible;
-    // One pixel spare, so that a fitted grid never needs the horizontal scroll bar.
-    const double room = viewport()->width() - metrics.rulerWidth - 1;
+    // One pixel spare, so that a fitted grid never needs the horizontal scroll bar; and the room of the vertical
+    // scroll bar while it is not shown yet: a day is taller than the view, so it appears once the grid is in.
+    double room = viewport()->width() - metrics.rulerWidth - 1;
+    if (!verticalScrollBar()->isVisible() && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= verticalScrollBar()->sizeHint().width();
     return std::max(kLegible, std::floor(room / static_cast<double>(columns)));
 }
 
