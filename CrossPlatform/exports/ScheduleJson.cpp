@@ -130,7 +130,7 @@ std::string ScheduleJsonText(const Programme& prog, const ScheduleExportOptions&
     const std::string& zoneName = options.timeZone;
     std::string out = "{\n  \"$schema\": \"https://c3voc.de/schedule/schema.json\",\n";
     out += "  \"generator\": {\"name\": \"agendarium\"},\n";
-    out += "  \"schedule\": {\n    \"version\": " + Str(ContentVersion(days)) + ",\n    \"conference\": {\n";
+    out += "  \"schedule\": {\n    \"version\": " + Str(options.version.empty() ? ContentVersion(days) : options.version) + ",\n    \"conference\": {\n";
     out += "      \"acronym\": " + Str(prog.acronym) + ",\n";
     out += "      \"title\": " + Str(prog.title) + ",\n";
     if (!prog.days.empty()) {

@@ -1,5 +1,5 @@
-// The schedule XML's version: a digest of the content unless the organizer names the release (--version), e.g.
-// the deployed version that the change log names.
+// The schedule XML's and JSON's version: a digest of the content unless the organizer names the release
+// (--version), e.g. the deployed version that the change log names.
 #include "ConferenceDB.h"
 #include "TestFiles.h"
 #include "tools/ToolRun.h"
@@ -24,6 +24,10 @@ private slots:
                  qPrintable(digest.left(300)));
         QCOMPARE(RunAgendarium({"export", db, out, "--version", "3 <final>"}).code, 0);
         QVERIFY(QString::fromStdString(ReadFile(out)).contains("\n  <version>3 &lt;final&gt;</version>\n"));
+        // The JSON carries the same version, escaped for JSON.
+        const QString json = dir.filePath("s.json");
+        QCOMPARE(RunAgendarium({"export", db, json, "--version", "3 \"final\""}).code, 0);
+        QVERIFY(QString::fromStdString(ReadFile(json)).contains("\n    \"version\": \"3 \\\"final\\\"\",\n"));
     }
 };
 
