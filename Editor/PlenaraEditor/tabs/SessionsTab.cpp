@@ -18,6 +18,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -46,59 +47,75 @@ bool HasTypeText(const std::string& tag)
     return tag == "OrganizedSession" || tag == "Session";
 }
 
-// The days that hold a session through its tracks, for every session at once or for one.
-std::unordered_map<index_t, std::vector<const WorkDay*>> DaysOfSessions(const ConferenceDB& db)
+// A day as the Days tab writes it.
+std::string DayText(const WorkDay& d)
 {
-    std::unordered_map<index_t, std::vector<const WorkDay*>> days;
-    for (const WorkDay* d : db.m_Days.Entries())
-        for (index_t t : d->m_Tracks)
-            if (const Track* track = db.m_Tracks.GetEntryByIndex(t))
-                for (index_t s : track->m_Sessions) {
-                    std::vector<const WorkDay*>& of = days[s];
-                    if (std::find(of.begin(), of.end(), d) == of.end())
-                        of.push_back(d);
-                }
-    return days;
+    return ToUtf8(QLocale().toString(QDate(d.m_Year, static_cast<int>(d.m_Month), static_cast<int>(d.m_Day)),
+                                     QStringLiteral("ddd MMMM d yyyy")));
 }
 
-std::vector<const WorkDay*> DaysOfSession(const ConferenceDB& db, index_t session)
+// What a session's row needs besides the session: the days that hold it through their tracks, as text, and the
+// rooms' "Room, Building". Made once per refill of the rows (each day's and room's text once), or for one session.
+struct SessionPlaces
 {
-    std::vector<const WorkDay*> days;
-    for (const WorkDay* d : db.m_Days.Entries())
-        for (index_t t : d->m_Tracks)
-            if (const Track* track = db.m_Tracks.GetEntryByIndex(t);
-                track && std::find(track->m_Sessions.begin(), track->m_Sessions.end(), session) !=
-                             track->m_Sessions.end() &&
-                std::find(days.begin(), days.end(), d) == days.end())
-                days.push_back(d);
-    return days;
-}
+    std::unordered_map<index_t, std::vector<std::string>> days;
+    std::unordered_map<index_t, std::string> rooms;
 
-// A session's row tells apart sessions of one title by where and when they are: its days (as the Days tab
-// writes them), its time and its rooms, one a line. The filter matches them too.
-std::string SessionDetail(const ConferenceDB& db, const Session& s, const std::vector<const WorkDay*>& days)
-{
-    const QLocale locale;
-    QStringList dayTexts;
-    for (const WorkDay* d : days)
-        dayTexts << locale.toString(QDate(d->m_Year, static_cast<int>(d->m_Month), static_cast<int>(d->m_Day)),
-                                    QStringLiteral("ddd MMMM d yyyy"));
-    const auto clock = [](int m) {
-        return m < 0 || m > 24 * 60 ? QStringLiteral("--:--")
-                                    : QStringLiteral("%1:%2").arg(m / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10,
-                                                                                                     QLatin1Char('0'));
-    };
-    QStringList rooms;
-    for (index_t r : s.m_Rooms)
-        if (const Room* room = db.m_Rooms.GetEntryByIndex(r)) {
-            const Building* b = db.m_Buildings.GetEntryByIndex(room->m_Building);
-            rooms << FromUtf8(b ? room->m_Name + ", " + b->m_Name : room->m_Name);
+    SessionPlaces(const ConferenceDB& db, index_t only = 0)
+    {
+        for (const WorkDay* d : db.m_Days.Entries()) {
+            std::string text;
+            for (index_t t : d->m_Tracks)
+                if (const Track* track = db.m_Tracks.GetEntryByIndex(t))
+                    for (index_t s : track->m_Sessions) {
+                        if (only != 0 && s != only)
+                            continue;
+                        if (text.empty())
+                            text = DayText(*d);
+                        std::vector<std::string>& of = days[s];
+                        if (std::find(of.begin(), of.end(), text) == of.end())
+                            of.push_back(text);
+                    }
         }
-    const QString text = (dayTexts.isEmpty() ? QStringLiteral("On no day") : dayTexts.join(QStringLiteral(", "))) +
-                         QLatin1Char('\n') + clock(s.m_Start) + QChar(0x2013) + clock(s.m_End) + QLatin1Char('\n') +
-                         (rooms.isEmpty() ? QStringLiteral("No room") : rooms.join(QStringLiteral("; ")));
-    return ToUtf8(text);
-}
+        for (const Room* r : db.m_Rooms.Entries()) {
+            const Building* b = db.m_Buildings.GetEntryByIndex(r->m_Building);
+            rooms.emplace(r->GetIndex(), b ? r->m_Name + ", " + b->m_Name : r->m_Name);
+        }
+    }
+
+    // A session's row tells apart sessions of one title by where and when they are: its days, its time and its
+    // rooms, one a line. The filter matches them too.
+    std::string Detail(const Session& s) const
+    {
+        std::string out;
+        if (auto it = days.find(s.GetIndex()); it == days.end())
+            out = "On no day";
+        else
+            for (size_t k = 0; k < it->second.size(); ++k)
+                out += (k ? ", " : "") + it->second[k];
+        const auto clock = [&out](int m) {
+            char buf[8];
+            if (m < 0 || m > 24 * 60)
+                out += "--:--";
+            else {
+                std::snprintf(buf, sizeof buf, "%02d:%02d", m / 60, m % 60);
+                out += buf;
+            }
+        };
+        out += '\n';
+        clock(s.m_Start);
+        out += "\xE2\x80\x93"; // en dash
+        clock(s.m_End);
+        out += '\n';
+        size_t shown = 0;
+        for (index_t r : s.m_Rooms)
+            if (auto it = rooms.find(r); it != rooms.end())
+                out += (shown++ ? "; " : "") + it->second;
+        if (shown == 0)
+            out += "No room";
+        return out;
+    }
+};
 
 // The text of a session's row, "PaperSession: New".
 std::string SessionRowText(const Session* s)
@@ -232,20 +249,16 @@ void SessionsTab::RefillSessionRows(index_t active)
     const Session* edited = (db && m_TextOnly != 0) ? db->m_Sessions.GetEntryByIndex(m_TextOnly) : nullptr;
     {
         EditBlock block(m_Ctx);
-        const std::string detail = edited ? SessionDetail(*db, *edited, DaysOfSession(*db, m_TextOnly)) : "";
+        const std::string detail = edited ? SessionPlaces(*db, m_TextOnly).Detail(*edited) : "";
         if (!edited || !m_ui->m_SessionList->ElemUpdateText(m_TextOnly, SessionRowText(edited), active, &detail)) {
             std::vector<ElemListEntry> rows;
             if (db) {
                 // One pass over the tracks for all rows, not one per row.
                 rows = TableRows(db->m_Sessions.Entries(), db->GetSessionReferenceCounts(),
                                  [](const Session* e) { return SessionRowText(e); });
-                const auto days = DaysOfSessions(*db);
-                static const std::vector<const WorkDay*> kNoDays;
-                for (ElemListEntry& row : rows) {
-                    const auto it = days.find(row.m_Index);
-                    row.m_Detail = SessionDetail(*db, *db->m_Sessions.GetEntryByIndex(row.m_Index),
-                                                 it == days.end() ? kNoDays : it->second);
-                }
+                const SessionPlaces places(*db);
+                for (ElemListEntry& row : rows)
+                    row.m_Detail = places.Detail(*db->m_Sessions.GetEntryByIndex(row.m_Index));
             }
             m_ui->m_SessionList->ElemUpdate(std::move(rows), active);
         }
