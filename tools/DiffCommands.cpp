@@ -46,7 +46,7 @@ int Diff(const std::vector<std::string>& args)
     const DatabaseDiff diff = DiffDatabases(*oldDb, *newDb);
     std::string out = opt.Has("--json") ? DiffJson(diff, *oldDb, *newDb) : DiffText(diff, *oldDb, *newDb);
     if (forGit && !diff.Empty())
-        out = "agendarium diff " + opt.positional[0] + "\n" + out;
+        out = "agendarium diff " + tool::Clean(opt.positional[0], false) + "\n" + out;
     std::fwrite(out.data(), 1, out.size(), stdout);
     // git stops at a driver that exits non-zero: there a difference is no failure.
     return diff.Empty() || forGit ? 0 : kDiffers;
@@ -72,13 +72,14 @@ int Merge(const std::vector<std::string>& args)
     MergeResult r =
         MergeDatabases(*dbs[0], *dbs[1], *dbs[2], opt.Has("--theirs") ? MergePrefer::Theirs : MergePrefer::Ours);
     if (!r.merged) {
-        std::fprintf(stderr, "The databases could not be merged!\n%s\n", r.error.c_str());
+        std::fprintf(stderr, "The databases could not be merged!\n%s\n", tool::Clean(r.error, false).c_str());
         return kNotLoaded;
     }
+    // The lines name entries as the databases have them: one a line, and nothing for the terminal to obey.
     for (const std::string& line : r.renumbered)
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n", tool::Clean(line, false).c_str());
     for (const std::string& line : r.conflicts)
-        std::printf("CONFLICT %s\n", line.c_str());
+        std::printf("CONFLICT %s\n", tool::Clean(line, false).c_str());
     if (tool::Save(*r.merged, *opt.Get("-o")) != 0)
         return kNotLoaded;
     return r.conflicts.empty() ? 0 : 1;

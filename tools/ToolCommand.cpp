@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 #include "DatabaseBackup.h"
 #include "DatabaseDiagnosis.h"
+#include "imports/TextTools.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,36 +15,6 @@
 namespace tool {
 
 namespace {
-// The length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one (overlong forms,
-// surrogates and code points beyond U+10FFFF are not).
-size_t Utf8Length(std::string_view s)
-{
-    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80)
-        return 1;
-    size_t n;
-    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF)
-        n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        lo = c == 0xE0 ? 0xA0 : 0x80;
-        hi = c == 0xED ? 0x9F : 0xBF;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        lo = c == 0xF0 ? 0x90 : 0x80;
-        hi = c == 0xF4 ? 0x8F : 0xBF;
-    } else
-        return 0;
-    if (s.size() < n || b(1) < lo || b(1) > hi)
-        return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (b(i) < 0x80 || b(i) > 0xBF)
-            return 0;
-    return n;
-}
-
 std::vector<Command>& Registry()
 {
     static std::vector<Command> commands;
@@ -180,40 +151,40 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<std::s
 }
 
 // Texts come from the database file and may hold anything. A JSON string gets escapes for quotes, backslashes
-// and control characters; the one-line form gets a space for each control character, so that every problem
-// stays on its line and no terminal control sequence reaches the terminal. Bytes that are not UTF-8 become
-// U+FFFD in both.
+// and control characters; the one-line form is OneLineText. Bytes that are not UTF-8 become U+FFFD in both.
 std::string Clean(std::string_view s, bool json)
 {
+    if (!json)
+        return OneLineText(s);
     std::string out;
     out.reserve(s.size() + 8);
-    while (!s.empty()) {
-        const size_t n = Utf8Length(s);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            s.remove_prefix(1);
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            unsigned int cp;
+            const size_t n = DecodeUtf8(s, i, cp);
+            if (n == 0)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(s.substr(i, n));
+            i += n ? n : 1;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(s[0]);
-        if (json && (c == '"' || c == '\\')) {
+        if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
         } else if (c < 0x20 || c == 0x7F) {
-            if (!json)
-                out += ' ';
-            else if (c == '\n')
-                out += "\\n";
-            else if (c == '\t')
-                out += "\\t";
-            else {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            }
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
         } else {
-            out.append(s.data(), n);
+            out += static_cast<char>(c);
         }
-        s.remove_prefix(n);
+        ++i;
     }
     return out;
 }

@@ -347,6 +347,10 @@ std::vector<std::string> DiffLines(const DatabaseDiff& diff, const ConferenceDB&
             lines.push_back(std::move(line));
         }
     }
+    // Names and texts may hold line breaks and control characters; each change stays on its line, in a change
+    // list of the window as on a terminal.
+    for (std::string& l : lines)
+        l = OneLineText(l);
     return lines;
 }
 

@@ -3,15 +3,28 @@
 #include "ConferenceDB.h"
 #include "diff/DatabaseDiff.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 namespace {
 
-// Where the programme puts a talk or a session, in words; empty when it is in no session (a talk) or on no track
-// (a session), that is, not in the programme.
+// Where the programme puts a talk or a session: what it is (the day's date, the times, the session, the rooms),
+// so that renaming a session or a room is no move; and the same in words for the mail.
+struct Place
+{
+    int year = 0;
+    unsigned int month = 0, day = 0; // 0: on no day
+    int start = 0, end = 0;
+    index_t session = 0;         // a talk's session; 0 for a session's own place
+    std::vector<index_t> rooms;  // sorted: the order in which rooms are listed moves no one
+    bool operator==(const Place&) const = default;
+};
+
+// Empty text when it is in no session (a talk) or on no track (a session), that is, not in the programme.
 struct Slot
 {
+    Place place;
     std::string text;
     bool placed() const { return !text.empty(); }
 };
@@ -22,11 +35,23 @@ std::string Rooms(const ConferenceDB& db, const Session& s)
     return rooms.empty() ? "no room yet" : "room " + rooms;
 }
 
-std::string When(const ConferenceDB& db, const ProgrammePlaces& places, const Session& s, int start, int end)
+Slot At(const ConferenceDB& db, const ProgrammePlaces& places, const Session& s, int start, int end)
 {
+    Slot slot;
+    Place& p = slot.place;
     const index_t day = places.DayOf(s.GetIndex());
-    return (day ? EntryDisplayName(db, TableId::Days, day) : std::string("no day yet")) + ", " + TimeText(start) + "–" +
-           TimeText(end);
+    if (const WorkDay* d = day ? db.m_Days.GetEntryByIndex(day) : nullptr) {
+        p.year = d->m_Year;
+        p.month = d->m_Month;
+        p.day = d->m_Day;
+    }
+    p.start = start;
+    p.end = end;
+    p.rooms = s.m_Rooms;
+    std::sort(p.rooms.begin(), p.rooms.end());
+    slot.text = (day ? EntryDisplayName(db, TableId::Days, day) : std::string("no day yet")) + ", " +
+                TimeText(start) + "–" + TimeText(end);
+    return slot;
 }
 
 Slot TalkSlot(const ConferenceDB& db, const ProgrammePlaces& places, const Talk& t)
@@ -34,14 +59,19 @@ Slot TalkSlot(const ConferenceDB& db, const ProgrammePlaces& places, const Talk&
     const Session* s = db.m_Sessions.GetEntryByIndex(places.SessionOf(t.GetIndex()));
     if (!s)
         return {};
-    return {When(db, places, *s, t.m_Start, t.m_End) + ", session '" + s->m_Title + "', " + Rooms(db, *s)};
+    Slot slot = At(db, places, *s, t.m_Start, t.m_End);
+    slot.place.session = s->GetIndex();
+    slot.text += ", session '" + s->m_Title + "', " + Rooms(db, *s);
+    return slot;
 }
 
 Slot SessionSlot(const ConferenceDB& db, const ProgrammePlaces& places, const Session& s)
 {
     if (!places.dayOfSession.count(s.GetIndex()))
         return {};
-    return {When(db, places, s, s.m_Start, s.m_End) + ", " + Rooms(db, s)};
+    Slot slot = At(db, places, s, s.m_Start, s.m_End);
+    slot.text += ", " + Rooms(db, s);
+    return slot;
 }
 
 // What one person is told, item by item, in the order the items were found.
@@ -131,7 +161,9 @@ void Compare(Items& items, const std::string& name, const std::set<index_t>& bef
     all.insert(after.begin(), after.end());
     for (index_t p : all) {
         const bool old = was.placed() && before.count(p), fresh = now.placed() && after.count(p);
-        if (old && fresh && was.text != now.text)
+        // A renamed session or room is no news to a speaker: the place is the same, and every programme
+        // shows the new name.
+        if (old && fresh && was.place != now.place)
             items[p].push_back(name + " has moved.\n    Was: " + was.text + "\n    Now: " + now.text);
         else if (fresh && !old)
             items[p].push_back(name + " was added: " + now.text);

@@ -23,6 +23,6 @@ struct ProgrammeMails
 // A "your slot" mail to every speaker of a talk in a session and every chair of a session.
 ProgrammeMails SlotMails(const ConferenceDB& db, const MailParameters& params);
 // A mail to every speaker and chair whose talks or sessions were added, cancelled or moved (day, time, room,
-// session) from `oldDb` to `newDb`, naming what changed. People are taken as `newDb` has them (as `oldDb` had
-// them when they were removed since).
+// session) from `oldDb` to `newDb`, naming what changed; a session or room that was only renamed is no move. People
+// are taken as `newDb` has them (as `oldDb` had them when they were removed since).
 ProgrammeMails ChangeMails(const ConferenceDB& oldDb, const ConferenceDB& newDb, const MailParameters& params);

@@ -132,6 +132,30 @@ std::string DecodeImportedText(std::string_view bytes, bool& converted)
     return Windows1252ToUtf8(bytes);
 }
 
+std::string OneLineText(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        unsigned int cp;
+        const size_t len = DecodeUtf8(s, i, cp);
+        if (len == 0)
+            out += "\xEF\xBF\xBD";
+        else if (cp < 0xA0)
+            out += ' ';
+        else
+            out.append(s.substr(i, len));
+        i += len ? len : 1;
+    }
+    return out;
+}
+
 std::string CollapseSpaces(std::string_view s)
 {
     std::string out;

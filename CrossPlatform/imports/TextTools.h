@@ -21,6 +21,10 @@ std::string Windows1252ToUtf8(std::string_view s);
 // `converted` is set.
 std::string DecodeImportedText(std::string_view bytes, bool& converted);
 
+// `s` for one line on a terminal or in a list: every control character (C0, DEL and C1) becomes a space, so that the
+// text stays on its line and no control sequence reaches a terminal; bytes that are not UTF-8 become U+FFFD.
+std::string OneLineText(std::string_view s);
+
 // `s` without spaces, tabs, CR and LF at both ends, and with every run of them inside made one space.
 std::string CollapseSpaces(std::string_view s);
 

@@ -219,7 +219,7 @@ void TestPermissionMail::settingsReplacePlaceholders()
     ScriptedPrompts prompts;
     prompts.AnswerSaveFile(tmp.filePath("mail.sh"));
     prompts.AnswerDialog(Fill({}));
-    QVERIFY(peoplePermissionMail(&db, nullptr, prompts));
+    QVERIFY(peoplePermissionMail(&db, QString(), nullptr, prompts));
     const std::string script = ReadFile(tmp.filePath("mail.sh"));
     QVERIFY(script.find("Agendarium app (see https://app.conf.test/\\$x). ") != std::string::npos);
 }
@@ -286,7 +286,7 @@ void TestPermissionMail::nothingWritten()
     if (!dialogButton.isEmpty())
         prompts.AnswerDialog(Fill({{"textEdit_MailCommand", "sendEmail"}}, dialogButton));
     QWidget window;
-    QVERIFY(!peoplePermissionMail(&db, &window, prompts));
+    QVERIFY(!peoplePermissionMail(&db, QString(), &window, prompts));
     QVERIFY(prompts.AllAnswered());
     QCOMPARE(prompts.Asked().size(), size_t(people ? (dialogButton.isEmpty() ? 1 : 2) : 0));
     QVERIFY(QDir(tmp.path()).isEmpty());
@@ -309,7 +309,7 @@ void TestPermissionMail::writesScript()
                                {"textEdit_FromParam", "--from"},
                                {"textEdit_SupplParam", QString::fromUtf8("-o subject-prefix=Grüße")}}));
     QWidget window;
-    QVERIFY(peoplePermissionMail(&db, &window, prompts));
+    QVERIFY(peoplePermissionMail(&db, QString(), &window, prompts));
     QVERIFY(prompts.AllAnswered());
 
     const std::vector<PromptRecord>& asked = prompts.Asked();
@@ -372,7 +372,7 @@ void TestPermissionMail::unwritable()
     prompts.AnswerDialog(Fill({}));
     prompts.AnswerMessage(QMessageBox::Ok);
     QWidget window;
-    QVERIFY(!peoplePermissionMail(&db, &window, prompts));
+    QVERIFY(!peoplePermissionMail(&db, QString(), &window, prompts));
     QVERIFY(prompts.AllAnswered());
 
     const PromptRecord& box = prompts.Asked().back();

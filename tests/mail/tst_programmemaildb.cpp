@@ -8,6 +8,7 @@
 #include "mail/PermissionMail.h"
 #include "model/RichConference.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ private slots:
         prompts.AnswerDialog(AcceptWithSender);
         prompts.AnswerMessage(QMessageBox::Ok);
         QWidget window;
-        QVERIFY(peopleProgrammeMail(now.get(), &window, prompts));
+        QVERIFY(peopleProgrammeMail(now.get(), QString(), &window, prompts));
         QCOMPARE(prompts.Asked().at(0).text, kWhich);
         QCOMPARE(prompts.Asked().at(0).buttons,
                  (QStringList{"What changed since an older version...", "Everyone's slot", "Cancel"}));
@@ -70,6 +71,53 @@ private slots:
         QVERIFY(run.Run("sh"));
         QCOMPARE(Recipients(run.Calls()), QList<QByteArray>{"zoe@example.org"});
         QVERIFY(run.Calls().at(0).at(9).contains("The session 'Closing' that you chair has moved."));
+    }
+
+    // A script named as one of the database files the command reads, under its own name or through a link, is
+    // refused before the mail dialog, and the file is left as it was.
+    void refusesItsInputs_data()
+    {
+        QTest::addColumn<QString>("mails"); // the first answer; empty: the permission mails
+        QTest::addColumn<QString>("script"); // a file of the temporary folder
+        QTest::newRow("permission: open database") << QString() << "open.db";
+        QTest::newRow("permission: link to it") << QString() << "link.db";
+        QTest::newRow("slots: open database") << "Everyone's slot" << "open.db";
+        QTest::newRow("changes: open database") << "What changed since an older version..." << "open.db";
+        QTest::newRow("changes: older version") << "What changed since an older version..." << "old.db";
+    }
+    void refusesItsInputs()
+    {
+        QFETCH(QString, mails);
+        QFETCH(QString, script);
+        QTemporaryDir tmp;
+        ConferenceDB db;
+        BuildRichConference(db);
+        const QString open = tmp.filePath("open.db"), old = tmp.filePath("old.db");
+        QVERIFY(db.SerializeFile(open.toStdString()) && db.SerializeFile(old.toStdString()));
+        QVERIFY(QFile::link(open, tmp.filePath("link.db")));
+        QFile f(open);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+
+        ScriptedPrompts prompts;
+        if (!mails.isEmpty())
+            prompts.AnswerMessage(mails);
+        if (mails.startsWith("What changed"))
+            prompts.AnswerOpenFile(old);
+        prompts.AnswerSaveFile(tmp.filePath(script));
+        prompts.AnswerMessage(QMessageBox::Ok);
+        QWidget window;
+        QVERIFY(mails.isEmpty() ? !peoplePermissionMail(&db, open, &window, prompts)
+                                : !peopleProgrammeMail(&db, open, &window, prompts));
+        QCOMPARE(prompts.MessageTexts().last(), "The mail script was not written!");
+        QVERIFY2(prompts.Asked().back().informativeText.contains(" is the input file "),
+                 qPrintable(prompts.Asked().back().informativeText));
+        for (const QString& path : {open, old}) {
+            QFile in(path);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QCOMPARE(in.readAll(), bytes);
+        }
     }
 
     void stopsWithoutWriting()
@@ -81,7 +129,7 @@ private slots:
         {
             ScriptedPrompts prompts;
             prompts.AnswerMessage(QMessageBox::Cancel);
-            QVERIFY(!peopleProgrammeMail(&db, &window, prompts));
+            QVERIFY(!peopleProgrammeMail(&db, QString(), &window, prompts));
         }
         {
             const QString broken = tmp.filePath("broken.db");
@@ -92,7 +140,7 @@ private slots:
             prompts.AnswerMessage(QStringLiteral("What changed since an older version..."));
             prompts.AnswerOpenFile(broken);
             prompts.AnswerMessage(QMessageBox::Ok);
-            QVERIFY(!peopleProgrammeMail(&db, &window, prompts));
+            QVERIFY(!peopleProgrammeMail(&db, QString(), &window, prompts));
             QCOMPARE(prompts.MessageTexts().last(), "The database failed to load!");
         }
         {
@@ -105,14 +153,14 @@ private slots:
             prompts.AnswerSaveFile(tmp.filePath("slots.sh"));
             prompts.AnswerDialog(AcceptWithSender);
             prompts.AnswerMessage(QMessageBox::Ok);
-            QVERIFY(!peopleProgrammeMail(&huge, &window, prompts));
+            QVERIFY(!peopleProgrammeMail(&huge, QString(), &window, prompts));
             QCOMPARE(prompts.MessageTexts().last(), "The mail script was not written!");
             QVERIFY(prompts.Asked().back().informativeText.contains("\nPerson #1 (Jo ZZZ"));
         }
         QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"broken.db"});
         ConferenceDB empty;
         ScriptedPrompts none; // a database without sessions asks nothing
-        QVERIFY(!peopleProgrammeMail(&empty, &window, none));
+        QVERIFY(!peopleProgrammeMail(&empty, QString(), &window, none));
     }
 };
 

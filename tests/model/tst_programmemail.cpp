@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -48,7 +49,11 @@ QList<SenderCall> RunScript(const std::string& script, const QString& shell, QSt
     return run.Calls();
 }
 
+using Edit = std::function<void(ConferenceDB&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Edit)
 
 class TestProgrammeMail : public QObject
 {
@@ -133,6 +138,43 @@ private slots:
         QVERIFY(calls[1][9].contains("- Your talk 'Why Examples Matter' was cancelled (it was 24 October 2011, "
                                      "10:00–10:45, session 'Opening Keynote', room Raum B, Annex, Only)\n"));
         QCOMPARE(ChangeMails(*old, *old, MailParameters()).mails, size_t(0));
+    }
+
+    // A place is what it is, not what it is called: renaming a session or a room, or listing a session's rooms in
+    // another order, moves no one; a day given another date moves everyone on it.
+    void changeMailsComparePlaces_data()
+    {
+        QTest::addColumn<Edit>("edit");
+        QTest::addColumn<QStringList>("moved"); // what the script says has moved
+        QTest::newRow("session renamed") << Edit([](ConferenceDB& db) {
+            db.m_Sessions.GetEntryByIndex(1)->m_Title = "Examples, Part One";
+        }) << QStringList();
+        QTest::newRow("room renamed") << Edit([](ConferenceDB& db) {
+            db.m_Rooms.GetEntryByIndex(db.m_Sessions.GetEntryByIndex(1)->m_Rooms.at(0))->m_Name = "Room A1";
+        }) << QStringList();
+        QTest::newRow("rooms reordered") << Edit([](ConferenceDB& db) {
+            std::vector<index_t>& rooms = db.m_Sessions.GetEntryByIndex(2)->m_Rooms;
+            std::reverse(rooms.begin(), rooms.end());
+        }) << QStringList();
+        QTest::newRow("day re-dated") << Edit([](ConferenceDB& db) { db.m_Days.GetEntryByIndex(1)->m_Day = 23; })
+                                      << QStringList{"Your talk 'On Examples' has moved.", // Jo
+                                                     "The session 'Examples I' that you chair has moved.",
+                                                     "Your talk 'Why Examples Matter' has moved.", // Ann
+                                                     "The session 'Posters' that you chair has moved.",
+                                                     "Your talk 'Why Examples Matter' has moved."}; // Zoë
+    }
+    void changeMailsComparePlaces()
+    {
+        QFETCH(Edit, edit);
+        QFETCH(QStringList, moved);
+        auto old = Conference();
+        auto now = Conference(edit);
+        QByteArray messages;
+        for (const SenderCall& call : RunScript(ChangeMails(*old, *now, MailParameters()).script, "dash"))
+            messages += call.value(9);
+        for (const QString& m : moved)
+            QVERIFY2(messages.contains(m.toUtf8()), qPrintable(m));
+        QCOMPARE(messages.count(" has moved."), moved.size());
     }
 };
 

@@ -38,6 +38,19 @@ void AddPerson(ConferenceDB& db, const char* name)
     db.m_Talks.GetEntryByIndex(4)->m_Speakers.push_back(db.m_People.AddEntry(p));
 }
 
+// Names that try to break a line or to talk to the terminal: a line feed, a carriage return, escape sequences
+// (ESC, and CSI as the one-character C1 control), a bell.
+const char* const kEvilTitle = "Evil\nCONFLICT fake\r\x1b]0;owned\x07 \x1b[2J\xc2\x9b" "31m";
+
+// Whether `text` holds a control character other than the line feeds that end its lines.
+bool HasControls(const QString& text)
+{
+    for (const QChar c : text)
+        if ((c.unicode() < 0x20 && c != u'\n') || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestDiffMerge : public QObject
@@ -102,6 +115,44 @@ private slots:
         // Only BASE: an empty side is damage.
         QCOMPARE(RunAgendarium({"merge", base, empty, theirs, "-o", out}).code, 2);
         QCOMPARE(RunAgendarium({"merge", base, ours, theirs}).code, 64);
+    }
+
+    // One change a line and nothing for the terminal, whatever the names hold; the JSON keeps them as they are.
+    void namesStayOnTheirLine()
+    {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("base.db"), ours = dir.filePath("ours.db"),
+                      theirs = dir.filePath("theirs.db"), out = dir.filePath("out.db");
+        QVERIFY(SaveEdited(base));
+        QVERIFY(SaveEdited(ours, [](ConferenceDB& db) {
+            db.m_Sessions.GetEntryByIndex(1)->m_Title = kEvilTitle;
+            db.m_Sessions.GetEntryByIndex(1)->m_Start = 600;
+            db.m_Rooms.GetEntryByIndex(1)->m_Name = kEvilTitle;
+        }));
+        QVERIFY(SaveEdited(theirs, [](ConferenceDB& db) {
+            db.m_Sessions.GetEntryByIndex(1)->m_Title = "Theirs\x1b[2J";
+            db.m_Sessions.GetEntryByIndex(1)->m_Start = 615;
+        }));
+
+        ToolRun diff = RunAgendarium({"diff", base, ours});
+        QCOMPARE(diff.code, 1);
+        QVERIFY2(!HasControls(diff.out), qPrintable(diff.out));
+        const QStringList lines = diff.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3); // the summary, the session, the room
+        QVERIFY2(lines[1].startsWith("Session 'Evil CONFLICT fake  ]0;owned   [2J 31m' (#1): "), qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith("Room 'Evil CONFLICT fake  ]0;owned   [2J 31m"), qPrintable(lines[2]));
+        ToolRun json = RunAgendarium({"diff", base, ours, "--json"});
+        QCOMPARE(json.code, 1);
+        QVERIFY(json.out.contains(R"(\u001b]0;owned\u0007)"));
+        QVERIFY(!QJsonDocument::fromJson(json.out.toUtf8()).isNull());
+
+        ToolRun merge = RunAgendarium({"merge", base, ours, theirs, "-o", out});
+        QCOMPARE(merge.code, 1);
+        QVERIFY2(!HasControls(merge.out), qPrintable(merge.out));
+        const QStringList conflicts = merge.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(conflicts.size(), 2); // the title and the start
+        for (const QString& line : conflicts)
+            QVERIFY2(line.startsWith("CONFLICT Session '"), qPrintable(line));
     }
 
     // Two branches edited one database: the merge driver combines them, both-added people included (a text merge

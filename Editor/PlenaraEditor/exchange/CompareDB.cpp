@@ -4,6 +4,7 @@
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "EditorContext.h"
+#include "OutputCheck.h"
 #include "Prompts.h"
 #include "Server/DeployedDatabase.h"
 #include "Utf8.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -30,21 +30,6 @@ QString Listing(const std::vector<std::string>& lines)
     return shown.join(QLatin1Char('\n'));
 }
 
-// The input among `inputs` that `path` is (the same file, also through a link), or an empty string.
-QString InputAt(const QString& path, const QStringList& inputs)
-{
-    struct stat o {};
-    if (::stat(QFile::encodeName(path).constData(), &o) != 0)
-        return QString();
-    for (const QString& in : inputs) {
-        struct stat i {};
-        if (!in.isEmpty() && ::stat(QFile::encodeName(in).constData(), &i) == 0 && i.st_dev == o.st_dev &&
-            i.st_ino == o.st_ino)
-            return in;
-    }
-    return QString();
-}
-
 // Asks for a file and writes `header` and the lines to it; false when cancelled or the file could not be written.
 // A file among `inputs` (the databases compared, the server's files) is refused: the list would replace it.
 bool SaveChangeList(QWidget* window, const QString& caption, const std::string& header,
@@ -54,13 +39,9 @@ bool SaveChangeList(QWidget* window, const QString& caption, const std::string& 
         Prompts::Get().GetSaveFileName(window, caption, QString(), QStringLiteral("Text Files (*.txt)"));
     if (path.isEmpty())
         return false;
-    if (const QString in = InputAt(path, inputs); !in.isEmpty()) {
-        Prompts::Get().Critical(window, QStringLiteral("The change list could not be written!"), QString(),
-                                QStringLiteral("%1 is the input file %2; writing it would destroy what is read. "
-                                               "Choose another output file.")
-                                    .arg(path, in));
+    if (RefuseInputAsOutput(window, Prompts::Get(), QStringLiteral("The change list could not be written!"), path,
+                            inputs))
         return false;
-    }
     std::string text = header;
     for (const std::string& l : lines)
         text += l + "\n";

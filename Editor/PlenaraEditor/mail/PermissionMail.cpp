@@ -3,6 +3,7 @@
 #include "ConferenceDB.h"
 #include "DatabaseDiagnosis.h"
 #include "MailScript.h"
+#include "OutputCheck.h"
 #include "Prompts.h"
 #include "mail/MailSettings.h"
 #include "diff/ProgrammeMail.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
-// The script's file and the mail sender's parameters; false when the user cancelled either.
-bool AskScript(QWidget* parent, Prompts& prompts, QString& path, MailParameters& params)
+// The script's file and the mail sender's parameters; false when the user cancelled either or chose one of the
+// database files the command reads (`inputs`) for the script.
+bool AskScript(QWidget* parent, Prompts& prompts, const QStringList& inputs, QString& path, MailParameters& params)
 {
     path = prompts.GetSaveFileName(parent, QStringLiteral("Name of the shell script"), QString(),
                                    QStringLiteral("Shell Cripts (*.sh *.command *.bat)"));
-    if (path.isEmpty())
+    if (path.isEmpty() ||
+        RefuseInputAsOutput(parent, prompts, QStringLiteral("The mail script was not written!"), path, inputs))
         return false;
 
     QMailDialog dialog(parent);
@@ -69,18 +72,18 @@ bool RefuseTooLong(QWidget* parent, const std::vector<std::string>& names, Promp
 
 } // namespace
 
-bool peoplePermissionMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
+bool peoplePermissionMail(const ConferenceDB* db, const QString& dbFile, QWidget* parent, Prompts& prompts)
 {
     if (!db || db->m_People.GetEntryCount() == 0)
         return false;
     QString path;
     MailParameters params;
-    return AskScript(parent, prompts, path, params) &&
+    return AskScript(parent, prompts, {dbFile}, path, params) &&
            !RefuseTooLong(parent, PermissionMailsTooLong(*db, params), prompts) &&
            WriteScript(path, MailScriptText(*db, params), prompts);
 }
 
-bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& prompts)
+bool peopleProgrammeMail(const ConferenceDB* db, const QString& dbFile, QWidget* parent, Prompts& prompts)
 {
     if (!db || db->m_Sessions.GetEntryCount() == 0)
         return false;
@@ -96,8 +99,9 @@ bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& promp
     if (!answer.IsCustom(0) && !answer.IsCustom(1))
         return false;
     std::unique_ptr<ConferenceDB> old;
+    QString oldPath;
     if (answer.IsCustom(0)) {
-        const QString oldPath = prompts.GetOpenFileName(parent, QStringLiteral("Older version of the database"),
+        oldPath = prompts.GetOpenFileName(parent, QStringLiteral("Older version of the database"),
                                                         QString(), QStringLiteral("Conference Databases (*.db *.txt)"));
         if (oldPath.isEmpty())
             return false;
@@ -110,7 +114,7 @@ bool peopleProgrammeMail(const ConferenceDB* db, QWidget* parent, Prompts& promp
     }
     QString path;
     MailParameters params;
-    if (!AskScript(parent, prompts, path, params))
+    if (!AskScript(parent, prompts, {dbFile, oldPath}, path, params))
         return false;
     const ProgrammeMails mails = old ? ChangeMails(*old, *db, params) : SlotMails(*db, params);
     if (RefuseTooLong(parent, mails.tooLong, prompts) || !WriteScript(path, mails.script, prompts))

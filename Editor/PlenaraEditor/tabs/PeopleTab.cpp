@@ -53,7 +53,7 @@ PeopleTab::PeopleTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_PeopleImportButton, &QPushButton::clicked, this, &PeopleTab::peopleImportCSV);
     connect(m_ui->m_PeopleMailButton, &QPushButton::clicked, this, &PeopleTab::peoplePermissionMail);
     connect(m_ui->m_PeopleProgrammeMailButton, &QPushButton::clicked, this,
-            [this] { ::peopleProgrammeMail(m_Ctx.GetDB(), m_Ctx.GetWindow(), Prompts::Get()); });
+            [this] { ::peopleProgrammeMail(m_Ctx.GetDB(), m_Ctx.GetFileName(), m_Ctx.GetWindow(), Prompts::Get()); });
     connect(m_ui->m_ClearToolButton, &QPushButton::clicked, this, &PeopleTab::peopleRemoveAllButName);
     AddDuplicateFinder(m_Ctx, m_ui->m_gridLayoutPeopleList, DuplicateKind::People);
 
@@ -268,7 +268,7 @@ void PeopleTab::peopleAffDelElement(index_t index)
 
 void PeopleTab::peoplePermissionMail()
 {
-    ::peoplePermissionMail(m_Ctx.GetDB(), m_Ctx.GetWindow(), Prompts::Get());
+    ::peoplePermissionMail(m_Ctx.GetDB(), m_Ctx.GetFileName(), m_Ctx.GetWindow(), Prompts::Get());
 }
 
 void PeopleTab::peopleRemoveAllButName()
