@@ -103,6 +103,12 @@ TracksTab::TracksTab(EditorContext& ctx, QTabWidget* tabs)
     connect(m_ui->m_TrackImportButton, &QPushButton::clicked, this, &TracksTab::tracksImportCSV);
 
     m_Ctx.Operations().UpdateTracksUI = [this](index_t active) { UpdateTracksUI(active); };
+    // The rows count the days that hold each track: a change of a day's tracks, or a day added or removed, rebuilds
+    // them with the first row current.
+    connect(&m_Ctx, &EditorContext::changed, this, [this](const ChangeScope& scope) {
+        if (!scope.everything && (scope.Touches(EntryField::DayTracks) || scope.AddsOrRemoves(EntryTable::Days)))
+            UpdateTracksUI(0);
+    });
     m_Ctx.RegisterListShower(QStringLiteral("tracks"), this, list);
 
     tracksActiveElement(0);
