@@ -315,9 +315,10 @@ void TestDaysTab::addTrack()
     QCOMPARE(f.Days().ActiveIndex(), d);
     QVERIFY(f.host.Ctx().IsModified());
 
-    // A renamed track reads anew when the Tracks tab asks for the day's rows.
-    f.DB().m_Tracks.GetEntryByIndex(early)->m_Name = "Dawn";
-    f.host.Ctx().UpdateDayTrackList();
+    // A renamed track reads anew: the tab hears of it from the notifier.
+    ChangeBatch rename;
+    rename.Add(FieldChange{EntryField::TrackName, early, std::string("Early"), std::string("Dawn")});
+    QVERIFY(f.host.Ctx().Apply(rename));
     QCOMPARE(f.Tracks().Texts().at(1), QStringLiteral("Dawn: 08:00 am - 09:00 am"));
 }
 

@@ -91,10 +91,14 @@ void DaysTab::daysChanged(const ChangeScope& scope)
     // Open, New and undo refresh every tab whole.
     if (scope.everything)
         return;
-    // The rows show the dates; the current day's tracks read their names and the span of their sessions.
+    // The rows show the dates; the current day's tracks read their names and the span of their sessions. A track
+    // that took or gave up sessions rebuilds the rows with the first day current.
+    const auto tracks = scope.tables.find(EntryTable::Tracks);
     if (scope.Touches(EntryTable::Days))
         UpdateDaysUI(m_ui->m_DayList->GetActiveIndex());
-    else if (scope.Touches(EntryTable::Tracks))
+    else if (tracks != scope.tables.end() && tracks->second.fields.count(EntryField::TrackSessions))
+        UpdateDaysUI(0);
+    else if (tracks != scope.tables.end())
         UpdateDayTrackList();
 }
 
