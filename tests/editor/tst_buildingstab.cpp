@@ -13,8 +13,10 @@
 #include "Utf8.h"
 #include "tabs/BuildingsTab.h"
 #include "tabs/MapLink.h"
+#include "tabs/RoomsTab.h"
 
 #include <QDir>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -67,11 +69,14 @@ QMap<QString, QByteArray> Snapshot(const QString& dir)
 }
 
 // The tab on a stand-in window; the database directory is "db" inside a temporary directory, beside "pictures".
+// The Rooms tab offers buildings and floors: it learns of their changes from the notifier, whose signals are kept
+// here.
 struct TabFixture
 {
     QTemporaryDir tmp;
     TabTestHost host;
     BuildingsTab* tab;
+    std::vector<ChangeScope> changes;
 
     explicit TabFixture(std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>(), bool saved = true)
     {
@@ -80,10 +85,28 @@ struct TabFixture
         if (saved)
             host.fileName = DbDir() + "/conf.db";
         tab = new BuildingsTab(host.Ctx(), host.Tabs());
+        QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                         [this](const ChangeScope& scope) { changes.push_back(scope); });
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        changes.clear();
     }
+    // What the last signal said of the buildings; empty when there was none or it said nothing of them.
+    ChangeScope::TableScope LastBuildings() const
+    {
+        if (changes.empty() || !changes.back().tables.count(EntryTable::Buildings))
+            return {};
+        return changes.back().tables.at(EntryTable::Buildings);
+    }
+    ChangeScope::TableScope LastRooms() const
+    {
+        if (changes.empty() || !changes.back().tables.count(EntryTable::Rooms))
+            return {};
+        return changes.back().tables.at(EntryTable::Rooms);
+    }
+    // Whether the last signal told the views of changed floorplans.
+    bool FloorplansChanged() const { return LastBuildings().fields.count(EntryField::BuildingFloorplans) != 0; }
 
     QString DbDir() const { return tmp.path() + "/db"; }
     QString Pictures() const { return tmp.path() + "/pictures"; }
@@ -96,8 +119,6 @@ struct TabFixture
     const Building& At(index_t i) { return *DB().m_Buildings.GetEntryByIndex(i); }
 };
 
-using Calls = QStringList;
-const Calls kFloorplanRefreshes{"UpdateBuildingsFloorplans()", "RoomsFillCBoxes()", "conferenceDataChanged()"};
 } // namespace
 
 class TestBuildingsTab : public QObject
@@ -119,6 +140,7 @@ private slots:
     void wizardCopyFails_data();
     void wizardCopyFails();
     void deleteFirstOfThreeMovesRoomsDown();
+    void roomChoicesFollow();
     void deleteFloorplanImage_data();
     void deleteFloorplanImage();
     void import();
@@ -179,20 +201,22 @@ void TestBuildingsTab::editWritesBackAndRefreshesRooms()
     AddBuilding(*db, "Mid", 1, 1);
     TabFixture f(std::move(db));
 
-    f.host.calls.clear();
     f.Buildings().Click(ElemListDriver::Add);
     const index_t added = f.Buildings().ActiveIndex();
-    QCOMPARE(f.host.calls, (Calls{QStringLiteral("UpdateBuildingsUI(%1)").arg(added), "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastBuildings().added, std::set<index_t>{added});
+    QVERIFY(f.host.Ctx().IsModified());
     QCOMPARE(f.Buildings().Texts(), (QStringList{"Mid (1, 1)", "New (0, 0)"}));
     QVERIFY(f.NameEdit()->isEnabled());
     QVERIFY(f.Floorplans().List()->isEnabled());
 
-    f.host.calls.clear();
+    f.changes.clear();
     f.NameEdit()->selectAll();
     TypeText(f.NameEdit(), QString::fromUtf8("Aula ä"));
     QCOMPARE(f.At(added).m_Name, std::string("Aula \xc3\xa4"));
-    QCOMPARE(f.host.calls.mid(0, 3), (Calls{QStringLiteral("UpdateBuildingsUI(%1)").arg(added), "RoomsFillCBoxes()",
-                                            "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(6)); // once per keystroke
+    QCOMPARE(f.LastBuildings().changed, std::set<index_t>{added});
+    QCOMPARE(f.LastBuildings().fields, std::set<EntryField>{EntryField::BuildingName});
 
     QDoubleSpinBox* lat = f.Spin("m_BuildingLatitudeEdit");
     lat->selectAll();
@@ -222,11 +246,11 @@ void TestBuildingsTab::deleteBuilding()
     QCOMPARE(prompts.MessageTexts(), QStringList{"Entry cannot be deleted, it is referenced once."});
     QVERIFY(!f.host.Ctx().IsModified());
 
-    f.host.calls.clear();
     f.Buildings().Select("Spare (0, 0)");
     f.Buildings().Click(ElemListDriver::Delete);
     QVERIFY(!f.DB().m_Buildings.GetEntryByIndex(spare));
-    QCOMPARE(f.host.calls, (Calls{"UpdateBuildingsUI(0)", "conferenceDataChanged()"}));
+    QCOMPARE(f.LastBuildings().removed, std::set<index_t>{spare});
+    QVERIFY(f.host.Ctx().IsModified());
     QCOMPARE(f.Buildings().Texts(), QStringList{"Used (0, 0)"});
     QCOMPARE(f.Floorplans().Texts(), QStringList{"G (g.png)"});
 }
@@ -329,7 +353,6 @@ void TestBuildingsTab::wizard()
     prompts.AnswerInt(100);
     if (collision)
         prompts.AnswerMessage(answer);
-    f.host.calls.clear();
     f.Floorplans().Click(ElemListDriver::Add);
     QVERIFY(prompts.AllAnswered());
 
@@ -365,7 +388,7 @@ void TestBuildingsTab::wizard()
     QCOMPARE(plans[1].m_FloorName, std::string("Erdgescho\xc3\x9f"));
     QCOMPARE(plans[1].m_ImageFile, std::string("plan.png"));
     QCOMPARE(plans[1].m_PinSize, 100.0f / 286.0f);
-    QCOMPARE(f.host.calls, kFloorplanRefreshes);
+    QVERIFY(f.FloorplansChanged());
     QVERIFY(f.host.Ctx().IsModified());
     QCOMPARE(f.Floorplans().Texts(), (QStringList{"Basement (b.png)", QString::fromUtf8("Erdgeschoß (plan.png)")}));
 }
@@ -501,10 +524,10 @@ void TestBuildingsTab::deleteFirstOfThreeMovesRoomsDown()
     TabFixture f(std::move(db));
 
     f.Buildings().Select("Main (0, 0)");
-    f.host.calls.clear();
     f.Floorplans().Select("A (a.png)");
     f.Floorplans().Click(ElemListDriver::Delete); // no image on disk: no question
-    QCOMPARE(f.host.calls, kFloorplanRefreshes);
+    QVERIFY(f.FloorplansChanged());
+    QCOMPARE(f.LastRooms().changed, (std::set<index_t>{r1, r2}));
     QCOMPARE(f.Floorplans().Texts(), (QStringList{"B (b.png)", "C (c.png)"}));
     QCOMPARE(f.DB().m_Rooms.GetEntryByIndex(r1)->m_Floor, 0ul);
     QCOMPARE(f.DB().m_Rooms.GetEntryByIndex(r2)->m_Floor, 1ul);
@@ -512,6 +535,35 @@ void TestBuildingsTab::deleteFirstOfThreeMovesRoomsDown()
     QCOMPARE(f.Floorplans().List()->Rows().at(0).m_ReferenceCount, 1u);
     QVERIFY(f.DB().Validate());
     QVERIFY(f.host.Ctx().IsModified());
+}
+
+void TestBuildingsTab::roomChoicesFollow()
+{
+    TabTestHost host;
+    auto* buildingsTab = new BuildingsTab(host.Ctx(), host.Tabs());
+    auto* roomsTab = new RoomsTab(host.Ctx(), host.Tabs());
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t b = AddBuilding(*db, "Main", 0, 0, {{"A", "a.png", 1}, {"B", "b.png", 1}});
+    AddRoom(*db, b, 1);
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    auto* building = roomsTab->findChild<QComboBox*>("m_RoomBuildingComboBox");
+    auto* floor = roomsTab->findChild<QComboBox*>("m_RoomFloorIndexComboBox");
+    QCOMPARE(building->currentText(), QStringLiteral("Main"));
+    QCOMPARE(floor->currentText(), QStringLiteral("B"));
+
+    auto* name = buildingsTab->findChild<QLineEdit*>("m_BuildingNameEdit");
+    name->end(false);
+    QTest::keyClicks(name, "2");
+    QCOMPARE(building->currentText(), QStringLiteral("Main2"));
+
+    // The room moves down with its floor.
+    ElemListDriver plans(buildingsTab, "m_BuildingFloorplansList");
+    plans.Select("A (a.png)");
+    plans.Click(ElemListDriver::Delete);
+    QCOMPARE(floor->count(), 1);
+    QCOMPARE(floor->currentText(), QStringLiteral("B"));
 }
 
 void TestBuildingsTab::deleteFloorplanImage_data()
@@ -556,7 +608,6 @@ void TestBuildingsTab::deleteFloorplanImage()
     if (answer != QMessageBox::NoButton)
         prompts.AnswerMessage(QMessageBox::StandardButton(answer));
     f.Buildings().Select("Main (0, 0)");
-    f.host.calls.clear();
     f.Floorplans().Click(ElemListDriver::Delete);
     QVERIFY(prompts.AllAnswered());
 
@@ -576,7 +627,7 @@ void TestBuildingsTab::deleteFloorplanImage()
     QCOMPARE(ReadFile(f.tmp.path() + "/victim.png"), QByteArray("VICTIM"));
     QCOMPARE(ReadFile(outside.path() + "/victim.png"), QByteArray("VICTIM"));
     QCOMPARE(f.At(b).m_Floorplans.size(), size_t(planRemains ? 1 : 0));
-    QCOMPARE(f.host.calls, planRemains ? Calls() : kFloorplanRefreshes);
+    QCOMPARE(f.FloorplansChanged(), !planRemains);
     QCOMPARE(f.host.Ctx().IsModified(), !planRemains);
 }
 

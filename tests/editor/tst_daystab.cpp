@@ -1,6 +1,6 @@
 // The Days tab as a user works with it: rows in calendar order, new days, changing a date, days with dates that
-// do not exist, adding tracks that no day holds yet and removing them, the refreshes of the Tracks tab, and the
-// CSV import of dates.
+// do not exist, typing a date, adding tracks that no day holds yet and removing them, the Tracks tab's rows that
+// follow, and the CSV import of dates.
 
 #include "ConferenceDB.h"
 #include "ElemListDriver.h"
@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "TabTestHost.h"
 #include "tabs/DaysTab.h"
+#include "tabs/TracksTab.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -62,22 +63,30 @@ QString NewYearText()
     return QLocale::c().toString(QDate(QDate::currentDate().year(), 1, 1), QStringLiteral("ddd MMMM d yyyy"));
 }
 
-QString Call(const char* name, index_t arg)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(arg);
-}
-
+// The Days tab on a stand-in window. The Tracks tab counts the days that hold each track: it learns of their
+// changes from the notifier, whose signals are kept here.
 struct TabFixture
 {
     TabTestHost host;
     DaysTab* tab;
+    std::vector<ChangeScope> changes;
 
     explicit TabFixture(std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>())
     {
         tab = new DaysTab(host.Ctx(), host.Tabs());
+        QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                         [this](const ChangeScope& scope) { changes.push_back(scope); });
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        changes.clear();
+    }
+    // What the last signal said of the days; fails the test when there was none or it said nothing of them.
+    ChangeScope::TableScope LastDays() const
+    {
+        if (changes.empty() || !changes.back().tables.count(EntryTable::Days))
+            return {};
+        return changes.back().tables.at(EntryTable::Days);
     }
 
     ConferenceDB& DB() { return *host.GetDB(); }
@@ -105,10 +114,12 @@ private slots:
     void rowsInDateOrder();
     void newDays();
     void dateChangeMovesRow();
+    void typedDateIsKept();
     void deleteDay();
     void addTrack();
     void trackOfferedAgainAfterRemoval();
     void addTrackNothingToOffer();
+    void trackRowsFollow();
     void import_data();
     void import();
     void importCancelled();
@@ -173,7 +184,8 @@ void TestDaysTab::newDays()
     TabFixture f;
     f.Days().Click(ElemListDriver::Add);
     const index_t one = f.Days().ActiveIndex();
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateDaysUI", one), "UpdateTracksUI(0)", "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastDays().added, std::set<index_t>{one});
     QVERIFY(f.DateEdit()->isEnabled());
     QVERIFY(f.Tracks().List()->isEnabled());
     QCOMPARE(f.DateEdit()->date(), QDate(QDate::currentDate().year(), 1, 1));
@@ -200,12 +212,13 @@ void TestDaysTab::dateChangeMovesRow()
     QVERIFY(!f.host.Ctx().IsModified());
 
     // The user steps the year up: the row moves behind the others and stays current.
-    f.host.calls.clear();
     f.DateEdit()->setFocus();
     f.DateEdit()->setCurrentSection(QDateTimeEdit::YearSection);
     QTest::keyClick(f.DateEdit(), Qt::Key_Up);
     QCOMPARE(DatesOf(f.DB()), (QStringList{"24.10.2012", "26.10.2011", "1.11.2011"}));
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateDaysUI", a), "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastDays().changed, std::set<index_t>{a});
+    QCOMPARE(f.LastDays().fields, std::set<EntryField>{EntryField::DayYear});
     QCOMPARE(f.RowIndices(), (QList<index_t>{b, c, a}));
     QCOMPARE(f.Days().ActiveIndex(), a);
     QCOMPARE(f.Days().Current(), QStringLiteral("Wed October 24 2012"));
@@ -221,6 +234,30 @@ void TestDaysTab::dateChangeMovesRow()
     QCOMPARE(f.Days().ActiveIndex(), a);
 }
 
+void TestDaysTab::typedDateIsKept()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t a = AddDay(*db, 24, 10, 2011);
+    const index_t b = AddDay(*db, 5, 10, 2011);
+    TabFixture f(std::move(db));
+    f.Days().SelectIndex(a);
+
+    // Each keystroke is applied at once, and the row moves before the other day and back while the user types.
+    // A day of one digit is a date already ("1 Oct 2011"), so the first keystroke is applied before the second.
+    f.DateEdit()->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    f.DateEdit()->setFocus();
+    f.DateEdit()->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(f.DateEdit(), '1');
+    QCOMPARE(DatesOf(f.DB()).at(0), QStringLiteral("1.10.2011"));
+    QCOMPARE(f.RowIndices(), (QList<index_t>{a, b}));
+    QTest::keyClick(f.DateEdit(), '3');
+    QCOMPARE(f.DateEdit()->date(), QDate(2011, 10, 13));
+    QCOMPARE(DatesOf(f.DB()), (QStringList{"13.10.2011", "5.10.2011"}));
+    QCOMPARE(f.RowIndices(), (QList<index_t>{b, a}));
+    QCOMPARE(f.Days().ActiveIndex(), a);
+    QVERIFY(f.host.Ctx().IsModified());
+}
+
 void TestDaysTab::deleteDay()
 {
     auto db = std::make_unique<ConferenceDB>();
@@ -231,7 +268,8 @@ void TestDaysTab::deleteDay()
     QCOMPARE(f.Days().ActiveIndex(), gone);
 
     f.Days().Click(ElemListDriver::Delete);
-    QCOMPARE(f.host.calls, QStringList({"UpdateDaysUI(0)", "UpdateTracksUI(0)", "conferenceDataChanged()"}));
+    QCOMPARE(f.LastDays().removed, std::set<index_t>{gone});
+    QVERIFY(f.host.Ctx().IsModified());
     QVERIFY(!f.DB().m_Days.GetEntryByIndex(gone));
     QCOMPARE(f.DB().GetTrackReferenceCounts(), std::vector<unsigned int>{0});
     QCOMPARE(f.Days().ActiveIndex(), keep);
@@ -257,7 +295,6 @@ void TestDaysTab::addTrack()
 
     ScriptedPrompts prompts;
     prompts.AnswerItem(QStringLiteral("Early (ID=%1)").arg(early));
-    f.host.calls.clear();
     f.Tracks().Click(ElemListDriver::Add);
     QVERIFY(prompts.AllAnswered());
 
@@ -270,16 +307,18 @@ void TestDaysTab::addTrack()
     QCOMPARE(choice.parent, f.host.Window());
     QVERIFY(!choice.editable);
 
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateDaysUI", d), "UpdateTracksUI(0)", "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastDays().fields, std::set<EntryField>{EntryField::DayTracks});
     QCOMPARE(f.DB().m_Days.GetEntryByIndex(d)->m_Tracks, (std::vector<index_t>{late, early}));
     // In the order they were added, not by time.
     QCOMPARE(f.Tracks().Texts(), (QStringList{"Late: 03:00 pm - 04:00 pm", "Early: 08:00 am - 09:00 am"}));
     QCOMPARE(f.Days().ActiveIndex(), d);
     QVERIFY(f.host.Ctx().IsModified());
 
-    // A renamed track reads anew when the Tracks tab asks for the day's rows.
-    f.DB().m_Tracks.GetEntryByIndex(early)->m_Name = "Dawn";
-    f.host.Ctx().UpdateDayTrackList();
+    // A renamed track reads anew: the tab hears of it from the notifier.
+    ChangeBatch rename;
+    rename.Add(FieldChange{EntryField::TrackName, early, std::string("Early"), std::string("Dawn")});
+    QVERIFY(f.host.Ctx().Apply(rename));
     QCOMPARE(f.Tracks().Texts().at(1), QStringLiteral("Dawn: 08:00 am - 09:00 am"));
 }
 
@@ -295,9 +334,10 @@ void TestDaysTab::trackOfferedAgainAfterRemoval()
 
     f.Days().SelectIndex(one);
     f.Tracks().Select("B: no sessions in this track");
-    f.host.calls.clear();
     f.Tracks().Click(ElemListDriver::Delete);
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateDaysUI", one), "UpdateTracksUI(0)", "conferenceDataChanged()"}));
+    QCOMPARE(f.LastDays().changed, std::set<index_t>{one});
+    QCOMPARE(f.Tracks().Texts(), (QStringList{"A: no sessions in this track", "C: no sessions in this track"}));
+    QVERIFY(f.host.Ctx().IsModified());
     QCOMPARE(f.DB().m_Days.GetEntryByIndex(one)->m_Tracks, (std::vector<index_t>{a, c}));
     // Free again: it could be deleted on the Tracks tab, and another day is offered it.
     QCOMPARE(f.DB().m_Tracks.GetEntryByIndex(b)->GetReferenceCount(&f.DB()), 0u);
@@ -328,6 +368,7 @@ void TestDaysTab::addTrackNothingToOffer()
     QCOMPARE(prompts.Asked().at(0).title, QString());
     QVERIFY(f.DB().m_Days.GetEntryByIndex(d)->m_Tracks.empty());
     QCOMPARE(f.host.calls, QStringList());
+    QVERIFY(f.changes.empty());
     QVERIFY(!f.host.Ctx().IsModified());
 
     // Cancelling the choice changes nothing either.
@@ -343,6 +384,50 @@ void TestDaysTab::addTrackNothingToOffer()
     QVERIFY(f.DB().m_Days.GetEntryByIndex(d)->m_Tracks.empty());
     QCOMPARE(f.host.calls, QStringList());
     QVERIFY(!f.host.Ctx().IsModified());
+}
+
+void TestDaysTab::trackRowsFollow()
+{
+    TabTestHost host;
+    auto* daysTab = new DaysTab(host.Ctx(), host.Tabs());
+    auto* tracksTab = new TracksTab(host.Ctx(), host.Tabs());
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t a = AddTrack(*db, "A");
+    const index_t b = AddTrack(*db, "B");
+    const index_t d = AddDay(*db, 1, 1, 2011, {a});
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    ElemListDriver tracks(tracksTab, "m_TrackList");
+    ElemListDriver days(daysTab, "m_DayList");
+    const auto counts = [&tracks] {
+        std::vector<unsigned int> c;
+        for (const ElemListEntry& e : tracks.List()->Rows())
+            c.push_back(e.m_ReferenceCount);
+        return c;
+    };
+    QCOMPARE(counts(), (std::vector<unsigned int>{1, 0}));
+    tracks.SelectIndex(b);
+
+    // Each change of the days' tracks rebuilds the Tracks tab's rows with the first row current.
+    ScriptedPrompts prompts;
+    prompts.AnswerItem(QStringLiteral("B (ID=%1)").arg(b));
+    ElemListDriver(daysTab, "m_DayTrackList").Click(ElemListDriver::Add);
+    QVERIFY(prompts.AllAnswered());
+    QCOMPARE(counts(), (std::vector<unsigned int>{1, 1}));
+    QCOMPARE(tracks.ActiveIndex(), a);
+
+    tracks.SelectIndex(b);
+    days.SelectIndex(d);
+    days.Click(ElemListDriver::Delete);
+    QCOMPARE(counts(), (std::vector<unsigned int>{0, 0}));
+    QCOMPARE(tracks.ActiveIndex(), a);
+
+    // A new day holds nothing, and the rows come back the same.
+    tracks.SelectIndex(b);
+    days.Click(ElemListDriver::Add);
+    QCOMPARE(counts(), (std::vector<unsigned int>{0, 0}));
+    QCOMPARE(tracks.ActiveIndex(), a);
 }
 
 void TestDaysTab::import_data()

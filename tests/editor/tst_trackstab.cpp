@@ -9,6 +9,8 @@
 #include "ScriptedPrompts.h"
 #include "TabTestHost.h"
 #include "UserInput.h"
+#include "tabs/DaysTab.h"
+#include "tabs/SessionsTab.h"
 #include "tabs/TracksTab.h"
 
 #include <QLabel>
@@ -66,22 +68,30 @@ TrackList TracksOf(const ConferenceDB& db)
     return tracks;
 }
 
-QString Call(const char* name, index_t arg)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(arg);
-}
-
+// The Tracks tab on a stand-in window. The Days and Sessions tabs show tracks: they learn of their changes from the
+// notifier, whose signals are kept here.
 struct TabFixture
 {
     TabTestHost host;
     TracksTab* tab;
+    std::vector<ChangeScope> changes;
 
     explicit TabFixture(std::unique_ptr<ConferenceDB> db = std::make_unique<ConferenceDB>())
     {
         tab = new TracksTab(host.Ctx(), host.Tabs());
+        QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                         [this](const ChangeScope& scope) { changes.push_back(scope); });
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        changes.clear();
+    }
+    // What the last signal said of the tracks; empty when there was none or it said nothing of them.
+    ChangeScope::TableScope LastTracks() const
+    {
+        if (changes.empty() || !changes.back().tables.count(EntryTable::Tracks))
+            return {};
+        return changes.back().tables.at(EntryTable::Tracks);
     }
 
     ConferenceDB& DB() { return *host.GetDB(); }
@@ -112,6 +122,7 @@ private slots:
     void addSessionNothingToOffer();
     void addSessionCancelled();
     void removeSession();
+    void daysAndSessionsFollow();
     void import_data();
     void import();
     void importCancelledAtEachStep_data();
@@ -242,8 +253,8 @@ void TestTracksTab::addAndType()
     f.Tracks().Click(ElemListDriver::Add);
     const index_t added = f.Tracks().ActiveIndex();
     QCOMPARE(added, index_t(2));
-    QCOMPARE(f.host.calls,
-             QStringList({Call("UpdateTracksUI", added), "UpdateDayTrackList()", "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastTracks().added, std::set<index_t>{added});
     QCOMPARE(f.Tracks().Texts(), (QStringList{"Main: 09:00 am - 10:00 am", "New: no sessions in this track"}));
     QCOMPARE(f.Tracks().Current(), QStringLiteral("New: no sessions in this track"));
     QCOMPARE(f.NameEdit()->text(), QStringLiteral("New"));
@@ -253,11 +264,12 @@ void TestTracksTab::addAndType()
 
     // Each keystroke renames the track, re-sorts its row, keeps it current and refreshes the day's track rows.
     f.host.Ctx().SetModifyState(false);
-    f.host.calls.clear();
+    f.changes.clear();
     f.NameEdit()->selectAll();
     TypeText(f.NameEdit(), QString::fromUtf8("Ä"));
-    QCOMPARE(f.host.calls,
-             QStringList({Call("UpdateTracksUI", added), "UpdateDayTrackList()", "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastTracks().changed, std::set<index_t>{added});
+    QCOMPARE(f.LastTracks().fields, std::set<EntryField>{EntryField::TrackName});
     QTest::keyClicks(f.NameEdit(), "b");
     QCOMPARE(f.DB().m_Tracks.GetEntryByIndex(added)->m_Name, std::string("\xc3\x84"
                                                                          "b"));
@@ -287,11 +299,10 @@ void TestTracksTab::deleteTrack()
 
     f.Tracks().SelectIndex(gone);
     QCOMPARE(f.Sessions().Texts().size(), 2);
-    f.host.calls.clear();
     f.Tracks().Click(ElemListDriver::Delete);
 
-    QCOMPARE(f.host.calls, QStringList({"UpdateTracksUI(0)", "UpdateSessionsUI(0)", "UpdateDayTrackList()",
-                                        "conferenceDataChanged()"}));
+    QCOMPARE(f.LastTracks().removed, std::set<index_t>{gone});
+    QVERIFY(f.host.Ctx().IsModified());
     QVERIFY(!f.DB().m_Tracks.GetEntryByIndex(gone));
     QCOMPARE(f.Tracks().Texts(), QStringList{"Keep: no sessions in this track"});
     QCOMPARE(f.Tracks().ActiveIndex(), keep);
@@ -322,6 +333,7 @@ void TestTracksTab::deleteReferencedTrackIsRefused()
     QCOMPARE(prompts.MessageTexts(), QStringList{"Entry cannot be deleted, it is referenced once."});
     QVERIFY(f.DB().m_Tracks.GetEntryByIndex(t));
     QCOMPARE(f.host.calls, QStringList());
+    QVERIFY(f.changes.empty());
     QVERIFY(!f.host.Ctx().IsModified());
 }
 
@@ -353,8 +365,8 @@ void TestTracksTab::addSession()
     QVERIFY(!choice.editable);
     QCOMPARE(choice.parent, f.host.Window());
 
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateTracksUI", t), "UpdateSessionsUI(0)", "UpdateDaysUI(0)",
-                                        "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastTracks().fields, std::set<EntryField>{EntryField::TrackSessions});
     // Appended to the stored list, shown by start time.
     QCOMPARE(f.DB().m_Tracks.GetEntryByIndex(t)->m_Sessions, (std::vector<index_t>{late, twinB}));
     QCOMPARE(f.Sessions().Texts(), (QStringList{"PaperSession: Twin 9:00-10:00", "PaperSession: Late 15:00-16:00"}));
@@ -419,6 +431,7 @@ void TestTracksTab::addSessionNothingToOffer()
     QCOMPARE(prompts.Asked().at(0).parent, nullptr);
     QVERIFY(f.DB().m_Tracks.GetEntryByIndex(t)->m_Sessions.empty());
     QCOMPARE(f.host.calls, QStringList());
+    QVERIFY(f.changes.empty());
     QVERIFY(!f.host.Ctx().IsModified());
 }
 
@@ -435,6 +448,7 @@ void TestTracksTab::addSessionCancelled()
     QVERIFY(prompts.AllAnswered());
     QVERIFY(f.DB().m_Tracks.GetEntryByIndex(t)->m_Sessions.empty());
     QCOMPARE(f.host.calls, QStringList());
+    QVERIFY(f.changes.empty());
     QVERIFY(!f.host.Ctx().IsModified());
 }
 
@@ -450,16 +464,68 @@ void TestTracksTab::removeSession()
              (QStringList{"PaperSession: B 9:00-10:00", "PaperSession: C 10:00-11:00", "PaperSession: A 11:40-12:00"}));
 
     f.Sessions().Select("PaperSession: B 9:00-10:00");
-    f.host.calls.clear();
     f.Sessions().Click(ElemListDriver::Delete);
-    QCOMPARE(f.host.calls, QStringList({Call("UpdateTracksUI", t), "UpdateSessionsUI(0)", "UpdateDaysUI(0)",
-                                        "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastTracks().changed, std::set<index_t>{t});
     // The others keep their stored order; the span shrinks.
     QCOMPARE(f.DB().m_Tracks.GetEntryByIndex(t)->m_Sessions, (std::vector<index_t>{a, c}));
     QCOMPARE(f.Sessions().Texts(), (QStringList{"PaperSession: C 10:00-11:00", "PaperSession: A 11:40-12:00"}));
     QCOMPARE(f.Tracks().Texts(), QStringList{"T: 10:00 am - 12:00 pm"});
     QVERIFY(f.DB().m_Sessions.GetEntryByIndex(b));
     QVERIFY(f.host.Ctx().IsModified());
+}
+
+void TestTracksTab::daysAndSessionsFollow()
+{
+    TabTestHost host;
+    auto* tracksTab = new TracksTab(host.Ctx(), host.Tabs());
+    auto* daysTab = new DaysTab(host.Ctx(), host.Tabs());
+    auto* sessionsTab = new SessionsTab(host.Ctx(), host.Tabs());
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t s = AddSession(*db, "S", 540, 600);
+    const index_t t = AddTrack(*db, "Main");
+    WorkDay one(1, 1, 2011);
+    WorkDay two(2, 1, 2011, {t});
+    const index_t first = db->m_Days.AddEntry(one);
+    const index_t second = db->m_Days.AddEntry(two);
+    host.SetDB(std::move(db));
+    host.Window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+    ElemListDriver tracks(tracksTab, "m_TrackList");
+    ElemListDriver days(daysTab, "m_DayList");
+    ElemListDriver dayTracks(daysTab, "m_DayTrackList");
+    ElemListDriver sessions(sessionsTab, "m_SessionList");
+    days.SelectIndex(second);
+    QCOMPARE(dayTracks.Texts(), QStringList{"Main: no sessions in this track"});
+
+    // A rename reads anew in the day's tracks, which keep their day.
+    auto* name = tracksTab->findChild<QLineEdit*>("m_TrackNameEdit");
+    name->end(false);
+    QTest::keyClicks(name, "!");
+    QCOMPARE(dayTracks.Texts(), QStringList{"Main!: no sessions in this track"});
+    QCOMPARE(days.ActiveIndex(), second);
+
+    // A session the track takes: the session counts it, and the days' rows are rebuilt with the first day current.
+    ScriptedPrompts prompts;
+    prompts.AnswerItem(QStringLiteral("PaperSession: S 9:00-10:00 [ID=%1]").arg(s));
+    ElemListDriver(tracksTab, "m_TrackSessionList").Click(ElemListDriver::Add);
+    QVERIFY(prompts.AllAnswered());
+    QCOMPARE(days.ActiveIndex(), first);
+    days.SelectIndex(second);
+    QCOMPARE(dayTracks.Texts(), QStringList{"Main!: 09:00 am - 10:00 am"});
+    host.Tabs()->setCurrentWidget(sessionsTab);
+    QCOMPARE(sessions.List()->Rows().at(0).m_ReferenceCount, 1u);
+
+    // A track removed leaves its sessions held by none.
+    host.Tabs()->setCurrentWidget(tracksTab);
+    ElemListDriver(tracksTab, "m_TrackSessionList").Click(ElemListDriver::Delete);
+    days.Select("Sun January 2 2011");
+    dayTracks.Select("Main!: no sessions in this track");
+    dayTracks.Click(ElemListDriver::Delete);
+    tracks.Click(ElemListDriver::Delete);
+    QVERIFY(host.GetDB()->m_Tracks.Entries().empty());
+    host.Tabs()->setCurrentWidget(sessionsTab);
+    QCOMPARE(sessions.List()->Rows().at(0).m_ReferenceCount, 0u);
 }
 
 void TestTracksTab::import_data()
@@ -541,6 +607,7 @@ void TestTracksTab::importCancelledAtEachStep()
     QCOMPARE(f.host.saveChecks.size(), 1);
     QCOMPARE(TracksOf(f.DB()), (TrackList{{"B", {}}}));
     QCOMPARE(f.host.calls, QStringList());
+    QVERIFY(f.changes.empty());
     QVERIFY(!f.host.Ctx().IsModified());
 }
 

@@ -1,6 +1,7 @@
 #include "tabs/BuildingsTab.h"
 
 #include "AtomicFile.h"
+#include "Change.h"
 #include "ConferenceDB.h"
 #include "EditorContext.h"
 #include "FileNames.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <locale>
 #include <set>
@@ -40,6 +42,20 @@ std::string LocalPath(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
 }
+
+// Building::DelFloorplan through the recorder: the rooms on the floors above move down one with the plans.
+void DelFloorplan(ChangeRecorder& rec, index_t building, size_t position)
+{
+    const ConferenceDB& db = rec.DB();
+    const Building* b = db.m_Buildings.GetEntryByIndex(building);
+    PLENARA_ASSERT(b && position < b->m_Floorplans.size());
+    std::vector<Floorplan> plans = b->m_Floorplans;
+    plans.erase(plans.begin() + static_cast<std::ptrdiff_t>(position));
+    for (const Room* r : db.m_Rooms.Entries())
+        if (r->m_Building == building && r->m_Floor > position)
+            rec.Set(EntryField::RoomFloor, r->GetIndex(), r->m_Floor - 1);
+    rec.Set(EntryField::BuildingFloorplans, building, std::move(plans));
+}
 } // namespace
 
 std::string BuildingToString(const Building* b)
@@ -54,21 +70,21 @@ BuildingsTab::BuildingsTab(EditorContext& ctx, QTabWidget* tabs)
     Place(tabs, m_ui->m_BuildingSplitter, 1, 1);
 
     connect(m_ui->m_BuildingShowOnMap, &QToolButton::clicked, this, &BuildingsTab::buildingShowOnGoogleMaps);
-    ConnectEdit(m_ui->m_BuildingNameEdit, &QLineEdit::textEdited, &BuildingsTab::buildingsDataChanged);
+    ConnectBatchEdit(m_ui->m_BuildingNameEdit, &QLineEdit::textEdited, &BuildingsTab::buildingsDataChanged);
     for (QDoubleSpinBox* spin : {m_ui->m_BuildingLatitudeEdit, m_ui->m_BuildingLongitudeEdit})
-        ConnectEdit(spin, &QDoubleSpinBox::valueChanged, &BuildingsTab::buildingsDataChanged);
+        ConnectBatchEdit(spin, &QDoubleSpinBox::valueChanged, &BuildingsTab::buildingsDataChanged);
     QElemList* list = m_ui->m_BuildingList;
     ConnectList<BuildingsTab>(list,
                               {.add = &BuildingsTab::buildingsNewElement,
                                .remove = &BuildingsTab::buildingsDelElement,
                                .active = &BuildingsTab::buildingsActiveElement},
-                              ListMarks::AddRemove);
-    // The floorplan operations mark the database modified themselves, and only when they change it.
+                              ListMarks::None);
     ConnectList<BuildingsTab>(
         m_ui->m_BuildingFloorplansList,
         {.add = &BuildingsTab::buildingsFloorplansNewElement, .remove = &BuildingsTab::buildingsFloorplansDelElement},
         ListMarks::None);
     connect(m_ui->m_BuildingImportButton, &QPushButton::clicked, this, &BuildingsTab::buidlingImportCSV);
+    connect(&m_Ctx, &EditorContext::changed, this, &BuildingsTab::buildingsChanged);
 
     m_Ctx.Operations().UpdateBuildingsUI = [this](index_t active) { UpdateBuildingsUI(active); };
     m_Ctx.Operations().UpdateBuildingsFloorplans = [this]() { UpdateBuildingsFloorplans(); };
@@ -95,6 +111,22 @@ void BuildingsTab::UpdateBuildingsUI(index_t active)
     EditBlock block(m_Ctx);
     m_ui->m_BuildingList->ElemUpdate(rows, active);
     UpdateBuildingsFloorplans(m_ui->m_BuildingList->GetActiveIndex());
+}
+
+void BuildingsTab::buildingsChanged(const ChangeScope& scope)
+{
+    // Open, New and undo refresh every tab whole.
+    if (scope.everything || !scope.Touches(EntryTable::Buildings))
+        return;
+    // The rows show name and position; floorplans show only in the current building's floorplan rows.
+    const ChangeScope::TableScope& buildings = scope.tables.at(EntryTable::Buildings);
+    const bool rows = scope.AddsOrRemoves(EntryTable::Buildings) ||
+                      std::any_of(buildings.fields.begin(), buildings.fields.end(),
+                                  [](EntryField f) { return f != EntryField::BuildingFloorplans; });
+    if (rows)
+        UpdateBuildingsUI(m_ui->m_BuildingList->GetActiveIndex());
+    else
+        UpdateBuildingsFloorplans();
 }
 
 void BuildingsTab::UpdateBuildingsFloorplans(index_t building)
@@ -141,14 +173,14 @@ void BuildingsTab::buildingsDataChanged()
 {
     if (m_Ctx.IsEditBlocked())
         return;
-    Building* b = Selected();
+    const Building* b = Selected();
     if (!b)
         return;
-    b->m_Name = ToUtf8(m_ui->m_BuildingNameEdit->text());
-    b->m_Longitude = m_ui->m_BuildingLongitudeEdit->value();
-    b->m_Latitude = m_ui->m_BuildingLatitudeEdit->value();
-    m_Ctx.UpdateBuildingsUI(b->GetIndex());
-    m_Ctx.RoomsFillCBoxes();
+    ChangeRecorder rec(*m_Ctx.GetDB());
+    rec.Set(EntryField::BuildingName, b->GetIndex(), ToUtf8(m_ui->m_BuildingNameEdit->text()));
+    rec.Set(EntryField::BuildingLongitude, b->GetIndex(), m_ui->m_BuildingLongitudeEdit->value());
+    rec.Set(EntryField::BuildingLatitude, b->GetIndex(), m_ui->m_BuildingLatitudeEdit->value());
+    m_Ctx.Applied(rec.Finish());
 }
 
 void BuildingsTab::buildingsNewElement()
@@ -156,8 +188,10 @@ void BuildingsTab::buildingsNewElement()
     ConferenceDB* db = m_Ctx.GetDB();
     if (!db)
         return;
-    Building b("New", {0.0, 0.0});
-    m_Ctx.UpdateBuildingsUI(db->m_Buildings.AddEntry(b));
+    ChangeRecorder rec(*db);
+    // The new row is current before the others hear of it, so that the step remembers it as its place.
+    UpdateBuildingsUI(rec.Add(EntryTable::Buildings, Building("New", {0.0, 0.0})));
+    m_Ctx.Applied(rec.Finish());
     m_ui->m_BuildingNameEdit->setFocus();
     m_ui->m_BuildingNameEdit->selectAll();
 }
@@ -169,8 +203,9 @@ void BuildingsTab::buildingsDelElement(index_t index)
     // The list asks only for existing buildings without rooms.
     PLENARA_ASSERT(b);
     PLENARA_ASSERT(b->GetReferenceCount(db) == 0);
-    db->m_Buildings.RemoveEntry(index);
-    m_Ctx.UpdateBuildingsUI(0);
+    ChangeRecorder rec(*db);
+    rec.Remove(EntryTable::Buildings, index);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void BuildingsTab::buildingShowOnGoogleMaps()
@@ -260,13 +295,14 @@ void BuildingsTab::buildingsFloorplansNewElement()
     }
 
     // Looked up again: the dialogs ran nested event loops.
-    Building* b = Selected();
+    const Building* b = Selected();
     if (!b)
         return;
-    b->m_Floorplans.emplace_back(ToUtf8(*floor), ToUtf8(fileName), static_cast<float>(*pinWidth) / kPinImageWidth);
-    m_Ctx.UpdateBuildingsFloorplans();
-    m_Ctx.RoomsFillCBoxes();
-    m_Ctx.conferenceDataChanged();
+    std::vector<Floorplan> plans = b->m_Floorplans;
+    plans.emplace_back(ToUtf8(*floor), ToUtf8(fileName), static_cast<float>(*pinWidth) / kPinImageWidth);
+    ChangeRecorder rec(*m_Ctx.GetDB());
+    rec.Set(EntryField::BuildingFloorplans, b->GetIndex(), std::move(plans));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void BuildingsTab::buildingsFloorplansDelElement(index_t position)
@@ -306,10 +342,9 @@ void BuildingsTab::buildingsFloorplansDelElement(index_t position)
     b = Selected();
     if (!b || position >= b->m_Floorplans.size())
         return;
-    b->DelFloorplan(position, db);
-    m_Ctx.UpdateBuildingsFloorplans();
-    m_Ctx.RoomsFillCBoxes();
-    m_Ctx.conferenceDataChanged();
+    ChangeRecorder rec(*db);
+    DelFloorplan(rec, b->GetIndex(), position);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void BuildingsTab::buidlingImportCSV()

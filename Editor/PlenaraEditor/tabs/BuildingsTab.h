@@ -2,8 +2,9 @@
 
 // The Buildings tab: the buildings with their GPS position and their floorplans. A floorplan's image is copied
 // next to the database file by a three-step wizard; deleting the last floorplan that uses an image offers to
-// delete the file too. The position opens on a web map. Rooms choose a building and a floor by what this tab
-// holds, so its changes refill the Rooms tab's choices.
+// delete the file too. The position opens on a web map. It writes the database only through batches and learns of
+// every change, its own too, from the change notifier; the Rooms tab, which offers the buildings and their floors,
+// follows the same notifier.
 
 #include "Indexable.h"
 #include "tabs/EntityTab.h"
@@ -35,6 +36,9 @@ public:
     void UpdateBuildingsFloorplans(index_t building);
     // The same for the current building.
     void UpdateBuildingsFloorplans();
+    // What a batch changed: the rows when buildings came or went or their names or positions changed, else the
+    // current building's floorplans.
+    void buildingsChanged(const ChangeScope& scope);
 
 private slots:
     void buidlingImportCSV();

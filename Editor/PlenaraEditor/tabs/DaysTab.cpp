@@ -44,15 +44,16 @@ DaysTab::DaysTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs), m
     m_ui->setupUi(this);
     Place(tabs, m_ui->m_DaySplitter, 1, 1);
 
-    ConnectEdit(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &DaysTab::daysDataChanged);
+    ConnectBatchEdit(m_ui->m_DayDateEdit, &QDateEdit::dateChanged, &DaysTab::daysDataChanged);
     QElemList* list = m_ui->m_DayList;
     ConnectList<DaysTab>(
         list,
         {.add = &DaysTab::daysNewElement, .remove = &DaysTab::daysDelElement, .active = &DaysTab::daysActiveElement},
-        ListMarks::AddRemove);
+        ListMarks::None);
     ConnectList<DaysTab>(m_ui->m_DayTrackList,
                          {.add = &DaysTab::daysTracksNewElement, .remove = &DaysTab::daysTracksDelElement},
-                         ListMarks::Remove);
+                         ListMarks::None);
+    connect(&m_Ctx, &EditorContext::changed, this, &DaysTab::daysChanged);
     connect(m_ui->m_DayImportButton, &QPushButton::clicked, this, &DaysTab::daysImportCSV);
 
     m_Ctx.Operations().UpdateDaysUI = [this](index_t active) { UpdateDaysUI(active); };
@@ -85,6 +86,22 @@ void DaysTab::UpdateDaysUI(index_t active)
     UpdateDayTrackList(m_ui->m_DayList->GetActiveIndex());
 }
 
+void DaysTab::daysChanged(const ChangeScope& scope)
+{
+    // Open, New and undo refresh every tab whole.
+    if (scope.everything)
+        return;
+    // The rows show the dates; the current day's tracks read their names and the span of their sessions. A track
+    // that took or gave up sessions rebuilds the rows with the first day current.
+    const auto tracks = scope.tables.find(EntryTable::Tracks);
+    if (scope.Touches(EntryTable::Days))
+        UpdateDaysUI(m_ui->m_DayList->GetActiveIndex());
+    else if (tracks != scope.tables.end() && tracks->second.fields.count(EntryField::TrackSessions))
+        UpdateDaysUI(0);
+    else if (tracks != scope.tables.end())
+        UpdateDayTrackList();
+}
+
 void DaysTab::UpdateDayTrackList()
 {
     UpdateDayTrackList(m_ui->m_DayList->GetActiveIndex());
@@ -113,7 +130,11 @@ void DaysTab::daysActiveElement(index_t index)
     // The date edit cannot show an invalid date and would keep the previous day's; it shows the same date as
     // for no day instead.
     const QDate date = d ? DateOf(d) : QDate();
-    m_ui->m_DayDateEdit->setDate(date.isValid() ? date : FirstOfThisYear());
+    const QDate shown = date.isValid() ? date : FirstOfThisYear();
+    // Left alone when it shows that date already: the refresh after each keystroke must not rewrite what the user
+    // is typing into it ("1" of "13").
+    if (m_ui->m_DayDateEdit->date() != shown)
+        m_ui->m_DayDateEdit->setDate(shown);
     if (d)
         UpdateDayTrackList(index);
     else
@@ -127,15 +148,16 @@ void DaysTab::daysDataChanged()
     if (m_Ctx.IsEditBlocked())
         return;
     ConferenceDB* db = m_Ctx.GetDB();
-    WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    const WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
     if (!d)
         return;
     const QDate date = m_ui->m_DayDateEdit->date();
-    d->m_Day = static_cast<unsigned int>(date.day());
-    d->m_Month = static_cast<unsigned int>(date.month());
-    d->m_Year = date.year();
-    // The row moves to its place in date order and stays current.
-    m_Ctx.UpdateDaysUI(d->GetIndex());
+    // The row then moves to its place in date order and stays current.
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::DayDay, d->GetIndex(), static_cast<unsigned int>(date.day()));
+    rec.Set(EntryField::DayMonth, d->GetIndex(), static_cast<unsigned int>(date.month()));
+    rec.Set(EntryField::DayYear, d->GetIndex(), date.year());
+    m_Ctx.Applied(rec.Finish());
 }
 
 void DaysTab::daysNewElement()
@@ -143,26 +165,26 @@ void DaysTab::daysNewElement()
     ConferenceDB* db = m_Ctx.GetDB();
     if (!db)
         return;
-    WorkDay d(1, 1, QDate::currentDate().year());
-    m_Ctx.UpdateDaysUI(db->m_Days.AddEntry(d));
-    m_Ctx.UpdateTracksUI(0);
+    ChangeRecorder rec(*db);
+    // The new row is current before the others hear of it, so that the step remembers it as its place.
+    UpdateDaysUI(rec.Add(EntryTable::Days, WorkDay(1, 1, QDate::currentDate().year())));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void DaysTab::daysDelElement(index_t index)
 {
     ConferenceDB* db = m_Ctx.GetDB();
-    const WorkDay* t = db->m_Days.GetEntryByIndex(index);
-    PLENARA_ASSERT(t);
-    db->m_Days.RemoveEntry(index);
-    m_Ctx.UpdateDaysUI(0);
-    // Its tracks are held by no day now.
-    m_Ctx.UpdateTracksUI(0);
+    PLENARA_ASSERT(db->m_Days.GetEntryByIndex(index));
+    // Its tracks are held by no day then.
+    ChangeRecorder rec(*db);
+    rec.Remove(EntryTable::Days, index);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void DaysTab::daysTracksNewElement()
 {
     ConferenceDB* db = m_Ctx.GetDB();
-    WorkDay* t = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    const WorkDay* t = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
     // The track list is disabled while no day is selected.
     PLENARA_ASSERT(t);
 
@@ -182,21 +204,24 @@ void DaysTab::daysTracksNewElement()
     if (chosen == 0)
         return;
 
-    t->m_Tracks.push_back(chosen);
-    m_Ctx.UpdateDaysUI(t->GetIndex());
-    m_Ctx.UpdateTracksUI(0);
-    m_Ctx.conferenceDataChanged();
+    IndexList held = t->m_Tracks;
+    held.push_back(chosen);
+    ChangeRecorder rec(*db);
+    rec.SetList(EntryField::DayTracks, t->GetIndex(), std::move(held));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void DaysTab::daysTracksDelElement(index_t index)
 {
     ConferenceDB* db = m_Ctx.GetDB();
-    WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
+    const WorkDay* d = db ? db->m_Days.GetEntryByIndex(m_ui->m_DayList->GetActiveIndex()) : nullptr;
     if (!d)
         return;
-    d->DelTrack(index);
-    m_Ctx.UpdateDaysUI(d->GetIndex());
-    m_Ctx.UpdateTracksUI(0);
+    IndexList held = d->m_Tracks;
+    std::erase(held, index);
+    ChangeRecorder rec(*db);
+    rec.SetList(EntryField::DayTracks, d->GetIndex(), std::move(held));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void DaysTab::daysImportCSV()

@@ -1,8 +1,9 @@
 #pragma once
 
 // The Days tab: the conference days in calendar order, a day's date and its tracks, adding tracks that no day
-// holds yet and removing them, and importing dates from a CSV file. Tracks show whether a day holds them, so
-// changes here refresh the Tracks tab.
+// holds yet and removing them, and importing dates from a CSV file. It writes the database only through batches and
+// learns of every change, its own too, from the change notifier; the Tracks tab, whose rows count the days that
+// hold each track, follows the same notifier.
 
 #include "Indexable.h"
 #include "tabs/EntityTab.h"
@@ -30,6 +31,9 @@ public:
     void UpdateDaysUI(index_t active);
     // Refills the track rows of the current day (track names or spans changed).
     void UpdateDayTrackList();
+    // What a batch changed: the rows and the current day's tracks when days changed, the tracks alone when only
+    // tracks did.
+    void daysChanged(const ChangeScope& scope);
 
 private slots:
     void daysImportCSV();

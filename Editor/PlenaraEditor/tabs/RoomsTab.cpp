@@ -67,6 +67,12 @@ RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs),
     m_Ctx.Operations().UpdateRoomsUI = [this]() { UpdateRoomsUI(); };
     m_Ctx.Operations().UpdateRoomsUIAt = [this](index_t active) { UpdateRoomsUI(active); };
     m_Ctx.Operations().RoomsFillCBoxes = [this]() { RoomsFillCBoxes(); };
+    // The choices offer the buildings with floorplans by name, and the floors of the room's building.
+    connect(&m_Ctx, &EditorContext::changed, this, [this](const ChangeScope& scope) {
+        const auto buildings = scope.tables.find(EntryTable::Buildings);
+        if (!scope.everything && buildings != scope.tables.end() && !buildings->second.changed.empty())
+            RoomsFillCBoxes();
+    });
     m_Ctx.RegisterListShower(QStringLiteral("rooms"), this, list);
 
     roomsActiveElement(0);

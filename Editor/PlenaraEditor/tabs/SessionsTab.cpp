@@ -197,6 +197,14 @@ SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
     ops.UpdateSessionListsOf = [this](index_t session) { UpdateSessionLists(session); };
     ops.UpdateStartEnd = [this] { UpdateStartEnd(); };
     ops.UpdateStartEndOf = [this](index_t session) { UpdateStartEnd(session); };
+    // The rows count the tracks that hold each session: a track that took or gave up sessions, or one removed,
+    // rebuilds them with the first row current.
+    connect(&m_Ctx, &EditorContext::changed, this, [this](const ChangeScope& scope) {
+        const auto tracks = scope.tables.find(EntryTable::Tracks);
+        if (!scope.everything && tracks != scope.tables.end() &&
+            (!tracks->second.removed.empty() || tracks->second.fields.count(EntryField::TrackSessions)))
+            UpdateSessionsUI(0);
+    });
     m_Ctx.RegisterListShower(QStringLiteral("sessions"), this, m_ui->m_SessionList);
 
     sessionsActiveElement(0);

@@ -90,19 +90,20 @@ TracksTab::TracksTab(EditorContext& ctx, QTabWidget* tabs)
     // Rows and sessions both carry long texts: the two panes share the width evenly.
     Place(tabs, m_ui->m_TrackSplitter, 1, 1);
 
-    ConnectEdit(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, &TracksTab::tracksDataChanged);
+    ConnectBatchEdit(m_ui->m_TrackNameEdit, &QLineEdit::textEdited, &TracksTab::tracksDataChanged);
     QElemList* list = m_ui->m_TrackList;
     ConnectList<TracksTab>(list,
                            {.add = &TracksTab::tracksNewElement,
                             .remove = &TracksTab::tracksDelElement,
                             .active = &TracksTab::tracksActiveElement},
-                           ListMarks::AddRemove);
+                           ListMarks::None);
     ConnectList<TracksTab>(m_ui->m_TrackSessionList,
                            {.add = &TracksTab::tracksSessionNewElement, .remove = &TracksTab::tracksSessionDelElement},
-                           ListMarks::Remove);
+                           ListMarks::None);
     connect(m_ui->m_TrackImportButton, &QPushButton::clicked, this, &TracksTab::tracksImportCSV);
 
     m_Ctx.Operations().UpdateTracksUI = [this](index_t active) { UpdateTracksUI(active); };
+    connect(&m_Ctx, &EditorContext::changed, this, &TracksTab::tracksChanged);
     m_Ctx.RegisterListShower(QStringLiteral("tracks"), this, list);
 
     tracksActiveElement(0);
@@ -123,6 +124,19 @@ void TracksTab::UpdateTracksUI(index_t active)
     m_ui->m_TrackList->ElemUpdate(rows, active);
     // Keeping the same track current announces nothing, yet its sessions may have changed.
     UpdateTrackSessionList(m_ui->m_TrackList->GetActiveIndex());
+}
+
+void TracksTab::tracksChanged(const ChangeScope& scope)
+{
+    // Open, New and undo refresh every tab whole.
+    if (scope.everything)
+        return;
+    // The rows count the days that hold each track: a change of a day's tracks, or a day added or removed, rebuilds
+    // them with the first row current.
+    if (scope.Touches(EntryField::DayTracks))
+        UpdateTracksUI(0);
+    else if (scope.Touches(EntryTable::Tracks))
+        UpdateTracksUI(m_ui->m_TrackList->GetActiveIndex());
 }
 
 void TracksTab::UpdateTrackSessionList(index_t track)
@@ -163,13 +177,12 @@ void TracksTab::tracksDataChanged()
     if (m_Ctx.IsEditBlocked())
         return;
     ConferenceDB* db = m_Ctx.GetDB();
-    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    const Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
     if (!t)
         return;
-    t->m_Name = ToUtf8(m_ui->m_TrackNameEdit->text());
-    m_Ctx.UpdateTracksUI(t->GetIndex());
-    // The selected day's rows show track names.
-    m_Ctx.UpdateDayTrackList();
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::TrackName, t->GetIndex(), ToUtf8(m_ui->m_TrackNameEdit->text()));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void TracksTab::tracksNewElement()
@@ -177,9 +190,10 @@ void TracksTab::tracksNewElement()
     ConferenceDB* db = m_Ctx.GetDB();
     if (!db)
         return;
-    Track t("New");
-    m_Ctx.UpdateTracksUI(db->m_Tracks.AddEntry(t));
-    m_Ctx.UpdateDayTrackList();
+    ChangeRecorder rec(*db);
+    // The new row is current before the others hear of it, so that the step remembers it as its place.
+    UpdateTracksUI(rec.Add(EntryTable::Tracks, Track("New")));
+    m_Ctx.Applied(rec.Finish());
     // The next thing a user does is type the name.
     m_ui->m_TrackNameEdit->setFocus();
     m_ui->m_TrackNameEdit->selectAll();
@@ -192,17 +206,16 @@ void TracksTab::tracksDelElement(index_t index)
     // The list asks only for existing rows that no day holds.
     PLENARA_ASSERT(t);
     PLENARA_ASSERT(t->GetReferenceCount(db) == 0);
-    db->m_Tracks.RemoveEntry(index);
-    m_Ctx.UpdateTracksUI(0);
-    // Its sessions are no longer held by any track.
-    m_Ctx.UpdateSessionsUI(0);
-    m_Ctx.UpdateDayTrackList();
+    // Its sessions are no longer held by any track then.
+    ChangeRecorder rec(*db);
+    rec.Remove(EntryTable::Tracks, index);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void TracksTab::tracksSessionNewElement()
 {
     ConferenceDB* db = m_Ctx.GetDB();
-    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    const Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
     // The session list is disabled while no track is selected.
     PLENARA_ASSERT(t);
 
@@ -221,23 +234,24 @@ void TracksTab::tracksSessionNewElement()
     if (chosen == 0)
         return;
 
-    t->m_Sessions.push_back(chosen);
-    m_Ctx.UpdateTracksUI(t->GetIndex());
-    m_Ctx.UpdateSessionsUI(0);
-    m_Ctx.UpdateDaysUI(0);
-    m_Ctx.conferenceDataChanged();
+    IndexList held = t->m_Sessions;
+    held.push_back(chosen);
+    ChangeRecorder rec(*db);
+    rec.SetList(EntryField::TrackSessions, t->GetIndex(), std::move(held));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void TracksTab::tracksSessionDelElement(index_t index)
 {
     ConferenceDB* db = m_Ctx.GetDB();
-    Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
+    const Track* t = db ? db->m_Tracks.GetEntryByIndex(m_ui->m_TrackList->GetActiveIndex()) : nullptr;
     if (!t)
         return;
-    t->DelSession(index);
-    m_Ctx.UpdateTracksUI(t->GetIndex());
-    m_Ctx.UpdateSessionsUI(0);
-    m_Ctx.UpdateDaysUI(0);
+    IndexList held = t->m_Sessions;
+    std::erase(held, index);
+    ChangeRecorder rec(*db);
+    rec.SetList(EntryField::TrackSessions, t->GetIndex(), std::move(held));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void TracksTab::tracksImportCSV()

@@ -2,7 +2,9 @@
 
 // The Tracks tab: the list of tracks with the time span each covers, a track's name ("Description") and its
 // sessions, adding sessions that no track holds yet and removing them, and importing track names from a CSV file.
-// Days hold tracks and sessions are held by tracks, so changes here refresh the Sessions and Days tabs.
+// It writes the database only through batches and learns of every change, its own too, from the change notifier;
+// the Days and Sessions tabs, which show the tracks of a day and the tracks that hold a session, follow the same
+// notifier.
 
 #include "Indexable.h"
 #include "tabs/EntityTab.h"
@@ -35,6 +37,9 @@ public:
     // Rebuilds the track rows, makes the row of `active` current (the first row when it is gone) and refills the
     // current track's sessions.
     void UpdateTracksUI(index_t active);
+    // What a batch changed: the rows with the first row current when days took or gave up tracks, the rows with the
+    // current track kept when only tracks changed.
+    void tracksChanged(const ChangeScope& scope);
 
 private slots:
     void tracksImportCSV();
