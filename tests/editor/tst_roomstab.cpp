@@ -8,6 +8,7 @@
 #include "ScriptedPrompts.h"
 #include "TabTestHost.h"
 #include "tabs/BuildingsTab.h"
+#include "tabs/SessionsTab.h"
 #include "tabs/RoomsTab.h"
 
 #include <QComboBox>
@@ -66,11 +67,14 @@ QRect Opaque(const QImage& image)
     return r;
 }
 
+// The Rooms tab on a stand-in window. The Buildings tab counts the rooms of each building and floor, and the Sessions
+// tab names the rooms of a session: they learn of changed rooms from the notifier, whose signals are kept here.
 struct TabFixture
 {
     QTemporaryDir tmp;
     TabTestHost host;
     RoomsTab* tab;
+    std::vector<ChangeScope> changes;
 
     explicit TabFixture(std::unique_ptr<ConferenceDB> db, bool withBuildingsTab = false)
     {
@@ -80,9 +84,19 @@ struct TabFixture
         tab = new RoomsTab(host.Ctx(), host.Tabs());
         host.Tabs()->setCurrentWidget(tab);
         host.Window()->resize(1400, 1000);
+        QObject::connect(&host.Ctx(), &EditorContext::changed, host.Window(),
+                         [this](const ChangeScope& scope) { changes.push_back(scope); });
         host.SetDB(std::move(db));
         host.Window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.Window()));
+        changes.clear();
+    }
+    // What the last signal said of the rooms; empty when there was none or it said nothing of them.
+    ChangeScope::TableScope LastRooms() const
+    {
+        if (changes.empty() || !changes.back().tables.count(EntryTable::Rooms))
+            return {};
+        return changes.back().tables.at(EntryTable::Rooms);
     }
 
     ConferenceDB& DB() { return *host.GetDB(); }
@@ -122,6 +136,7 @@ private slots:
     void nameEditKeepsTwoDecimals();
     void deleteRoom();
     void buildingWithoutFloorplansIsNoLongerOffered();
+    void buildingsAndSessionsFollow();
 };
 
 void TestRoomsTab::newRoomNeedsAFloor()
@@ -157,11 +172,11 @@ void TestRoomsTab::newRoomInFirstBuildingWithAFloor()
     TabFixture f(std::move(db));
     QVERIFY(WriteImage(f.tmp.path() + "/g.png", 400, 300));
 
-    f.host.calls.clear();
     f.Rooms().Click(ElemListDriver::Add);
     const index_t added = f.Rooms().ActiveIndex();
-    QCOMPARE(f.host.calls, (QStringList{QStringLiteral("UpdateRoomsUI(%1)").arg(added), "UpdateBuildingsUI(0)",
-                                        "UpdateBuildingsFloorplans()", "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastRooms().added, std::set<index_t>{added});
+    QVERIFY(f.host.Ctx().IsModified());
     const Room& r = f.At(added);
     QCOMPARE(r.m_Building, main);
     QCOMPARE(r.m_Floor, 0ul);
@@ -258,7 +273,6 @@ void TestRoomsTab::clickAndTypeMoveThePin()
     QVERIFY(!f.Image()->pixmap().isNull());
     QTRY_VERIFY(f.Image()->width() > 100);
 
-    f.host.calls.clear();
     QLabel* label = f.Image();
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(label->width() / 2, label->height() / 2));
     QCOMPARE(f.Spin("m_RoomXEdit")->value(), 0.5);
@@ -266,8 +280,8 @@ void TestRoomsTab::clickAndTypeMoveThePin()
     QCOMPARE(f.At(a).m_MapX, 0.5f);
     QCOMPARE(f.At(a).m_MapY, 0.5f);
     QVERIFY(f.host.Ctx().IsModified());
-    QCOMPARE(f.host.calls.mid(0, 3), (QStringList{QStringLiteral("UpdateRoomsUI(%1)").arg(a), "UpdateSessionLists()",
-                                                  "conferenceDataChanged()"}));
+    QCOMPARE(f.LastRooms().changed, std::set<index_t>{a});
+    QVERIFY(f.LastRooms().fields.count(EntryField::RoomMapX) || f.LastRooms().fields.count(EntryField::RoomMapY));
     QRect marked = Marked(f.Shown());
     QVERIFY(std::abs(marked.bottom() - 400) <= 2);
     QVERIFY(std::abs(marked.center().x() - 500) <= 2);
@@ -291,19 +305,15 @@ void TestRoomsTab::otherBuildingResetsFloor()
     TabFixture f(std::move(db));
     QCOMPARE(f.Combo("m_RoomFloorIndexComboBox")->currentText(), QStringLiteral("F"));
 
-    f.host.calls.clear();
     f.Combo("m_RoomBuildingComboBox")->setCurrentIndex(1);
     QCOMPARE(f.At(r).m_Building, two);
     QCOMPARE(f.At(r).m_Floor, 0ul);
     QCOMPARE(f.Items("m_RoomFloorIndexComboBox"), (QStringList{"Hall", "Top"}));
     QCOMPARE(f.Combo("m_RoomFloorIndexComboBox")->currentIndex(), 0);
     QCOMPARE(f.Rooms().Texts(), QStringList{"R, Two, Hall"});
-    // The floor choices are refilled under the edit blocker, whose change signals mark nothing; then the
-    // building choice itself marks the database modified.
-    QCOMPARE(f.host.calls.last(), QStringLiteral("conferenceDataChanged()"));
-    f.host.calls.removeAll(QStringLiteral("conferenceDataChanged()"));
-    QCOMPARE(f.host.calls, (QStringList{"UpdateBuildingsUI(0)", "UpdateBuildingsFloorplans()",
-                                        QStringLiteral("UpdateRoomsUI(%1)").arg(r)}));
+    // One change: the floor choices are refilled under the edit blocker, whose change signals write nothing.
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastRooms().fields, (std::set<EntryField>{EntryField::RoomBuilding, EntryField::RoomFloor}));
     QVERIFY(f.host.Ctx().IsModified());
 }
 
@@ -316,13 +326,13 @@ void TestRoomsTab::floorChoice()
     QVERIFY(WriteImage(f.tmp.path() + "/f.png", 300, 200));
     QVERIFY(f.Image()->pixmap().isNull()); // g.png does not exist
 
-    f.host.calls.clear();
     f.Combo("m_RoomFloorIndexComboBox")->setCurrentIndex(1);
     QCOMPARE(f.At(r).m_Floor, 1ul);
     QCOMPARE(f.Rooms().Texts(), QStringList{"R, One, F"});
     QCOMPARE(f.Shown().size(), QSize(300, 200));
-    QCOMPARE(f.host.calls, (QStringList{"UpdateBuildingsUI(0)", "UpdateBuildingsFloorplans()",
-                                        QStringLiteral("UpdateRoomsUI(%1)").arg(r), "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(1));
+    QCOMPARE(f.LastRooms().fields, std::set<EntryField>{EntryField::RoomFloor});
+    QVERIFY(f.host.Ctx().IsModified());
 }
 
 void TestRoomsTab::missingOrHostileImageShowsNothing_data()
@@ -374,15 +384,14 @@ void TestRoomsTab::nameEditKeepsTwoDecimals()
     TabFixture f(std::move(db));
     QCOMPARE(f.Spin("m_RoomXEdit")->value(), 0.12);
 
-    f.host.calls.clear();
     f.NameEdit()->selectAll();
     QTest::keyClicks(f.NameEdit(), "Aula");
     QCOMPARE(f.At(a).m_Name, std::string("Aula"));
     QCOMPARE(f.At(a).m_MapX, 0.12f);
     QCOMPARE(f.At(a).m_MapY, 0.99f);
     QCOMPARE(f.Rooms().Texts(), QStringList{"Aula, Main, Ground"});
-    QCOMPARE(f.host.calls.mid(0, 3), (QStringList{QStringLiteral("UpdateRoomsUI(%1)").arg(a), "UpdateSessionLists()",
-                                                  "conferenceDataChanged()"}));
+    QCOMPARE(f.changes.size(), size_t(4)); // once per keystroke
+    QCOMPARE(f.LastRooms().fields, std::set<EntryField>{EntryField::RoomName});
 }
 
 void TestRoomsTab::deleteRoom()
@@ -404,11 +413,10 @@ void TestRoomsTab::deleteRoom()
     QVERIFY(!f.host.Ctx().IsModified());
 
     f.Rooms().Select("Spare, Main, Ground");
-    f.host.calls.clear();
     f.Rooms().Click(ElemListDriver::Delete);
     QVERIFY(!f.DB().m_Rooms.GetEntryByIndex(spare));
-    QCOMPARE(f.host.calls, (QStringList{QStringLiteral("UpdateRoomsUI(%1)").arg(spare), "UpdateBuildingsUI(0)",
-                                        "UpdateBuildingsFloorplans()", "conferenceDataChanged()"}));
+    QCOMPARE(f.LastRooms().removed, std::set<index_t>{spare});
+    QVERIFY(f.host.Ctx().IsModified());
     QCOMPARE(f.Rooms().Current(), QStringLiteral("Used, Main, Ground"));
     QCOMPARE(f.NameEdit()->text(), QStringLiteral("Used"));
 }
@@ -429,6 +437,43 @@ void TestRoomsTab::buildingWithoutFloorplansIsNoLongerOffered()
     QCOMPARE(f.DB().m_Buildings.GetEntryByPos(1)->m_Floorplans.size(), size_t(0));
     QCOMPARE(f.Items("m_RoomBuildingComboBox"), QStringList{"One"});
     QCOMPARE(f.Combo("m_RoomBuildingComboBox")->currentText(), QStringLiteral("One"));
+}
+
+void TestRoomsTab::buildingsAndSessionsFollow()
+{
+    auto db = std::make_unique<ConferenceDB>();
+    const index_t b = AddBuilding(*db, "Main", {{"Ground", "g.png", 1}, {"Top", "t.png", 1}});
+    const index_t r = AddRoom(*db, "Hall", b, 0, 0, 0);
+    PaperSession session("S", 600, 660);
+    session.m_Rooms = {r};
+    db->m_Sessions.AddEntry(session);
+    TabFixture f(std::move(db), true);
+    auto* sessionsTab = new SessionsTab(f.host.Ctx(), f.host.Tabs());
+    f.host.UpdateUI();
+    ElemListDriver buildings(f.host.Window(), "m_BuildingList");
+    ElemListDriver floors(f.host.Window(), "m_BuildingFloorplansList");
+    ElemListDriver sessionRooms(sessionsTab, "m_SessionRoomsList");
+    f.host.Tabs()->setCurrentWidget(sessionsTab);
+    QCOMPARE(sessionRooms.Texts(), QStringList{"Hall, Main, Ground"});
+    QCOMPARE(floors.List()->Rows().at(0).m_ReferenceCount, 1u);
+
+    // The session names the renamed room.
+    f.host.Tabs()->setCurrentWidget(f.tab);
+    f.NameEdit()->end(false);
+    QTest::keyClicks(f.NameEdit(), "s");
+    f.host.Tabs()->setCurrentWidget(sessionsTab);
+    QCOMPARE(sessionRooms.Texts(), QStringList{"Halls, Main, Ground"});
+    f.host.Tabs()->setCurrentWidget(f.tab);
+
+    // The floors count the room where it moved, and the rooms that come and go.
+    f.Combo("m_RoomFloorIndexComboBox")->setCurrentIndex(1);
+    QCOMPARE(floors.List()->Rows().at(0).m_ReferenceCount, 0u);
+    QCOMPARE(floors.List()->Rows().at(1).m_ReferenceCount, 1u);
+    f.Rooms().Click(ElemListDriver::Add);
+    QCOMPARE(buildings.List()->Rows().at(0).m_ReferenceCount, 2u);
+    QCOMPARE(floors.List()->Rows().at(0).m_ReferenceCount, 1u);
+    f.Rooms().Click(ElemListDriver::Delete);
+    QCOMPARE(buildings.List()->Rows().at(0).m_ReferenceCount, 1u);
 }
 
 QTEST_MAIN(TestRoomsTab)

@@ -116,8 +116,18 @@ void BuildingsTab::UpdateBuildingsUI(index_t active)
 void BuildingsTab::buildingsChanged(const ChangeScope& scope)
 {
     // Open, New and undo refresh every tab whole.
-    if (scope.everything || !scope.Touches(EntryTable::Buildings))
+    if (scope.everything)
         return;
+    // The rows and floorplans count the rooms in each building and on each floor: a room that comes, goes or moves
+    // rebuilds them with the first row current.
+    if (!scope.Touches(EntryTable::Buildings)) {
+        const auto rooms = scope.tables.find(EntryTable::Rooms);
+        if (rooms != scope.tables.end() &&
+            (scope.AddsOrRemoves(EntryTable::Rooms) || rooms->second.fields.count(EntryField::RoomBuilding) ||
+             rooms->second.fields.count(EntryField::RoomFloor)))
+            UpdateBuildingsUI(0);
+        return;
+    }
     // The rows show name and position; floorplans show only in the current building's floorplan rows.
     const ChangeScope::TableScope& buildings = scope.tables.at(EntryTable::Buildings);
     const bool rows = scope.AddsOrRemoves(EntryTable::Buildings) ||

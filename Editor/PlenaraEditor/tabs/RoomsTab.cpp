@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 // The pin lives in the editor library's resources; registering them twice is harmless.
@@ -50,29 +51,24 @@ RoomsTab::RoomsTab(EditorContext& ctx, QTabWidget* tabs) : EntityTab(ctx, tabs),
     m_ui->setupUi(this);
     Place(tabs, m_ui->m_RoomSplitter, 1, 1);
 
-    ConnectEdit(m_ui->m_RoomNameEdit, &QLineEdit::textEdited, &RoomsTab::roomsDataChanged);
+    ConnectBatchEdit(m_ui->m_RoomNameEdit, &QLineEdit::textEdited, &RoomsTab::roomsDataChanged);
     for (QDoubleSpinBox* spin : {m_ui->m_RoomXEdit, m_ui->m_RoomYEdit})
-        ConnectEdit(spin, &QDoubleSpinBox::valueChanged, &RoomsTab::roomsDataChanged);
-    ConnectEdit(m_ui->m_RoomBuildingComboBox, &QComboBox::currentIndexChanged, &RoomsTab::roomsBuildingCBChanged);
-    ConnectEdit(m_ui->m_RoomFloorIndexComboBox, &QComboBox::currentIndexChanged, &RoomsTab::roomsFloorCBChanged);
+        ConnectBatchEdit(spin, &QDoubleSpinBox::valueChanged, &RoomsTab::roomsDataChanged);
+    ConnectBatchEdit(m_ui->m_RoomBuildingComboBox, &QComboBox::currentIndexChanged,
+                     &RoomsTab::roomsBuildingCBChanged);
+    ConnectBatchEdit(m_ui->m_RoomFloorIndexComboBox, &QComboBox::currentIndexChanged, &RoomsTab::roomsFloorCBChanged);
     QElemList* list = m_ui->m_RoomList;
-    // A new room marks the database modified itself: without a building to put it in, nothing changes.
     ConnectList<RoomsTab>(list,
                           {.add = &RoomsTab::roomsNewElement,
                            .remove = &RoomsTab::roomsDelElement,
                            .active = &RoomsTab::roomsActiveElement},
-                          ListMarks::Remove);
+                          ListMarks::None);
     m_ui->m_MapImageLabel->installEventFilter(this);
 
     m_Ctx.Operations().UpdateRoomsUI = [this]() { UpdateRoomsUI(); };
     m_Ctx.Operations().UpdateRoomsUIAt = [this](index_t active) { UpdateRoomsUI(active); };
     m_Ctx.Operations().RoomsFillCBoxes = [this]() { RoomsFillCBoxes(); };
-    // The choices offer the buildings with floorplans by name, and the floors of the room's building.
-    connect(&m_Ctx, &EditorContext::changed, this, [this](const ChangeScope& scope) {
-        const auto buildings = scope.tables.find(EntryTable::Buildings);
-        if (!scope.everything && buildings != scope.tables.end() && !buildings->second.changed.empty())
-            RoomsFillCBoxes();
-    });
+    connect(&m_Ctx, &EditorContext::changed, this, &RoomsTab::roomsChanged);
     m_Ctx.RegisterListShower(QStringLiteral("rooms"), this, list);
 
     roomsActiveElement(0);
@@ -96,6 +92,34 @@ void RoomsTab::UpdateRoomsUI()
     EditBlock block(m_Ctx);
     UpdateRoomsUI(m_ui->m_RoomList->GetActiveIndex());
     UpdateFloorImage(m_ui->m_RoomList->GetActiveIndex());
+}
+
+void RoomsTab::roomsChanged(const ChangeScope& scope)
+{
+    // Open, New and undo refresh every tab whole.
+    if (scope.everything)
+        return;
+    // The choices offer the buildings with floorplans by name, and the floors of the room's building. A floorplan
+    // deleted there also moves rooms down a floor: the choices show that.
+    const auto buildings = scope.tables.find(EntryTable::Buildings);
+    if (buildings != scope.tables.end()) {
+        if (!buildings->second.changed.empty())
+            RoomsFillCBoxes();
+        return;
+    }
+    const auto rooms = scope.tables.find(EntryTable::Rooms);
+    if (rooms == scope.tables.end())
+        return;
+    const index_t room = m_ui->m_RoomList->GetActiveIndex();
+    const std::set<EntryField>& fields = rooms->second.fields;
+    // The rows name the room, its building and its floor; a new current row fills the frame itself.
+    UpdateRoomsUI(room);
+    if (fields.count(EntryField::RoomBuilding))
+        RoomsFillFloorplanCB(room);
+    if (fields.count(EntryField::RoomBuilding) || fields.count(EntryField::RoomFloor))
+        UpdateFloorImage(room);
+    else if (fields.count(EntryField::RoomMapX) || fields.count(EntryField::RoomMapY))
+        renderPosition();
 }
 
 void RoomsTab::roomsActiveElement(index_t index)
@@ -231,14 +255,15 @@ void RoomsTab::roomsDataChanged()
     if (m_Ctx.IsEditBlocked())
         return;
     ConferenceDB* db = m_Ctx.GetDB();
-    Room* r = db ? db->m_Rooms.GetEntryByIndex(m_ui->m_RoomList->GetActiveIndex()) : nullptr;
+    const Room* r = db ? db->m_Rooms.GetEntryByIndex(m_ui->m_RoomList->GetActiveIndex()) : nullptr;
     if (!r)
         return;
-    r->m_Name = ToUtf8(m_ui->m_RoomNameEdit->text());
-    r->SetMapPosition(static_cast<float>(m_ui->m_RoomXEdit->value()), static_cast<float>(m_ui->m_RoomYEdit->value()));
-    m_Ctx.UpdateRoomsUI(r->GetIndex());
-    renderPosition();
-    m_Ctx.UpdateSessionLists();
+    // Every field from the frame, whichever changed: the spin boxes show the position as it is stored then.
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::RoomName, r->GetIndex(), ToUtf8(m_ui->m_RoomNameEdit->text()));
+    rec.Set(EntryField::RoomMapX, r->GetIndex(), static_cast<float>(m_ui->m_RoomXEdit->value()));
+    rec.Set(EntryField::RoomMapY, r->GetIndex(), static_cast<float>(m_ui->m_RoomYEdit->value()));
+    m_Ctx.Applied(rec.Finish());
 }
 
 void RoomsTab::roomsBuildingCBChanged()
@@ -247,20 +272,17 @@ void RoomsTab::roomsBuildingCBChanged()
         return;
     ConferenceDB* db = m_Ctx.GetDB();
     const index_t room = m_ui->m_RoomList->GetActiveIndex();
-    Room* r = db ? db->m_Rooms.GetEntryByIndex(room) : nullptr;
+    const Room* r = db ? db->m_Rooms.GetEntryByIndex(room) : nullptr;
     const QVariant chosen = m_ui->m_RoomBuildingComboBox->currentData();
     const Building* b = (r && chosen.isValid()) ? db->m_Buildings.GetEntryByIndex(chosen.toUInt()) : nullptr;
     // A building deleted since the choices were filled changes nothing.
     if (!b)
         return;
     // Each building offered has a floorplan: the room goes to its first.
-    r->m_Building = b->GetIndex();
-    r->m_Floor = 0;
-    RoomsFillFloorplanCB(room);
-    m_Ctx.UpdateBuildingsUI(0);
-    m_Ctx.UpdateBuildingsFloorplans();
-    UpdateFloorImage(room);
-    m_Ctx.UpdateRoomsUI(room);
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::RoomBuilding, room, b->GetIndex());
+    rec.Set(EntryField::RoomFloor, room, 0ul);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void RoomsTab::roomsFloorCBChanged()
@@ -269,15 +291,12 @@ void RoomsTab::roomsFloorCBChanged()
         return;
     ConferenceDB* db = m_Ctx.GetDB();
     const index_t room = m_ui->m_RoomList->GetActiveIndex();
-    Room* r = db ? db->m_Rooms.GetEntryByIndex(room) : nullptr;
-    if (!r)
+    if (!db || !db->m_Rooms.GetEntryByIndex(room))
         return;
     const QVariant chosen = m_ui->m_RoomFloorIndexComboBox->currentData();
-    r->m_Floor = chosen.isValid() ? static_cast<unsigned long>(std::max(0, chosen.toInt())) : 0;
-    m_Ctx.UpdateBuildingsUI(0);
-    m_Ctx.UpdateBuildingsFloorplans();
-    UpdateFloorImage(room);
-    m_Ctx.UpdateRoomsUI(room);
+    ChangeRecorder rec(*db);
+    rec.Set(EntryField::RoomFloor, room, chosen.isValid() ? static_cast<unsigned long>(std::max(0, chosen.toInt())) : 0ul);
+    m_Ctx.Applied(rec.Finish());
 }
 
 void RoomsTab::roomsNewElement()
@@ -296,11 +315,10 @@ void RoomsTab::roomsNewElement()
                                                "\"Floorplans\" with \"Add New Entry\"; then add the room here."));
         return;
     }
-    Room r("New", 0, **first, 0, 0);
-    m_Ctx.UpdateRoomsUI(db->m_Rooms.AddEntry(r));
-    m_Ctx.UpdateBuildingsUI(0);
-    m_Ctx.UpdateBuildingsFloorplans();
-    m_Ctx.conferenceDataChanged();
+    ChangeRecorder rec(*db);
+    // The new row is current before the others hear of it, so that the step remembers it as its place.
+    UpdateRoomsUI(rec.Add(EntryTable::Rooms, Room("New", 0, **first, 0, 0)));
+    m_Ctx.Applied(rec.Finish());
     m_ui->m_RoomNameEdit->setFocus();
     m_ui->m_RoomNameEdit->selectAll();
 }
@@ -312,8 +330,7 @@ void RoomsTab::roomsDelElement(index_t index)
     // The list asks only for existing rooms that no session lists.
     PLENARA_ASSERT(r);
     PLENARA_ASSERT(r->GetReferenceCount(db) == 0);
-    db->m_Rooms.RemoveEntry(index);
-    m_Ctx.UpdateRoomsUI(index);
-    m_Ctx.UpdateBuildingsUI(0);
-    m_Ctx.UpdateBuildingsFloorplans();
+    ChangeRecorder rec(*db);
+    rec.Remove(EntryTable::Rooms, index);
+    m_Ctx.Applied(rec.Finish());
 }

@@ -2,7 +2,10 @@
 
 // The Rooms tab: the rooms with their building and floor, and the floor's plan image with a pin at the room's
 // map position. The position is typed as two fractions of the image's width and height, or set by clicking into
-// the image. Only buildings with floorplans are offered, since a room must lie on a floor.
+// the image. Only buildings with floorplans are offered, since a room must lie on a floor. It writes the database
+// only through batches and learns of every change, its own too, from the change notifier; the Buildings tab (which
+// counts the rooms of each building and floor) and the Sessions tab (which names the rooms of a session) follow the
+// same notifier.
 
 #include "Indexable.h"
 #include "tabs/EntityTab.h"
@@ -37,6 +40,9 @@ public:
     void UpdateFloorImage(index_t room);
     // Draws the pin of the current room, at the position in the spin boxes, on a copy of the floor image.
     void renderPosition();
+    // What a batch changed: the choices when buildings changed; else the rows, and the floor choices, the image or
+    // the pin of the current room as far as its fields changed.
+    void roomsChanged(const ChangeScope& scope);
 
 protected:
     // A press on the shown image sets the map position.

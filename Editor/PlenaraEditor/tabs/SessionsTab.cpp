@@ -204,6 +204,12 @@ SessionsTab::SessionsTab(EditorContext& ctx, QTabWidget* tabs)
         if (!scope.everything && tracks != scope.tables.end() &&
             (!tracks->second.removed.empty() || tracks->second.fields.count(EntryField::TrackSessions)))
             UpdateSessionsUI(0);
+        // The current session's lists name its rooms.
+        const auto rooms = scope.tables.find(EntryTable::Rooms);
+        if (!scope.everything && rooms != scope.tables.end() &&
+            (rooms->second.fields.count(EntryField::RoomName) || rooms->second.fields.count(EntryField::RoomMapX) ||
+             rooms->second.fields.count(EntryField::RoomMapY)))
+            UpdateSessionLists();
     });
     m_Ctx.RegisterListShower(QStringLiteral("sessions"), this, m_ui->m_SessionList);
 
