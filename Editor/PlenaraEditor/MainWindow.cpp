@@ -427,14 +427,16 @@ void MainWindow::StepRestored(const ChangeScope& scope, bool modified)
 {
     setWindowModified(modified);
     SetTitle();
-    m_Ctx.Notify(scope);
     // The tabs that do not follow the notifier yet are refreshed whole, as after Open; the General tab follows it.
+    // The current entries are taken first: a view that follows the notifier may make its first row current, as it
+    // does after the edit itself, and undo keeps them.
     bool others = scope.everything;
     for (const auto& [table, touched] : scope.tables)
         others = others || table != EntryTable::General;
+    const std::map<QString, index_t> current = m_Ctx.CurrentEntries();
+    m_Ctx.Notify(scope);
     if (others) {
         const int tab = m_pTabWidget->currentIndex();
-        const std::map<QString, index_t> current = m_Ctx.CurrentEntries();
         m_Ctx.ForgetAnnouncedEntries();
         m_Ctx.UpdateAllTabs(current);
         m_pProblemsView->Refresh();

@@ -3,7 +3,8 @@
 //   history's hook taken off (what typing cost before the history existed);
 // - the end of a typing run (the one snapshot a run costs);
 // - an undo and a redo, and for comparison the refresh of every tab alone (what Open does after loading);
-// - the same for typing into a person's last name (a tab that writes the database directly);
+// - the same for typing into a person's last name (a tab that writes the database directly) and into a room's name
+//   (a tab that writes through batches);
 // - the memory a typing step holds, and how many such steps the default budget keeps;
 // - the check undo and redo make first for changes that reached the database without notice.
 // The source builds against the history before and after its steps held batches, so that the two can be run
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,32 +122,43 @@ int main(int argc, char** argv)
         guard.push_back(MsSince(t0));
     }
 
-    // A person's last name: the People tab writes the database itself and announces the change.
-    std::vector<double> endPerson, undoPerson, redoPerson;
-    window.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"))
-        ->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("m_tabPeople")));
-    auto* last = window.findChild<QLineEdit*>(QStringLiteral("m_PeopleLastnameEdit"));
-    QApplication::processEvents();
-    if (!last || !last->isEnabled())
+    // Typing steps in a field of another tab: the end of each, then an undo and a redo of each.
+    struct FieldTimes
+    {
+        std::vector<double> end, undo, redo;
+    };
+    const auto typeInto = [&](const char* page, const char* field, FieldTimes& times) {
+        window.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"))
+            ->setCurrentWidget(window.findChild<QWidget*>(QString::fromLatin1(page)));
+        auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(field));
+        QApplication::processEvents();
+        if (!edit || !edit->isEnabled())
+            return false;
+        edit->setFocus();
+        edit->end(false);
+        for (int i = 0; i < reps; ++i) {
+            QTest::keyClick(edit, keys[i % 10]);
+            const auto t0 = Clock::now();
+            history.EndStep();
+            times.end.push_back(MsSince(t0));
+        }
+        for (int i = 0; i < reps; ++i) {
+            auto t0 = Clock::now();
+            if (!history.Undo())
+                return false;
+            times.undo.push_back(MsSince(t0));
+            t0 = Clock::now();
+            if (!history.Redo())
+                return false;
+            times.redo.push_back(MsSince(t0));
+        }
+        return true;
+    };
+    // A person's last name: the People tab writes the database itself and announces the change. A room's name:
+    // the Rooms tab writes through batches.
+    FieldTimes person, room;
+    if (!typeInto("m_tabPeople", "m_PeopleLastnameEdit", person) || !typeInto("m_tabRooms", "m_RoomNameEdit", room))
         return 1;
-    last->setFocus();
-    last->end(false);
-    for (int i = 0; i < reps; ++i) {
-        QTest::keyClick(last, keys[i % 10]);
-        auto t0 = Clock::now();
-        history.EndStep();
-        endPerson.push_back(MsSince(t0));
-    }
-    for (int i = 0; i < reps; ++i) {
-        auto t0 = Clock::now();
-        if (!history.Undo())
-            return 1;
-        undoPerson.push_back(MsSince(t0));
-        t0 = Clock::now();
-        if (!history.Redo())
-            return 1;
-        redoPerson.push_back(MsSince(t0));
-    }
     // Last: the history no longer hears the edits.
     window.Context().SetChangeHook(nullptr);
     for (int i = 0; i < reps; ++i) {
@@ -163,9 +176,11 @@ int main(int argc, char** argv)
     std::printf("  redo                           %8.2f ms\n", Median(redo));
     std::printf("  refresh of every tab alone     %8.2f ms\n", Median(refresh));
     std::printf("  check for unannounced changes   %8.2f ms\n", Median(guard));
-    std::printf("  end of a typing run, person     %8.2f ms\n", Median(endPerson));
-    std::printf("  undo, person                    %8.2f ms\n", Median(undoPerson));
-    std::printf("  redo, person                    %8.2f ms\n", Median(redoPerson));
+    for (const auto& [what, times] : {std::pair<const char*, const FieldTimes&>{"person", person}, {"room", room}}) {
+        std::printf("  end of a typing run, %-6s     %8.2f ms\n", what, Median(times.end));
+        std::printf("  undo, %-6s                    %8.2f ms\n", what, Median(times.undo));
+        std::printf("  redo, %-6s                    %8.2f ms\n", what, Median(times.redo));
+    }
     std::printf("  %zu undo steps held in %.3f MB: %.0f bytes per typing step, %.0f steps in %zu MB\n", steps, mb,
                 perStep, static_cast<double>(UndoHistory::kDefaultBudget) / perStep, UndoHistory::kDefaultBudget >> 20);
     window.SetModifyState(false);

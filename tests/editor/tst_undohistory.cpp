@@ -543,6 +543,25 @@ void TestUndoHistory::currentTabAndEntriesKept()
     ShowTab("m_tabPeople");
     QCOMPARE(List("m_PeopleList").ActiveIndex(), baker);
     QCOMPARE(List("m_PeopleList").Current(), bakerRow);
+
+    // A day giving up a track makes the Tracks tab's first row current; undoing it keeps the current track.
+    ShowTab("m_tabTracks");
+    ElemListDriver tracks = List("m_TrackList");
+    tracks.Click(ElemListDriver::Add);
+    tracks.Click(ElemListDriver::Add);
+    const index_t second = tracks.ActiveIndex();
+    ShowTab("m_tabDays");
+    List("m_DayList").Click(ElemListDriver::Add);
+    m_pPrompts->AnswerItem(QStringLiteral("New (ID=%1)").arg(second));
+    List("m_DayTrackList").Click(ElemListDriver::Add);
+    QVERIFY(m_pPrompts->AllAnswered());
+    List("m_DayTrackList").Select(QStringLiteral("New: no sessions in this track"));
+    List("m_DayTrackList").Click(ElemListDriver::Delete);
+    QVERIFY(tracks.ActiveIndex() != second);
+    tracks.SelectIndex(second);
+    Click("m_UndoButton");
+    QCOMPARE(DB().m_Days.Entries().at(0)->m_Tracks, std::vector<index_t>{second});
+    QCOMPARE(tracks.ActiveIndex(), second);
 }
 
 void TestUndoHistory::stepsAreNamed_data()
